@@ -1,0 +1,85 @@
+// Runs every check in order, keeps going after a failure so one run shows everything,
+// and ends with one line counting every test of every runner.
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+
+const results = 'test-results';
+mkdirSync(results, { recursive: true });
+let passed = 0;
+let failed = 0;
+const failures = [];
+
+function run(label, cmd, args, env = {}) {
+  console.log(`\n=== ${label}: ${[cmd, ...args].join(' ')}`);
+  const started = Date.now();
+  const r = spawnSync(cmd, args, { stdio: 'inherit', env: { ...process.env, ...env } });
+  console.log(`=== ${label}: ${r.status === 0 ? 'ok' : 'FAILED'} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  return r.status === 0;
+}
+
+function check(label, cmd, args) {
+  if (run(label, cmd, args)) passed += 1;
+  else {
+    failed += 1;
+    failures.push(label);
+  }
+}
+
+function vitest(label, args, jsonFile) {
+  const ok = run(label, 'npx', ['vitest', 'run', ...args, '--reporter=default', '--reporter=json', `--outputFile.json=${jsonFile}`]);
+  if (!existsSync(jsonFile)) {
+    failed += 1;
+    failures.push(`${label} (no report)`);
+    return;
+  }
+  const report = JSON.parse(readFileSync(jsonFile, 'utf8'));
+  passed += report.numPassedTests;
+  failed += report.numFailedTests;
+  // A suite that fails to load counts as a failure even when it declared no test.
+  const brokenSuites = report.testResults.filter((s) => s.status === 'failed' && s.assertionResults.every((a) => a.status !== 'failed')).length;
+  failed += brokenSuites;
+  if (!ok && !report.numFailedTests && !brokenSuites) failed += 1;
+  if (!ok || report.numFailedTests || brokenSuites) failures.push(label);
+}
+
+function ctest(label, buildDir, extra = []) {
+  const junit = `${results}/${label}.xml`;
+  const ok = run(label, 'ctest', ['--test-dir', buildDir, '--output-on-failure', '--output-junit', `${process.cwd()}/${junit}`, ...extra]);
+  if (!existsSync(junit)) {
+    failed += 1;
+    failures.push(`${label} (no report)`);
+    return;
+  }
+  const xml = readFileSync(junit, 'utf8');
+  const tests = Number(/<testsuite[^>]*\btests="(\d+)"/.exec(xml)?.[1] ?? 0);
+  const bad = Number(/<testsuite[^>]*\bfailures="(\d+)"/.exec(xml)?.[1] ?? 0) + Number(/<testsuite[^>]*\berrors="(\d+)"/.exec(xml)?.[1] ?? 0);
+  passed += tests - bad;
+  failed += bad;
+  if (!ok && !bad) failed += 1;
+  if (!ok || bad) failures.push(label);
+}
+
+check('deps', 'node', ['scripts/check-deps.mjs']);
+check('typecheck', 'npx', ['tsc', '--noEmit', '-p', 'tsconfig.json']);
+check('lint', 'npx', ['eslint', '--max-warnings=0', '.']);
+vitest('unit', ['--passWithNoTests'], `${results}/unit.json`);
+const built = run('build', 'npx', ['vite', 'build', '--logLevel', 'warn']);
+if (built) passed += 1;
+else {
+  failed += 1;
+  failures.push('build');
+}
+if (built) vitest('browser', ['-c', 'vitest.e2e.config.ts'], `${results}/browser.json`);
+
+const hostBuilt = run('host build', 'bash', ['-c', 'cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null && cmake --build build']);
+if (hostBuilt) {
+  passed += 1;
+  ctest('host', 'build');
+} else {
+  failed += 1;
+  failures.push('host build');
+}
+
+if (failures.length) console.log(`\nfailed steps: ${failures.join(', ')}`);
+console.log(`\n${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

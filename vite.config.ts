@@ -1,0 +1,50 @@
+import { cpSync, existsSync, createReadStream, statSync } from 'node:fs';
+import { join, resolve, normalize, sep } from 'node:path';
+import { defineConfig, type Plugin } from 'vite';
+import react from '@vitejs/plugin-react';
+import tailwindcss from '@tailwindcss/vite';
+
+const root = resolve(import.meta.dirname);
+// Served data keeps its folder names and file names unhashed: the page loads it by fixed paths.
+const DATA_DIRS = ['textures', 'fonts'];
+
+function servedData(): Plugin {
+  return {
+    name: 'brenvo-served-data',
+    configureServer(server) {
+      server.middlewares.use((req, res, next) => {
+        const url = decodeURIComponent((req.url ?? '').split('?')[0]);
+        const top = url.split('/')[1];
+        if (!DATA_DIRS.includes(top)) return next();
+        const file = normalize(join(root, url));
+        if (!file.startsWith(join(root, top) + sep) || !existsSync(file) || !statSync(file).isFile()) return next();
+        createReadStream(file).pipe(res);
+      });
+    },
+    closeBundle() {
+      for (const dir of DATA_DIRS) {
+        const from = join(root, dir);
+        if (existsSync(from)) cpSync(from, join(root, 'dist', dir), { recursive: true });
+      }
+    },
+  };
+}
+
+export default defineConfig({
+  root,
+  publicDir: 'icons/public',
+  plugins: [react(), tailwindcss(), servedData()],
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    target: 'es2022',
+    chunkSizeWarningLimit: 8000,
+    assetsInlineLimit: 0,
+  },
+  test: {
+    include: ['web/**/*.test.{ts,tsx}', 'scripts/**/*.test.{ts,mjs}'],
+    environment: 'node',
+    restoreMocks: true,
+    testTimeout: 20000,
+  },
+});

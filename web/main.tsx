@@ -1,0 +1,17 @@
+import { StrictMode } from 'react';
+import { createRoot } from 'react-dom/client';
+import './styles.css';
+
+window.addEventListener('contextmenu', (event) => event.preventDefault());
+
+function main(): void {
+  const element = document.getElementById('root');
+  if (!element) throw new Error('[main] element #root is missing');
+  createRoot(element).render(
+    <StrictMode>
+      <div className="w-full h-full" style={{ animation: 'appFadeIn 500ms ease-out' }} />
+    </StrictMode>,
+  );
+}
+
+main();
