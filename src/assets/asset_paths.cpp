@@ -65,7 +65,7 @@ std::optional<std::string> normalizeAssetPath(std::string_view requested) {
     out.push_back('/');
     out.append(segment);
   }
-  if (out.empty()) out = "/";
+  if (out.empty()) out.push_back('/');
   return out;
 }
 
