@@ -1,10 +1,12 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import './styles.css';
+import { applyStoredTheme } from './frame/theme/themeStore';
 
 window.addEventListener('contextmenu', (event) => event.preventDefault());
 
 function main(): void {
+  applyStoredTheme();
   const element = document.getElementById('root');
   if (!element) throw new Error('[main] element #root is missing');
   createRoot(element).render(

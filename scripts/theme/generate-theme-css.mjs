@@ -44,7 +44,9 @@ export function buildThemeCss(tables) {
   ]) {
     for (const hue of Object.keys(tables.hues)) {
       parts.push(block(`:root[${name}='${hue}']`, hueEntries(tables, attribute, 'light', hue)));
-      parts.push(block(`:root[data-theme='dark'][${name}='${hue}']`, hueEntries(tables, attribute, 'dark', hue)));
+      parts.push(
+        block(`:root[data-theme='dark'][${name}='${hue}']`, hueEntries(tables, attribute, 'dark', hue)),
+      );
     }
   }
   return parts.join('\n');

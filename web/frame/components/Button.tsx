@@ -58,7 +58,13 @@ export interface LoadingButtonProps extends ButtonProps {
   loadingLabel?: ReactNode;
 }
 
-export function LoadingButton({ loading = false, loadingLabel, disabled, children, ...rest }: LoadingButtonProps) {
+export function LoadingButton({
+  loading = false,
+  loadingLabel,
+  disabled,
+  children,
+  ...rest
+}: LoadingButtonProps) {
   return (
     <Button disabled={disabled || loading} aria-busy={loading || undefined} {...rest}>
       {loading && <Spinner />}
@@ -79,7 +85,14 @@ const ICON_BUTTON_SIZES = {
   lg: 'w-8 h-8 text-[16px]',
 } as const;
 
-export function IconButton({ size = 'md', active = false, type = 'button', className, children, ...rest }: IconButtonProps) {
+export function IconButton({
+  size = 'md',
+  active = false,
+  type = 'button',
+  className,
+  children,
+  ...rest
+}: IconButtonProps) {
   return (
     <button
       type={type}

@@ -17,16 +17,30 @@ export function iconSize(size: number | string): string {
   return typeof size === 'number' ? `${size * 1.5}rem` : size;
 }
 
-export function Icon({ path, size = 1, color = 'currentColor', rotate, className, style, 'aria-label': ariaLabel }: IconProps) {
+export function Icon({
+  path,
+  size = 1,
+  color = 'currentColor',
+  rotate,
+  className,
+  style,
+  'aria-label': ariaLabel,
+}: IconProps) {
   const dimension = iconSize(size);
-  const a11y = ariaLabel ? { role: 'img', 'aria-label': ariaLabel } : { role: 'presentation', 'aria-hidden': true };
+  const a11y = ariaLabel
+    ? { role: 'img', 'aria-label': ariaLabel }
+    : { role: 'presentation', 'aria-hidden': true };
   return (
     <svg
       viewBox="0 0 24 24"
       width={dimension}
       height={dimension}
       className={className}
-      style={{ flexShrink: 0, ...(rotate ? { transform: `rotate(${rotate}deg)`, transformOrigin: 'center' } : null), ...style }}
+      style={{
+        flexShrink: 0,
+        ...(rotate ? { transform: `rotate(${rotate}deg)`, transformOrigin: 'center' } : null),
+        ...style,
+      }}
       {...a11y}
     >
       <path d={path} fill={color} />

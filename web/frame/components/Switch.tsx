@@ -1,7 +1,10 @@
 import type { InputHTMLAttributes, ReactNode } from 'react';
 import { joinClassNames } from './joinClassNames';
 
-export interface SwitchProps extends Omit<InputHTMLAttributes<HTMLInputElement>, 'onChange' | 'checked' | 'type'> {
+export interface SwitchProps extends Omit<
+  InputHTMLAttributes<HTMLInputElement>,
+  'onChange' | 'checked' | 'type'
+> {
   checked: boolean;
   onChange: (checked: boolean) => void;
   label?: ReactNode;
@@ -10,7 +13,15 @@ export interface SwitchProps extends Omit<InputHTMLAttributes<HTMLInputElement>,
   className?: string;
 }
 
-export function Switch({ checked, onChange, label, thumbIcon, disabled = false, className, ...inputProps }: SwitchProps) {
+export function Switch({
+  checked,
+  onChange,
+  label,
+  thumbIcon,
+  disabled = false,
+  className,
+  ...inputProps
+}: SwitchProps) {
   return (
     <label
       className={joinClassNames(
@@ -29,7 +40,9 @@ export function Switch({ checked, onChange, label, thumbIcon, disabled = false, 
         {...inputProps}
       />
       {label !== undefined && label !== null && (
-        <span className="text-[12px] text-fg-primary peer-checked:font-bold peer-checked:text-accent">{label}</span>
+        <span className="text-[12px] text-fg-primary peer-checked:font-bold peer-checked:text-accent">
+          {label}
+        </span>
       )}
       <span
         aria-hidden

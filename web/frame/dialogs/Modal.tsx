@@ -39,7 +39,16 @@ export function Modal(props: ModalProps) {
   return <OpenModal {...props} />;
 }
 
-function OpenModal({ onClose, title, size = 'md', footer, children, className, disableOverlayClose = false, bodyClassName }: ModalProps) {
+function OpenModal({
+  onClose,
+  title,
+  size = 'md',
+  footer,
+  children,
+  className,
+  disableOverlayClose = false,
+  bodyClassName,
+}: ModalProps) {
   const { t } = useTranslation();
   const titleId = useId();
   const panelRef = useRef<HTMLDivElement>(null);
@@ -116,11 +125,18 @@ function OpenModal({ onClose, title, size = 'md', footer, children, className, d
             </IconButton>
           </div>
         )}
-        <div className={joinClassNames('text-[13px] leading-[1.6]', bodyClassName ?? 'min-h-0 px-4 py-3 overflow-y-auto')}>
+        <div
+          className={joinClassNames(
+            'text-[13px] leading-[1.6]',
+            bodyClassName ?? 'min-h-0 px-4 py-3 overflow-y-auto',
+          )}
+        >
           {children}
         </div>
         {footer !== undefined && footer !== null && (
-          <div className="flex flex-wrap items-center justify-end gap-2 px-4 py-2 border-t border-border-subtle">{footer}</div>
+          <div className="flex flex-wrap items-center justify-end gap-2 px-4 py-2 border-t border-border-subtle">
+            {footer}
+          </div>
         )}
       </div>
     </div>,

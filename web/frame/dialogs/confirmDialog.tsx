@@ -65,7 +65,11 @@ export async function confirmDialog(question: string | ConfirmOptions): Promise<
 }
 
 export async function confirmSaveDialog(question: string | ConfirmOptions): Promise<ConfirmSaveAnswer> {
-  const raw = await ask({ ...asOptions(question), discard: true }, 'confirmSaveDialog() returns cancel', 'cancel');
+  const raw = await ask(
+    { ...asOptions(question), discard: true },
+    'confirmSaveDialog() returns cancel',
+    'cancel',
+  );
   if (raw === 'save' || raw === 'discard' || raw === 'cancel') return raw;
   return raw ? 'save' : 'cancel';
 }

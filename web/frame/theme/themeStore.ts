@@ -52,7 +52,10 @@ function viewColors(theme: ThemeName): ThemeViewColors {
 }
 
 /** The 3D view's colours of each theme. */
-export const THEME_VIEW_COLORS: Record<ThemeName, ThemeViewColors> = { light: viewColors('light'), dark: viewColors('dark') };
+export const THEME_VIEW_COLORS: Record<ThemeName, ThemeViewColors> = {
+  light: viewColors('light'),
+  dark: viewColors('dark'),
+};
 
 export const THEME_STORAGE_KEY = 'brenv4.theme';
 export const PRIMARY_COLOR_STORAGE_KEY = 'brenv4.primaryColor';
@@ -88,12 +91,21 @@ function systemPrefersDark(): boolean {
   }
 }
 
-export function readStoredThemeState(): { theme: ThemeName; primaryColor: ThemeColor; accentColor: ThemeColor } {
+export function readStoredThemeState(): {
+  theme: ThemeName;
+  primaryColor: ThemeColor;
+  accentColor: ThemeColor;
+} {
   const storedTheme = readStorage(THEME_STORAGE_KEY);
   const storedPrimary = readStorage(PRIMARY_COLOR_STORAGE_KEY);
   const storedAccent = readStorage(ACCENT_COLOR_STORAGE_KEY);
   return {
-    theme: storedTheme === 'light' || storedTheme === 'dark' ? storedTheme : systemPrefersDark() ? 'dark' : 'light',
+    theme:
+      storedTheme === 'light' || storedTheme === 'dark'
+        ? storedTheme
+        : systemPrefersDark()
+          ? 'dark'
+          : 'light',
     primaryColor: isThemeColor(storedPrimary) ? storedPrimary : DEFAULT_PRIMARY_COLOR,
     accentColor: isThemeColor(storedAccent) ? storedAccent : DEFAULT_ACCENT_COLOR,
   };
