@@ -1,0 +1,13 @@
+// The few calls the document model makes into subsystems above it (texts, settings, stores).
+// Gathered here so each road is one line to follow; all are made at call time, never at load.
+import { i18n } from '../i18n/index';
+
+/** Looks a message up in the interface language. */
+export function t(key: string, options?: Record<string, unknown>): string {
+  return i18n.t(key, options ?? {}) as string;
+}
+
+/** The interface language code; empty before the language is set up. */
+export function currentInterfaceLanguage(): string {
+  return i18n.language ?? '';
+}
