@@ -1,6 +1,8 @@
 // The few calls the document model makes into subsystems above it (texts, settings, stores).
 // Gathered here so each road is one line to follow; all are made at call time, never at load.
 import { i18n } from '../i18n/index';
+import { useSettingsStore } from '../state/settingsStore';
+import type { UnitSetting } from './units';
 
 /** Looks a message up in the interface language. */
 export function t(key: string, options?: Record<string, unknown>): string {
@@ -10,4 +12,15 @@ export function t(key: string, options?: Record<string, unknown>): string {
 /** The interface language code; empty before the language is set up. */
 export function currentInterfaceLanguage(): string {
   return i18n.language ?? '';
+}
+
+export interface UnitSettings {
+  lengthUnit: UnitSetting;
+  weightUnit: UnitSetting;
+  volumeUnit: UnitSetting;
+}
+
+export function currentUnitSettings(): UnitSettings {
+  const { lengthUnit, weightUnit, volumeUnit } = useSettingsStore.getState();
+  return { lengthUnit, weightUnit, volumeUnit };
 }
