@@ -40,6 +40,12 @@ export default defineConfig({
     target: 'es2022',
     chunkSizeWarningLimit: 8000,
     assetsInlineLimit: 0,
+    rollupOptions: {
+      input: {
+        main: resolve(root, 'index.html'),
+        ui: resolve(root, 'e2e/pages/ui.html'),
+      },
+    },
   },
   test: {
     include: ['web/**/*.test.{ts,tsx}', 'scripts/**/*.test.{ts,mjs}'],
