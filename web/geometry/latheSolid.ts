@@ -1,6 +1,6 @@
 import { BufferAttribute, BufferGeometry } from 'three';
 import { creasedNormals } from './crease';
-import type { EdgeCut, EdgeCutMode, Vec3 } from './cutRecords';
+import type { EdgeCut, EdgeCutMode, Vec3 } from '../document/recordTypes';
 import { ROUND_ARC_STEPS } from './planeSolid';
 
 const LATHE_SAGITTA = 1.5e-4;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { EdgeCut } from './cutRecords';
+import type { EdgeCut } from '../document/recordTypes';
 import {
   boxEdgeEndpoints,
   boxPlanes,

@@ -1,6 +1,17 @@
 import { BufferAttribute, BufferGeometry } from 'three';
 import { creasedNormals } from './crease';
-import type { EdgeCut, FaceKey, Vec3 } from './cutRecords';
+import type { EdgeCut, Vec3 } from '../document/recordTypes';
+
+/** Face keys of plane solids, in material-index order. */
+export type SolidFaceKey = 'xPlus' | 'xMinus' | 'yPlus' | 'yMinus' | 'zPlus' | 'zMinus';
+export const SOLID_FACE_KEYS: readonly SolidFaceKey[] = [
+  'xPlus',
+  'xMinus',
+  'yPlus',
+  'yMinus',
+  'zPlus',
+  'zMinus',
+];
 
 /** Half-space: a point p is inside when normal · p ≤ offset. */
 export interface PlaneSolidPlane {
@@ -19,7 +30,7 @@ export interface BoxEdge {
 }
 
 export interface TextureGroups {
-  textured: ReadonlySet<FaceKey>;
+  textured: ReadonlySet<SolidFaceKey>;
   longAxis: Axis;
 }
 

@@ -1,6 +1,6 @@
 import type { BufferGeometry } from 'three';
 import { CylinderGeometry, ExtrudeGeometry, Path, Shape, SphereGeometry, Vector2 } from 'three';
-import type { Vec3 } from './cutRecords';
+import type { SteelShape, Vec3 } from '../document/recordTypes';
 
 export interface Point2 {
   x: number;
@@ -12,7 +12,6 @@ export interface ProfileOutline {
   holes?: Point2[][];
 }
 
-export type SteelShape = 'lAngle' | 'flatBar' | 'squareTube' | 'channel' | 'hBeam' | 'cBeam' | 'tBeam';
 export const STEEL_SHAPES: readonly SteelShape[] = [
   'lAngle',
   'flatBar',
@@ -21,33 +20,6 @@ export const STEEL_SHAPES: readonly SteelShape[] = [
   'hBeam',
   'cBeam',
   'tBeam',
-];
-
-export type ExtrudeShape =
-  | 'square'
-  | 'circle'
-  | 'cone'
-  | 'frustum'
-  | 'sphere'
-  | 'panel'
-  | 'rightTriangle'
-  | 'quadrantCylinder'
-  | 'roundHole'
-  | 'hexagonalHole'
-  | 'pipe'
-  | 'text';
-export const EXTRUDE_SHAPES: readonly Exclude<ExtrudeShape, 'text'>[] = [
-  'square',
-  'circle',
-  'cone',
-  'frustum',
-  'sphere',
-  'panel',
-  'rightTriangle',
-  'quadrantCylinder',
-  'roundHole',
-  'hexagonalHole',
-  'pipe',
 ];
 
 const pts = (...xy: number[]): Point2[] => {

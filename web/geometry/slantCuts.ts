@@ -1,5 +1,5 @@
 import { BufferAttribute, BufferGeometry, CircleGeometry, PlaneGeometry } from 'three';
-import type { SlantAxis, SlantCut, Vec3 } from './cutRecords';
+import type { SlantCutAxis as SlantAxis, SlantCut, Vec3 } from '../document/recordTypes';
 
 const MAX_SLANT_DEG = 89;
 const SLANT_MARGIN_DEG = 0.01;

@@ -2,7 +2,7 @@ import { BoxGeometry, type BufferGeometry, type Mesh } from 'three';
 import type { Font } from 'three/addons/loaders/FontLoader.js';
 import { TextGeometry } from 'three/addons/geometries/TextGeometry.js';
 import { Text } from 'troika-three-text';
-import type { Vec3 } from './cutRecords';
+import type { Vec3 } from '../document/recordTypes';
 
 export interface ExtrudeTextResult {
   geometry: BufferGeometry;
