@@ -90,14 +90,50 @@ function Gallery() {
         <Switch checked={snap} onChange={setSnap} label="Snap" data-testid="ui.switch.snap" />
         <Switch checked={sound} onChange={setSound} label="Sound effects" />
         <Switch checked disabled onChange={() => undefined} label="Locked" />
-        <Switch checked={theme === 'dark'} onChange={() => useThemeStore.getState().toggleTheme()} label="Dark theme" />
+        <Switch
+          checked={theme === 'dark'}
+          onChange={() => useThemeStore.getState().toggleTheme()}
+          label="Dark theme"
+        />
       </Row>
       <Row title="Number fields">
-        <NumberField ariaLabel="Count" value={count} onChange={setCount} unit="pcs" min={0} max={999} className="w-24" />
+        <NumberField
+          ariaLabel="Count"
+          value={count}
+          onChange={setCount}
+          unit="pcs"
+          min={0}
+          max={999}
+          className="w-24"
+        />
         <NumberField ariaLabel="Length" value={length} onChange={setLength} lengthMode className="w-28" />
-        <NumberField ariaLabel="Kerf" value={kerf} onChange={setKerf} unit="mm" prefix="±" integer={false} step={0.1} className="w-24" />
-        <NumberField ariaLabel="Ratio" value={ratio} onChange={setRatio} prefix="×" integer={false} step={0.05} className="w-24" />
-        <NumberField ariaLabel="Angle" value={45} onChange={() => undefined} unit="°" disabled className="w-20" />
+        <NumberField
+          ariaLabel="Kerf"
+          value={kerf}
+          onChange={setKerf}
+          unit="mm"
+          prefix="±"
+          integer={false}
+          step={0.1}
+          className="w-24"
+        />
+        <NumberField
+          ariaLabel="Ratio"
+          value={ratio}
+          onChange={setRatio}
+          prefix="×"
+          integer={false}
+          step={0.05}
+          className="w-24"
+        />
+        <NumberField
+          ariaLabel="Angle"
+          value={45}
+          onChange={() => undefined}
+          unit="°"
+          disabled
+          className="w-20"
+        />
         <output data-testid="ui.values" className="text-[12px] text-fg-secondary">
           {JSON.stringify({ count, length, kerf, ratio })}
         </output>
@@ -106,10 +142,22 @@ function Gallery() {
         <Button onClick={() => setDialogOpen(true)} data-testid="ui.openDialog">
           Open dialog
         </Button>
-        <Button onClick={() => void confirmDialog({ message: 'Delete the selected parts?\nThis can be undone.' }).then((a) => answers.push(a))}>
+        <Button
+          onClick={() =>
+            void confirmDialog({ message: 'Delete the selected parts?\nThis can be undone.' }).then((a) =>
+              answers.push(a),
+            )
+          }
+        >
           Ask
         </Button>
-        <Button onClick={() => void confirmSaveDialog('The design has unsaved changes.').then((a) => answers.push(a))}>Ask to save</Button>
+        <Button
+          onClick={() =>
+            void confirmSaveDialog('The design has unsaved changes.').then((a) => answers.push(a))
+          }
+        >
+          Ask to save
+        </Button>
         <Button
           onClick={() => {
             notify('Saved "table.brenv4"', { severity: 'success' });
@@ -141,10 +189,22 @@ function Gallery() {
           <p className="m-0">Length of the board, with a margin for the saw.</p>
           <div className="flex items-center justify-between gap-2">
             <span>Board length</span>
-            <NumberField ariaLabel="Board length" value={boardLength} onChange={setBoardLength} lengthMode className="w-28" />
+            <NumberField
+              ariaLabel="Board length"
+              value={boardLength}
+              onChange={setBoardLength}
+              lengthMode
+              className="w-28"
+            />
           </div>
           <Switch checked={snap} onChange={setSnap} label="Snap to grid" />
-          <Button onClick={() => void confirmDialog('Reset the board to its standard size?').then((a) => answers.push(a))}>Reset…</Button>
+          <Button
+            onClick={() =>
+              void confirmDialog('Reset the board to its standard size?').then((a) => answers.push(a))
+            }
+          >
+            Reset…
+          </Button>
         </div>
       </Modal>
     </main>
@@ -152,7 +212,14 @@ function Gallery() {
 }
 
 function main(): void {
-  window.uiPage = { notify, confirmDialog, confirmSaveDialog, theme: useThemeStore, settings: useSettingsStore, answers: [] };
+  window.uiPage = {
+    notify,
+    confirmDialog,
+    confirmSaveDialog,
+    theme: useThemeStore,
+    settings: useSettingsStore,
+    answers: [],
+  };
   void i18n.changeLanguage('en');
   document.documentElement.lang = 'en';
   useSettingsStore.setState({ lengthUnit: 'metric' });

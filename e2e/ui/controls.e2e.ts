@@ -35,7 +35,9 @@ const contrastShortfalls = new Map<string, number>();
 async function seriousViolations(page: Page): Promise<string[]> {
   await page.addScriptTag({ content: AXE_SOURCE });
   const violations = await page.evaluate(async () => {
-    const axe = (window as unknown as { axe: { run: (ctx: Document) => Promise<{ violations: AxeViolation[] }> } }).axe;
+    const axe = (
+      window as unknown as { axe: { run: (ctx: Document) => Promise<{ violations: AxeViolation[] }> } }
+    ).axe;
     return (await axe.run(document)).violations;
   });
   contrastShortfalls.clear();
@@ -50,7 +52,10 @@ async function seriousViolations(page: Page): Promise<string[]> {
       contrastShortfalls.set(pair, data?.contrastRatio ?? 0);
       return false;
     });
-    if (nodes.length) found.push(`${v.id} (${v.impact}): ${v.help} at ${nodes.map((n) => `${n.target.join(' ')} ${n.failureSummary ?? ''}`).join('; ')}`);
+    if (nodes.length)
+      found.push(
+        `${v.id} (${v.impact}): ${v.help} at ${nodes.map((n) => `${n.target.join(' ')} ${n.failureSummary ?? ''}`).join('; ')}`,
+      );
   }
   return found;
 }
@@ -66,21 +71,27 @@ async function openPage(browser: ReturnType<typeof useBrowser>, query = '', them
 describe('interface controls page', () => {
   const browser = useBrowser();
 
-  it.each(['light', 'dark'] as const)('has no serious or critical axe violation in the %s theme, with the dialog open and shut', async (theme) => {
-    const { page, errors } = await openPage(browser, '', theme);
-    await page.getByTestId('ui.notify').click();
-    await page.getByRole('alert').first().waitFor();
-    expect(await seriousViolations(page)).toEqual([]);
-    const pairs = Object.fromEntries(contrastShortfalls);
-    await saveScreenshot(page, `ui-controls-${theme}`);
+  it.each(['light', 'dark'] as const)(
+    'has no serious or critical axe violation in the %s theme, with the dialog open and shut',
+    async (theme) => {
+      const { page, errors } = await openPage(browser, '', theme);
+      await page.getByTestId('ui.notify').click();
+      await page.getByRole('alert').first().waitFor();
+      expect(await seriousViolations(page)).toEqual([]);
+      const pairs = Object.fromEntries(contrastShortfalls);
+      await saveScreenshot(page, `ui-controls-${theme}`);
 
-    await page.getByTestId('ui.openDialog').click();
-    await page.getByRole('dialog', { name: 'Board settings' }).waitFor();
-    expect(await seriousViolations(page)).toEqual([]);
-    await saveScreenshot(page, `ui-dialog-${theme}`);
-    expect(errors).toEqual([]);
-    console.log(`[ui e2e] token colour pairs below 4.5:1 (${theme}):`, { ...pairs, ...Object.fromEntries(contrastShortfalls) });
-  });
+      await page.getByTestId('ui.openDialog').click();
+      await page.getByRole('dialog', { name: 'Board settings' }).waitFor();
+      expect(await seriousViolations(page)).toEqual([]);
+      await saveScreenshot(page, `ui-dialog-${theme}`);
+      expect(errors).toEqual([]);
+      console.log(`[ui e2e] token colour pairs below 4.5:1 (${theme}):`, {
+        ...pairs,
+        ...Object.fromEntries(contrastShortfalls),
+      });
+    },
+  );
 
   it('switches the colour tokens with the theme attributes', async () => {
     const { page } = await openPage(browser, '', 'light');
@@ -88,17 +99,27 @@ describe('interface controls page', () => {
       page.evaluate(() => {
         const primary = document.querySelector('button.bg-accent') as HTMLElement;
         return {
-          attrs: [...document.documentElement.attributes].filter((a) => a.name.startsWith('data-')).map((a) => `${a.name}=${a.value}`),
+          attrs: [...document.documentElement.attributes]
+            .filter((a) => a.name.startsWith('data-'))
+            .map((a) => `${a.name}=${a.value}`),
           primaryButton: getComputedStyle(primary).backgroundColor,
           main: getComputedStyle(document.querySelector('main')!).backgroundColor,
         };
       });
-    expect(await colours()).toEqual({ attrs: ['data-primary=sky', 'data-accent=orange'], primaryButton: 'rgb(2, 132, 199)', main: 'rgb(245, 245, 245)' });
+    expect(await colours()).toEqual({
+      attrs: ['data-primary=sky', 'data-accent=orange'],
+      primaryButton: 'rgb(2, 132, 199)',
+      main: 'rgb(245, 245, 245)',
+    });
     await page.evaluate(() => {
       window.uiPage.theme.getState().setTheme('dark');
       window.uiPage.theme.getState().setPrimaryColor('slate');
     });
-    expect(await colours()).toEqual({ attrs: ['data-primary=slate', 'data-accent=orange', 'data-theme=dark'], primaryButton: 'rgb(100, 116, 139)', main: 'rgb(30, 30, 30)' });
+    expect(await colours()).toEqual({
+      attrs: ['data-primary=slate', 'data-accent=orange', 'data-theme=dark'],
+      primaryButton: 'rgb(100, 116, 139)',
+      main: 'rgb(30, 30, 30)',
+    });
     expect(await page.evaluate(() => localStorage.getItem('brenv4.primaryColor'))).toBe('slate');
   });
 
@@ -108,18 +129,39 @@ describe('interface controls page', () => {
     await page.getByTestId('ui.button.default').focus();
     const stops: string[] = [];
     for (let i = 0; i < 21; i += 1) {
-      stops.push(await page.evaluate(() => {
-        const el = document.activeElement as HTMLElement;
-        return el.getAttribute('aria-label') ?? (el.closest('label')?.textContent || el.textContent || el.tagName);
-      }));
+      stops.push(
+        await page.evaluate(() => {
+          const el = document.activeElement as HTMLElement;
+          return (
+            el.getAttribute('aria-label') ??
+            (el.closest('label')?.textContent || el.textContent || el.tagName)
+          );
+        }),
+      );
       await page.keyboard.press('Tab');
     }
     expect(stops).toEqual([
-      'Default', 'Ghost', 'Primary', 'Active', 'Small', 'Save', 'Toggle loading',
-      'Edit', 'Save', 'Snap',
-      'Snap', 'Sound effects', 'Dark theme',
-      'Count: 12pcs', 'Length: 910 mm', 'Kerf: ±—mm', 'Ratio: ×0.5',
-      'Open dialog', 'Ask', 'Ask to save', 'Notify',
+      'Default',
+      'Ghost',
+      'Primary',
+      'Active',
+      'Small',
+      'Save',
+      'Toggle loading',
+      'Edit',
+      'Save',
+      'Snap',
+      'Snap',
+      'Sound effects',
+      'Dark theme',
+      'Count: 12pcs',
+      'Length: 910 mm',
+      'Kerf: ±—mm',
+      'Ratio: ×0.5',
+      'Open dialog',
+      'Ask',
+      'Ask to save',
+      'Notify',
     ]);
 
     // A switch toggles with Space.
@@ -161,7 +203,9 @@ describe('interface controls page', () => {
     expect(await dialog.isVisible()).toBe(true);
     await page.keyboard.press('Escape');
     await dialog.waitFor({ state: 'detached' });
-    expect(await page.evaluate(() => document.activeElement?.getAttribute('data-testid'))).toBe('ui.openDialog');
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('data-testid'))).toBe(
+      'ui.openDialog',
+    );
   });
 
   it('a question raised over the dialog closes alone on Escape', async () => {
@@ -186,6 +230,7 @@ describe('interface controls page', () => {
     await page.mouse.down();
     await page.waitForTimeout(800);
     await page.mouse.up();
+    await saveScreenshot(page, 'ui-number-field-held');
     const value = Number(await page.getByRole('textbox', { name: 'Count' }).inputValue());
     // 12, one step at once and about six repeats from 460 ms on.
     expect(value).toBeGreaterThanOrEqual(16);
@@ -199,10 +244,13 @@ describe('interface controls page', () => {
     const sticky = page.getByRole('alert').filter({ hasText: 'Two parts overlap' });
     await sticky.waitFor();
     const box = (await sticky.boundingBox())!;
-    const hit = await page.evaluate(([x, y]) => {
-      const el = document.elementFromPoint(x, y);
-      return el?.closest('[data-testid="snackbar.strip"]') ? 'strip' : 'below';
-    }, [box.x + 20, box.y + box.height / 2]);
+    const hit = await page.evaluate(
+      ([x, y]) => {
+        const el = document.elementFromPoint(x, y);
+        return el?.closest('[data-testid="snackbar.strip"]') ? 'strip' : 'below';
+      },
+      [box.x + 20, box.y + box.height / 2],
+    );
     expect(hit).toBe('below');
     await sticky.getByRole('button', { name: 'Close' }).click();
     await sticky.waitFor({ state: 'detached' });

@@ -11,7 +11,9 @@ export interface ButtonProps extends ButtonHTMLAttributes<HTMLButtonElement> {
   ref?: Ref<HTMLButtonElement>;
 }
 
-const FOCUS_RING = 'outline-none focus-visible:ring-2 focus-visible:ring-accent focus-visible:ring-offset-1';
+// Pointer, dimming and keyboard focus ring shared by every button of the family.
+const INTERACTIVE =
+  'cursor-pointer disabled:cursor-default disabled:opacity-40 outline-none focus-visible:ring-2 focus-visible:ring-accent focus-visible:ring-offset-1';
 
 const BUTTON_SIZES = {
   sm: 'h-6 px-2 text-[12px]',
@@ -40,8 +42,7 @@ export function Button({
       type={type}
       className={joinClassNames(
         'inline-flex items-center justify-center gap-1.5 whitespace-nowrap select-none rounded border',
-        'cursor-pointer disabled:cursor-default disabled:opacity-40',
-        FOCUS_RING,
+        INTERACTIVE,
         BUTTON_SIZES[size],
         active ? PRIMARY_LOOK : BUTTON_VARIANTS[variant],
         className,
@@ -98,8 +99,7 @@ export function IconButton({
       type={type}
       className={joinClassNames(
         'inline-flex items-center justify-center shrink-0 rounded border border-transparent select-none',
-        'cursor-pointer disabled:cursor-default disabled:opacity-40',
-        FOCUS_RING,
+        INTERACTIVE,
         ICON_BUTTON_SIZES[size],
         active ? 'bg-accent text-accent-fg' : 'text-inherit enabled:hover:bg-bg-button-hover',
         className,

@@ -20,7 +20,11 @@ afterEach(() => {
 });
 
 /** A field whose owner keeps the value, as the panels do. */
-function Controlled({ initial, onChange, ...props }: Omit<NumberFieldProps, 'value' | 'onChange'> & { initial?: number; onChange?: (v: number) => void }) {
+function Controlled({
+  initial,
+  onChange,
+  ...props
+}: Omit<NumberFieldProps, 'value' | 'onChange'> & { initial?: number; onChange?: (v: number) => void }) {
   const [value, setValue] = useState<number | undefined>(initial);
   return (
     <NumberField
@@ -186,7 +190,8 @@ describe('NumberField step buttons', () => {
   it('are out of the tab order and labelled', () => {
     render(<Controlled initial={1} />);
     openField();
-    for (const name of ['Decrease', 'Increase']) expect(screen.getByRole('button', { name }).tabIndex).toBe(-1);
+    for (const name of ['Decrease', 'Increase'])
+      expect(screen.getByRole('button', { name }).tabIndex).toBe(-1);
   });
 
   it('step once at once, again at 460 ms, then every 60 ms until released', () => {
@@ -232,7 +237,10 @@ describe('NumberField step buttons', () => {
     vi.useFakeTimers();
     const view = render(<Controlled initial={0} />);
     openField();
-    fireEvent.pointerDown(screen.getByRole('button', { name: 'Increase' }), { pointerType: 'mouse', button: 0 });
+    fireEvent.pointerDown(screen.getByRole('button', { name: 'Increase' }), {
+      pointerType: 'mouse',
+      button: 0,
+    });
     act(() => vi.advanceTimersByTime(700));
     view.unmount();
     expect(vi.getTimerCount()).toBe(0);

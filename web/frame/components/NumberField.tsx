@@ -64,7 +64,10 @@ export function NumberField({
   const inputRef = useRef<HTMLInputElement>(null);
   const displayRef = useRef<HTMLButtonElement>(null);
   const refocusDisplayRef = useRef(false);
-  const holdRef = useRef<{ timeout?: ReturnType<typeof setTimeout>; interval?: ReturnType<typeof setInterval> }>({});
+  const holdRef = useRef<{
+    timeout?: ReturnType<typeof setTimeout>;
+    interval?: ReturnType<typeof setInterval>;
+  }>({});
   const onChangeRef = useRef(onChange);
 
   useEffect(() => {
@@ -76,7 +79,9 @@ export function NumberField({
 
   const plainText = (v: number | null | undefined): string => {
     if (!hasValue(v)) return '';
-    return lengthMode ? formatLength(v, { withUnit: false, decimals: lengthDecimals, trimTrailingZeros: true }) : String(v);
+    return lengthMode
+      ? formatLength(v, { withUnit: false, decimals: lengthDecimals, trimTrailingZeros: true })
+      : String(v);
   };
   const fit = (v: number) => fitValue(v, { min, max, integer, step, lengthMode });
 
@@ -110,7 +115,10 @@ export function NumberField({
     if (!lengthMode) return readTypedNumber(typed, hasValue(current) ? current : 0);
     const folded = normalizeFullWidthInput(typed);
     // Metric arithmetic ("+20", "1200/2") first; a plain length, fraction or suffixed text otherwise.
-    return evaluateLengthExpression(folded, hasValue(current) ? current : 0, resolveLengthUnit()) ?? parseLength(folded);
+    return (
+      evaluateLengthExpression(folded, hasValue(current) ? current : 0, resolveLengthUnit()) ??
+      parseLength(folded)
+    );
   };
 
   const commit = () => {
@@ -192,7 +200,9 @@ export function NumberField({
             {unit && <span className="text-fg-secondary">{unit}</span>}
           </>
         ) : lengthMode ? (
-          <span className="tabular-nums">{formatLength(value, { decimals: lengthDecimals, trimTrailingZeros: true })}</span>
+          <span className="tabular-nums">
+            {formatLength(value, { decimals: lengthDecimals, trimTrailingZeros: true })}
+          </span>
         ) : (
           <>
             {prefix && <span className="text-fg-secondary">{prefix}</span>}
@@ -223,7 +233,11 @@ export function NumberField({
   );
 
   return (
-    <div role="group" aria-label={ariaLabel} className={joinClassNames(FIELD_LOOK, 'inline-flex items-stretch overflow-hidden', className)}>
+    <div
+      role="group"
+      aria-label={ariaLabel}
+      className={joinClassNames(FIELD_LOOK, 'inline-flex items-stretch overflow-hidden', className)}
+    >
       {stepButton(-1)}
       <input
         ref={inputRef}
