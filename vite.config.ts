@@ -44,6 +44,7 @@ export default defineConfig({
       input: {
         main: resolve(root, 'index.html'),
         ui: resolve(root, 'e2e/pages/ui.html'),
+        dataPreview: resolve(root, 'e2e/pages/data-preview.html'),
       },
     },
   },

@@ -35,6 +35,7 @@ const GENERATORS: Generator[] = [
     ],
   },
   { script: 'sound.py', folders: ['assets/sound'], files: [] },
+  { script: 'meshes.py', folders: ['assets/mesh'], files: [] },
 ];
 
 function listFiles(base: string, folder: string): string[] {
