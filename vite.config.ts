@@ -45,6 +45,7 @@ export default defineConfig({
         main: resolve(root, 'index.html'),
         ui: resolve(root, 'e2e/pages/ui.html'),
         dataPreview: resolve(root, 'e2e/pages/data-preview.html'),
+        sfx: resolve(root, 'e2e/pages/sfx.html'),
       },
     },
   },

@@ -1,6 +1,9 @@
-import { applyPatches, enablePatches, produceWithPatches, type Patch } from 'immer';
+import { Immer, enablePatches, type Patch } from 'immer';
 
 enablePatches();
+// Records are shared with the record cache and the instances' own copies; freezing them would
+// turn a later in-place resize into an error, so this engine leaves them writable.
+const immer = new Immer({ autoFreeze: false });
 
 /**
  * Structural equality of plain values: members whose value is undefined do not count, member
@@ -42,7 +45,7 @@ export interface ObjectPatches {
  * replaced whole, a new one added, a shorter list cut.
  */
 export function diffObjectRecords<R>(before: readonly R[], after: readonly R[]): ObjectPatches {
-  const [, patches, inversePatches] = produceWithPatches({ objects: before as R[] }, (draft) => {
+  const [, patches, inversePatches] = immer.produceWithPatches({ objects: before as R[] }, (draft) => {
     const list = draft.objects as R[];
     if (after.length < list.length) list.length = after.length;
     for (let i = 0; i < after.length; i++) {
@@ -54,5 +57,5 @@ export function diffObjectRecords<R>(before: readonly R[], after: readonly R[]):
 
 /** The object list after one side of a history entry. */
 export function applyObjectPatches<R>(records: readonly R[], patches: readonly Patch[]): R[] {
-  return applyPatches({ objects: records as R[] }, patches as Patch[]).objects as R[];
+  return immer.applyPatches({ objects: records as R[] }, patches as Patch[]).objects as R[];
 }

@@ -1,10 +1,10 @@
+import cameraSoundAsset from '../../assets/sound/camera_sound.wav?url';
 import { useSettingsStore } from '../state/settingsStore';
 
 export const SFX_NAMES = ['gou', 'zushin', 'pokon', 'pop', 'hyuin', 'poi', 'camera'] as const;
 export type SfxName = (typeof SFX_NAMES)[number];
 
-/** Where the shutter sample is served; set once the sound asset is bundled. */
-let cameraSoundUrl: string | null = null;
+const cameraSoundUrl: string = cameraSoundAsset;
 
 interface AudioState {
   context: AudioContext;
@@ -15,13 +15,12 @@ interface AudioState {
 
 let audio: AudioState | null = null;
 
-export function setCameraSoundUrl(url: string | null): void {
-  cameraSoundUrl = url;
-}
-
 function audioContextClass(): typeof AudioContext | null {
   if (typeof window === 'undefined') return null;
-  const w = window as unknown as { AudioContext?: typeof AudioContext; webkitAudioContext?: typeof AudioContext };
+  const w = window as unknown as {
+    AudioContext?: typeof AudioContext;
+    webkitAudioContext?: typeof AudioContext;
+  };
   return w.AudioContext ?? w.webkitAudioContext ?? null;
 }
 
@@ -38,7 +37,7 @@ function ensureAudio(): AudioState | null {
   } catch {
     return null;
   }
-  if (cameraSoundUrl) loadSample(audio, cameraSoundUrl);
+  loadSample(audio, cameraSoundUrl);
   return audio;
 }
 
@@ -183,8 +182,7 @@ export const SYNTHS: Record<Exclude<SfxName, 'camera'>, Synth> = {
   },
 };
 
-function playSample(state: AudioState, url: string | null): void {
-  if (!url) return;
+function playSample(state: AudioState, url: string): void {
   const buffer = state.samples.get(url);
   if (!buffer) {
     loadSample(state, url);
