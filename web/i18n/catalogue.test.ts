@@ -72,6 +72,57 @@ describe('message trees', () => {
     expect([...unknown]).toEqual([]);
   });
 
+  it('keep English out of the Japanese tree, apart from names and units both languages share', () => {
+    // Product, format and unit names are written the same way in Japanese.
+    const shared = new Set([
+      'app.name',
+      'app.title',
+      'common.ok',
+      'cutlist.baseLengthMenu.customDialogOk',
+      'catalog.textureOsb',
+      'panel.property.textureName.osb',
+      'catalog.editorSizeDeleteLabelTpl',
+      'cutlist.pdfBody.screwSpecTpl',
+      'cutlist.summary.areaUnit',
+      'cutlist.pdfPagesEmpty',
+      'cutlist.pdfPaperSizeA4',
+      'cutlist.pdfPaperSizeLetter',
+      'export.laser.formatSvg',
+      'export.laser.formatDxf',
+      'export.mp4.progressTpl',
+      'export.stl.ascii',
+      'export.stl.formatAscii',
+      'import.formatStl',
+      'import.formatObj',
+      'import.formatGltf',
+      'menu.fileMenu.exportStl',
+      'paint.urlField',
+      'paint.urlPlaceholder',
+      'panel.layer.searchMatchPositionTpl',
+      'panel.property.screwQuick.on',
+      'panel.property.screwQuick.off',
+      'panel.property.axisLabel.none',
+      'settings.display.text3dFontName.notoSansJp',
+      'settings.save.unitMb',
+      'settings.language.lengthUnitMetric',
+      'settings.language.weightUnitMetric',
+      'settings.language.weightUnitImperial',
+      'settings.language.volumeUnitMetric',
+      'settings.language.volumeUnitImperial',
+      'status.quick.on',
+      'status.quick.off',
+      'viewNavPrompt.mouseTitle',
+    ]);
+    const japanese = /[\u3000-\u30ff\u3400-\u9fff\uff00-\uffef]/;
+    const english = [...trees.ja]
+      .filter(
+        ([key, leaf]) =>
+          !shared.has(key) && !(typeof leaf === 'string' ? [leaf] : leaf).every((t) => japanese.test(t)),
+      )
+      .map(([key]) => key);
+    expect(english).toEqual([]);
+  });
+
   it('hold the four season arrays of three texts, and no other arrays', () => {
     for (const lang of languages) {
       const arrays = [...trees[lang]].filter(([, leaf]) => Array.isArray(leaf)).map(([key]) => key);
