@@ -18,12 +18,14 @@ namespace brenvo::services {
 
 class TransferTickets {
  public:
-  enum class Kind { download, upload };
+  enum class Kind { download, upload, image };
 
   struct Ticket {
     Kind kind;
     std::filesystem::path path;    // upload: the canonical target the bytes go to
     std::vector<std::byte> bytes;  // download: the file's bytes, read by the checked call
+    int width = 0;                 // image: the size the pixels must have
+    int height = 0;
   };
 
   using Clock = std::chrono::steady_clock;
@@ -51,6 +53,6 @@ class TransferTickets {
 };
 
 // The address prefix the page uses: `<app origin>` + kTransferPath + token.
-inline constexpr std::string_view kTransferPath = "/__transfer/";
+inline constexpr std::string_view kTransferPath = "/__host/transfer/";
 
 }  // namespace brenvo::services

@@ -1,0 +1,178 @@
+// Every native file dialog of the page. Each opens in the documents folder; a cancelled dialog,
+// or one that answers anything but one path, gives null.
+import { i18n } from '../i18n/index';
+import { open, save, type DialogFilter } from '../host/dialog';
+import {
+  baseName,
+  dirname,
+  exists,
+  join,
+  readFile,
+  readTextFile,
+  writeFile,
+  writeTextFile,
+} from '../host/fs';
+import { userDocumentsDir } from './documents';
+import { base64ToBytes } from './base64';
+
+export interface TextFileResult {
+  text: string;
+  fileName: string;
+  path: string;
+}
+
+export interface BytesFileResult {
+  bytes: Uint8Array;
+  fileName: string;
+  path: string;
+}
+
+export interface MeshFileResult extends BytesFileResult {
+  sidecarResolver: (name: string) => Promise<Uint8Array | null>;
+}
+
+const onePath = (answer: unknown): string | null =>
+  typeof answer === 'string' && answer !== '' ? answer : null;
+
+async function defaultFile(baseNameWithExtension: string): Promise<string | undefined> {
+  const dir = await userDocumentsDir();
+  if (!dir) return undefined;
+  try {
+    return await join(dir, baseNameWithExtension);
+  } catch {
+    return undefined;
+  }
+}
+
+async function openOne(titleKey: string, filter: DialogFilter): Promise<string | null> {
+  const defaultPath = (await userDocumentsDir()) ?? undefined;
+  return onePath(
+    await open({
+      title: i18n.t(titleKey),
+      multiple: false,
+      directory: false,
+      defaultPath,
+      filters: [filter],
+    }),
+  );
+}
+
+async function saveOne(title: string, fileName: string, filter: DialogFilter): Promise<string | null> {
+  return onePath(await save({ title, defaultPath: await defaultFile(fileName), filters: [filter] }));
+}
+
+export async function saveProjectDialog(base: string): Promise<string | null> {
+  return saveOne(i18n.t('dialog.fileSaveAsTitle'), `${base}.brenv4`, {
+    name: i18n.t('dialog.fileFilterProject'),
+    extensions: ['brenv4'],
+  });
+}
+
+export async function openProjectDialog(): Promise<TextFileResult | null> {
+  const path = await openOne('dialog.fileOpenProjectTitle', {
+    name: i18n.t('dialog.fileFilterProjectLegacy'),
+    extensions: ['brenv4', 'brenv', 'json'],
+  });
+  if (!path) return null;
+  return { text: await readTextFile(path), fileName: baseName(path), path };
+}
+
+/** A design by its path, or null when it is gone or unreadable. */
+export async function readProjectByPath(path: string): Promise<TextFileResult | null> {
+  try {
+    if (!(await exists(path))) return null;
+    return { text: await readTextFile(path), fileName: baseName(path), path };
+  } catch {
+    return null;
+  }
+}
+
+export async function openImageBytes(): Promise<BytesFileResult | null> {
+  const path = await openOne('dialog.fileOpenImageTitle', {
+    name: i18n.t('dialog.fileFilterImage'),
+    extensions: ['png', 'jpg', 'jpeg', 'gif', 'bmp', 'webp'],
+  });
+  if (!path) return null;
+  return { bytes: await readFile(path), fileName: baseName(path), path };
+}
+
+export async function openMeshBytes(): Promise<MeshFileResult | null> {
+  const path = await openOne('dialog.fileOpen3dModelTitle', {
+    name: i18n.t('dialog.fileFilter3dModel'),
+    extensions: ['stl', 'obj', 'gltf', 'glb'],
+  });
+  if (!path) return null;
+  const bytes = await readFile(path);
+  const folder = await dirname(path);
+  // Side files (buffers, textures, materials) sit beside the model; only their names count.
+  const sidecarResolver = async (name: string): Promise<Uint8Array | null> => {
+    const last = baseName(name);
+    if (!last) return null;
+    try {
+      return await readFile(await join(folder, last));
+    } catch (error) {
+      console.warn('[fileDialogs] サイドカー取得失敗', last, error);
+      return null;
+    }
+  };
+  return { bytes, fileName: baseName(path), path, sidecarResolver };
+}
+
+export async function savePdfBytes(bytes: Uint8Array, base: string): Promise<string | null> {
+  const path = await saveOne(i18n.t('dialog.fileSavePdfTitle'), `${base}.pdf`, {
+    name: i18n.t('dialog.fileFilterPdf'),
+    extensions: ['pdf'],
+  });
+  if (!path) return null;
+  await writeFile(path, bytes);
+  return path;
+}
+
+export async function saveBinaryBytes(
+  bytes: Uint8Array,
+  base: string,
+  filterName: string,
+  extensions: string[],
+): Promise<string | null> {
+  if (extensions.length === 0) throw new Error('saveBinaryBytes: the extension list is empty');
+  const path = await saveOne(i18n.t('dialog.fileSaveAsTitle'), `${base}.${extensions[0]}`, {
+    name: filterName,
+    extensions,
+  });
+  if (!path) return null;
+  await writeFile(path, bytes);
+  return path;
+}
+
+export async function saveTextFile(
+  text: string,
+  base: string,
+  filterName: string,
+  extensions: string[],
+): Promise<string | null> {
+  if (extensions.length === 0) throw new Error('saveTextFile: the extension list is empty');
+  const path = await saveOne(i18n.t('dialog.fileSaveAsTitle'), `${base}.${extensions[0]}`, {
+    name: filterName,
+    extensions,
+  });
+  if (!path) return null;
+  await writeTextFile(path, text);
+  return path;
+}
+
+export async function chooseFolder(): Promise<string | null> {
+  const defaultPath = (await userDocumentsDir()) ?? undefined;
+  return onePath(
+    await open({ title: i18n.t('dialog.folderSelectTitle'), multiple: false, directory: true, defaultPath }),
+  );
+}
+
+const PNG_DATA_URL_PREFIX = 'data:image/png;base64,';
+
+export async function writePngToDir(folder: string, base: string, pngDataUrl: string): Promise<string> {
+  if (!pngDataUrl.startsWith(PNG_DATA_URL_PREFIX))
+    throw new Error('writePngToDir: PNG dataURL ではありません');
+  const path = await join(folder, `${base}.png`);
+  await writeFile(path, base64ToBytes(pngDataUrl.slice(PNG_DATA_URL_PREFIX.length)));
+  return path;
+}
