@@ -43,8 +43,11 @@ export function detectInitialLanguage(): Language {
   return DEFAULT_LANGUAGE;
 }
 
-/** The one message library instance of the page, ready at module load. */
-export const i18n = i18next.createInstance();
+/**
+ * The one message library instance of the page, ready at module load. It is the library's default
+ * instance, so code that imports i18next itself sees the same texts and language.
+ */
+export const i18n = i18next;
 
 i18n.use(initReactI18next);
 void i18n.init({
