@@ -1384,7 +1384,7 @@ export const en: MessageTree<typeof ja> = {
     setManagerExportBtn: 'Export',
     setManagerActivate: 'Use this set',
     setManagerDeleteConfirmTitle: 'Delete standard set?',
-    setManagerDeleteConfirmMsg: 'Delete "{{name}}"? This cannot be undone.',
+    setManagerDeleteConfirmMsg: 'Delete this standard set? This cannot be undone.',
     setManagerRenameTip: 'Rename',
     setManagerRenameCommit: 'Confirm (Enter)',
     setManagerRenameCancel: 'Cancel (Esc)',
