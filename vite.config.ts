@@ -46,6 +46,7 @@ export default defineConfig({
         ui: resolve(root, 'e2e/pages/ui.html'),
         dataPreview: resolve(root, 'e2e/pages/data-preview.html'),
         sfx: resolve(root, 'e2e/pages/sfx.html'),
+        geometry: resolve(root, 'e2e/pages/geometry.html'),
       },
     },
   },

@@ -18,7 +18,8 @@ import {
   expectType,
   finishObjectMesh,
 } from './common';
-import { recordColorMaterial } from './tubeMesh';
+import { resolvePaint } from '../../materials/paintStore';
+import { paintedOrRecordMaterial, recordColorMaterial } from './tubeMesh';
 
 export interface WaveProfile {
   pitch: number;
@@ -142,7 +143,7 @@ export function buildWaveSheetGeometry(size: Vec3, subType: string, slantCuts?: 
 export function createWaveBoardMesh(plain: ModelPlain): Mesh {
   expectType('createWaveBoardMesh', plain, 'waveBoard');
   const sheet = buildWaveSheetGeometry(plain.size, plain.subType, plain.slantCuts);
-  const material = recordColorMaterial(plain.color, { roughness: 0.75, metalness: 0.1 }, plain.opacity);
+  const material = paintedOrRecordMaterial(plain, { roughness: 0.75, metalness: 0.1 });
   material.side = DoubleSide;
   const root = createAabbContainer(plain.size);
   const mesh = new Mesh(sheet, material);
@@ -175,6 +176,7 @@ const WIRE_PATTERNS: Readonly<Record<string, { url: string; tile: number }>> = {
 };
 
 const patternImages = new Map<string, Promise<HTMLImageElement>>();
+const loadedPatterns = new Map<string, HTMLImageElement>();
 
 function loadPatternImage(name: string): Promise<HTMLImageElement> {
   let pending = patternImages.get(name);
@@ -182,7 +184,10 @@ function loadPatternImage(name: string): Promise<HTMLImageElement> {
     const url = (WIRE_PATTERNS[name] ?? WIRE_PATTERNS.hex).url;
     pending = new Promise((resolve, reject) => {
       const img = new Image();
-      img.onload = () => resolve(img);
+      img.onload = () => {
+        loadedPatterns.set(name, img);
+        resolve(img);
+      };
       img.onerror = () => reject(new Error(`cannot load ${url}`));
       img.src = url;
     });
@@ -197,6 +202,12 @@ export function wireMeshPatternTexture(subType: string): Texture {
   t.anisotropy = largestTextureAnisotropy();
   t.colorSpace = SRGBColorSpace;
   if (typeof Image === 'undefined') return t;
+  const ready = loadedPatterns.get(subType);
+  if (ready) {
+    t.image = ready;
+    t.needsUpdate = true;
+    return t;
+  }
   loadPatternImage(subType).then(
     (img) => {
       t.image = img;
@@ -246,7 +257,12 @@ export function createWireMeshMesh(plain: ModelPlain): Mesh {
       : pattern.tile;
   const texture = wireMeshPatternTexture(plain.subType);
   texture.repeat.set(plain.size.x / c, plain.size.z / c);
-  const material = recordColorMaterial(plain.color, { roughness: 0.4, metalness: 0.9 }, plain.opacity);
+  const paint = resolvePaint(plain.defaultPaintId);
+  const material = recordColorMaterial(
+    paint ? paint.color : plain.color,
+    { roughness: 0.4, metalness: 0.9 },
+    plain.opacity,
+  );
   material.map = texture;
   material.alphaMap = texture;
   material.alphaTest = 0.1;

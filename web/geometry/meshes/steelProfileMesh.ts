@@ -3,7 +3,7 @@ import type { ModelPlain } from '../../document/recordTypes';
 import { buildSteelProfileGeometry } from '../profiles';
 import { applySlantCuts, clampSlantCuts } from '../slantCuts';
 import { addFacelessEdges, createAabbContainer, expectType, finishObjectMesh } from './common';
-import { recordColorMaterial } from './tubeMesh';
+import { paintedOrRecordMaterial } from './tubeMesh';
 
 export function steelMaterialParams(material: string): { roughness: number; metalness: number } {
   return material === 'alumi' ? { metalness: 0.85, roughness: 0.35 } : { metalness: 0.6, roughness: 0.55 };
@@ -18,10 +18,7 @@ export function createSteelProfileMesh(plain: ModelPlain): Mesh {
     true,
   );
   const root = createAabbContainer(plain.size);
-  const mesh = new Mesh(
-    geometry,
-    recordColorMaterial(plain.color, steelMaterialParams(plain.material), plain.opacity),
-  );
+  const mesh = new Mesh(geometry, paintedOrRecordMaterial(plain, steelMaterialParams(plain.material)));
   mesh.castShadow = mesh.receiveShadow = true;
   root.add(mesh);
   root.userData.outlineGeometry = geometry;

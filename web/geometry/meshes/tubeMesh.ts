@@ -9,6 +9,8 @@ import {
   type BufferGeometry,
 } from 'three';
 import type { ModelPlain, Rgb } from '../../document/recordTypes';
+import { resolvePaint } from '../../materials/paintStore';
+import { createPaintMaterial } from '../finishes';
 import { applySlantCuts, clampSlantCuts } from '../slantCuts';
 import { createAabbContainer, createEdgeLines, expectType, finishObjectMesh } from './common';
 
@@ -47,6 +49,21 @@ export function recordColorMaterial(
   });
 }
 
+/**
+ * The material of a kind drawn in its record colour: a paint set on the object wins, so a
+ * painted tube, sheet or profile shows the paint the cut list counts for it.
+ */
+export function paintedOrRecordMaterial(
+  plain: ModelPlain,
+  params: { roughness: number; metalness: number },
+): MeshStandardMaterial {
+  const paint = resolvePaint(plain.defaultPaintId);
+  const opacity = (plain as { opacity?: number }).opacity;
+  return paint
+    ? createPaintMaterial(paint, null, plain.color, false, opacity)
+    : recordColorMaterial(plain.color, params, opacity);
+}
+
 function zCylinder(radius: number, length: number, open: boolean): BufferGeometry {
   const g = new CylinderGeometry(radius, radius, length, TUBE_SEGMENTS, 1, open);
   g.rotateX(Math.PI / 2);
@@ -60,7 +77,7 @@ export function createTubeMesh(plain: ModelPlain): Mesh {
   const t = Math.max(0, plain.thickness);
   const hollow = t > 1e-6 && t < R - 1e-6;
   const cuts = clampSlantCuts(plain.slantCuts, plain.size);
-  const material = recordColorMaterial(plain.color, tubeMaterialParams(plain.subType), plain.opacity);
+  const material = paintedOrRecordMaterial(plain, tubeMaterialParams(plain.subType));
   const root = createAabbContainer({ x: plain.size.x, y: plain.size.y, z: L });
   const shaded = (g: BufferGeometry, m: MeshStandardMaterial): Mesh => {
     const mesh = new Mesh(g, m);

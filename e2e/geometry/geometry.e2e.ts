@@ -1,0 +1,78 @@
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { saveScreenshot, useBrowser } from '../browser';
+
+async function geometryPage(browser: ReturnType<typeof useBrowser>): Promise<{ page: Page; errors: string[] }> {
+  const session = await browser.open('/e2e/pages/geometry.html');
+  await session.page.waitForSelector('body[data-ready="true"]');
+  return session;
+}
+
+describe('part meshes in a real renderer', () => {
+  const browser = useBrowser();
+  it('leaves renderer memory where it started after 200 builds, rebuilds and frees of every kind', async () => {
+    const { page, errors } = await geometryPage(browser);
+    const kinds = await page.evaluate(() => window.geomPage.kinds);
+    // Warm the caches: texture images, wire patterns and the programs of every kind.
+    for (const kind of kinds) await page.evaluate((k) => window.geomPage.cycle(k, 2), kind);
+    await page.evaluate(() => window.geomPage.settle());
+    for (const kind of kinds) await page.evaluate((k) => window.geomPage.cycle(k, 2), kind);
+    const before = await page.evaluate(() => window.geomPage.memory());
+    for (const kind of kinds) {
+      await page.evaluate((k) => window.geomPage.cycle(k, 200), kind);
+      const after = await page.evaluate(() => window.geomPage.memory());
+      expect({ kind, ...after }).toEqual({ kind, ...before });
+    }
+    expect(errors).toEqual([]);
+  }, 240_000);
+
+  it.each([
+    { scene: 'lumber', file: 'geometry-lumber-chamfered-rounded' },
+    { scene: 'dowel', file: 'geometry-textured-dowel' },
+    { scene: 'steel', file: 'geometry-steel-profiles' },
+    { scene: 'wave', file: 'geometry-wave-boards' },
+    { scene: 'wire', file: 'geometry-wire-mesh' },
+    { scene: 'painted', file: 'geometry-painted-board' },
+  ])('draws the $scene parts', async ({ scene, file }) => {
+    const { page, errors } = await geometryPage(browser);
+    await page.evaluate((s) => window.geomPage.show(s), scene);
+    await page.evaluate(() => window.geomPage.settle());
+    await page.evaluate((s) => window.geomPage.show(s), scene);
+    await saveScreenshot(page, file);
+    // Something was drawn over the background.
+    const drawn = await page.evaluate(() => {
+      const c = document.querySelector('canvas')!;
+      const g = document.createElement('canvas');
+      g.width = c.width;
+      g.height = c.height;
+      const ctx = g.getContext('2d')!;
+      ctx.drawImage(c, 0, 0);
+      const d = ctx.getImageData(0, 0, g.width, g.height).data;
+      let n = 0;
+      for (let i = 0; i < d.length; i += 4)
+        if (Math.abs(d[i] - 244) + Math.abs(d[i + 1] - 244) + Math.abs(d[i + 2] - 240) > 30) n++;
+      return n / (d.length / 4);
+    });
+    expect(drawn).toBeGreaterThan(0.01);
+    expect(errors).toEqual([]);
+  });
+
+  it('outlines steel profiles and wire mesh by their own edges where faces are hidden', async () => {
+    const { page } = await geometryPage(browser);
+    await page.evaluate(() => window.geomPage.show('steel', true));
+    await saveScreenshot(page, 'geometry-steel-edge-only');
+    const dark = await page.evaluate(() => {
+      const c = document.querySelector('canvas')!;
+      const g = document.createElement('canvas');
+      g.width = c.width;
+      g.height = c.height;
+      const ctx = g.getContext('2d')!;
+      ctx.drawImage(c, 0, 0);
+      const d = ctx.getImageData(0, 0, g.width, g.height).data;
+      let n = 0;
+      for (let i = 0; i < d.length; i += 4) if (d[i] < 150) n++;
+      return n;
+    });
+    expect(dark).toBeGreaterThan(500);
+  });
+});

@@ -1,0 +1,265 @@
+// A bare scene that builds, renders, rebuilds and frees part meshes, for the browser tests.
+import {
+  AmbientLight,
+  Box3,
+  Color,
+  DirectionalLight,
+  PerspectiveCamera,
+  PMREMGenerator,
+  Scene,
+  Vector3,
+  WebGLRenderer,
+  type Mesh,
+} from 'three';
+import { RoomEnvironment } from 'three/addons/environments/RoomEnvironment.js';
+import type { ModelPlain } from '../../web/document/recordTypes';
+import {
+  createBoard,
+  createCylinder,
+  createLumber,
+  createSteelProfile,
+  createWaveBoard,
+  createWireMesh,
+} from '../../web/document/records';
+import { syncFacelessEdges } from '../../web/geometry/meshes/common';
+import { disposeObjectMesh } from '../../web/geometry/meshes/disposeMesh';
+import { samplePartRecords } from '../../web/geometry/meshes/fixtures';
+import { PART_MESH_BUILDERS, type PartMeshType } from '../../web/geometry/meshes/partMeshes';
+import { STEEL_SHAPES } from '../../web/geometry/profiles';
+import { setTextureAnisotropy } from '../../web/geometry/textures';
+import { PRESET_DIY_CATALOG } from '../../web/materials/paints';
+import { usePaintStore } from '../../web/materials/paintStore';
+
+const renderer = new WebGLRenderer({ antialias: true, preserveDrawingBuffer: true });
+renderer.setPixelRatio(1);
+renderer.setSize(window.innerWidth, window.innerHeight);
+renderer.shadowMap.enabled = true;
+document.body.appendChild(renderer.domElement);
+setTextureAnisotropy(renderer.capabilities.getMaxAnisotropy());
+
+const scene = new Scene();
+scene.background = new Color(0xf4f4f0);
+// Metals need something to reflect.
+scene.environment = new PMREMGenerator(renderer).fromScene(new RoomEnvironment(), 0.04).texture;
+scene.environmentIntensity = 0.5;
+scene.add(new AmbientLight(0xffffff, 1.2));
+const sun = new DirectionalLight(0xffffff, 2.2);
+sun.position.set(2, 4, 3);
+scene.add(sun);
+const camera = new PerspectiveCamera(35, window.innerWidth / window.innerHeight, 0.01, 100);
+
+const build = (plain: ModelPlain): Mesh => PART_MESH_BUILDERS[plain.type as PartMeshType](plain);
+let shown: Mesh[] = [];
+
+function clear(): void {
+  shown.forEach(disposeObjectMesh);
+  shown = [];
+}
+
+function frame(): void {
+  const box = new Box3();
+  shown.forEach((m) => box.expandByObject(m));
+  const centre = box.getCenter(new Vector3());
+  const radius = box.getSize(new Vector3()).length() / 2 || 1;
+  camera.position.copy(centre).add(new Vector3(0.9, 0.75, 1.2).normalize().multiplyScalar(radius * 2.6));
+  camera.lookAt(centre);
+  camera.updateProjectionMatrix();
+}
+
+function put(plain: ModelPlain, x: number, y = 0, z = 0): Mesh {
+  const mesh = build({ ...plain, position: { x, y, z } } as ModelPlain);
+  scene.add(mesh);
+  shown.push(mesh);
+  return mesh;
+}
+
+const mm = (v: number): number => v / 1000;
+const paintOf = (name: string) => PRESET_DIY_CATALOG.paints.find((p) => p.name === name)!;
+
+const scenes: Record<string, () => void> = {
+  lumber: () => {
+    const size = { x: mm(89), y: mm(38), z: mm(400) };
+    put(
+      createLumber({
+        size,
+        edgeCuts: Array.from({ length: 12 }, (_, i) => ({
+          edgeIndex: i,
+          mode: 'round' as const,
+          faceADist: mm(6),
+          faceBDist: mm(6),
+        })),
+      }),
+      -0.07,
+    );
+    put(
+      createLumber({
+        size,
+        edgeCuts: [8, 9, 10, 11].map((i) => ({
+          edgeIndex: i,
+          mode: 'chamfer45' as const,
+          faceADist: mm(8),
+          faceBDist: mm(8),
+        })),
+      }),
+      0.07,
+    );
+    put(
+      createLumber({
+        size: { x: mm(89), y: mm(38), z: mm(300) },
+        cutAngles: [30, 0, 0, 0, 0, 0, 0, 0],
+        edgeCuts: [{ edgeIndex: 10, mode: 'round', faceADist: mm(3), faceBDist: mm(3) }],
+      }),
+      0.2,
+    );
+  },
+  dowel: () => {
+    put(
+      createCylinder({
+        size: { x: mm(30), y: mm(30), z: mm(400) },
+        textureId: 1,
+        roundEdgeCuts: [{ edgeIndex: 0, mode: 'round', faceADist: mm(5), faceBDist: mm(5) }],
+      }),
+      0,
+    );
+    put(
+      createCylinder({
+        size: { x: mm(60), y: mm(60), z: mm(250) },
+        textureId: 2,
+        roundEdgeCuts: [{ edgeIndex: 1, mode: 'chamfer45', faceADist: mm(6), faceBDist: mm(6) }],
+      }),
+      0.08,
+    );
+  },
+  steel: () => {
+    STEEL_SHAPES.forEach((shape, i) =>
+      put(
+        createSteelProfile({
+          shape,
+          size: { x: mm(60), y: mm(40), z: mm(300) },
+          thickness: mm(5),
+          material: i % 2 ? 'alumi' : 'steel',
+          color: { r: 0.35, g: 0.37, b: 0.42 },
+        }),
+        (i - 3) * 0.085,
+      ),
+    );
+  },
+  wave: () => {
+    put(createWaveBoard({ size: { x: 0.4, y: 0.02, z: 0.6 } }), -0.22);
+    put(
+      createWaveBoard({
+        subType: 'trapezoidal',
+        size: { x: 0.4, y: 0.02, z: 0.6 },
+        color: { r: 0.3, g: 0.45, b: 0.6 },
+        slantCuts: [{ end: 0, axis: 'y', angleDeg: 20 }],
+      }),
+      0.22,
+    );
+  },
+  wire: () => {
+    put(createWireMesh({ size: { x: 0.45, y: 0.001, z: 0.6 } }), -0.25);
+    put(
+      createWireMesh({
+        subType: 'square',
+        size: { x: 0.45, y: 0.001, z: 0.6 },
+        color: { r: 0.2, g: 0.2, b: 0.2 },
+        slantCuts: [{ end: 2, axis: 'y', angleDeg: 25 }],
+      }),
+      0.25,
+    );
+  },
+  painted: () => {
+    const stain = paintOf('ウォルナット'),
+      milk = paintOf('ディキシーブルー'),
+      iron = paintOf('アイアンブラック');
+    usePaintStore.getState().restoreSnapshot({ ...PRESET_DIY_CATALOG, paints: [stain, milk, iron] });
+    put(
+      createBoard({
+        size: { x: 0.3, y: mm(18), z: 0.5 },
+        textureId: 1,
+        defaultPaintId: stain.id,
+        faceOverrides: { '+Y': milk.id },
+      }),
+      -0.17,
+    );
+    put(createBoard({ size: { x: 0.3, y: mm(18), z: 0.5 }, textureId: 1, defaultPaintId: stain.id }), 0.17);
+    put(
+      createSteelProfile({
+        shape: 'squareTube',
+        size: { x: mm(40), y: mm(40), z: 0.5 },
+        defaultPaintId: iron.id,
+      }),
+      0.4,
+    );
+  },
+};
+
+function memory(): { geometries: number; textures: number; programs: number } {
+  return {
+    geometries: renderer.info.memory.geometries,
+    textures: renderer.info.memory.textures,
+    programs: renderer.info.programs?.length ?? 0,
+  };
+}
+
+declare global {
+  interface Window {
+    geomPage: typeof api;
+  }
+}
+
+const api = {
+  kinds: Object.keys(PART_MESH_BUILDERS),
+  memory,
+  render: (): void => renderer.render(scene, camera),
+  show(name: string, edgeOnly = false): void {
+    clear();
+    scenes[name]();
+    if (edgeOnly)
+      for (const m of shown) {
+        m.traverse((o) => {
+          if ((o as Mesh).isMesh && o !== m && !o.userData.isEdgeLine) o.visible = false;
+        });
+        if (!m.userData.isAabbContainer)
+          (Array.isArray(m.material) ? m.material : [m.material]).forEach((x) => (x.visible = false));
+        syncFacelessEdges(m, false);
+      }
+    frame();
+    renderer.render(scene, camera);
+  },
+  /** Builds, renders, rebuilds, renders and frees `count` meshes of one kind. */
+  cycle(kind: string, count: number): void {
+    const plain = samplePartRecords()[kind as PartMeshType];
+    const meshes: Mesh[] = [];
+    for (let i = 0; i < count; i++) {
+      const m = build({
+        ...plain,
+        position: { x: (i % 20) * 0.2, y: 0, z: Math.floor(i / 20) * 0.2 },
+      } as ModelPlain);
+      scene.add(m);
+      meshes.push(m);
+    }
+    frame();
+    renderer.render(scene, camera);
+    for (let i = 0; i < count; i++) {
+      const old = meshes[i];
+      const next = build({
+        ...plain,
+        position: { x: old.position.x, y: old.position.y, z: old.position.z },
+        size: { ...plain.size, z: plain.size.z * 1.1 },
+      } as ModelPlain);
+      disposeObjectMesh(old);
+      scene.add(next);
+      meshes[i] = next;
+    }
+    renderer.render(scene, camera);
+    meshes.forEach(disposeObjectMesh);
+    renderer.render(scene, camera);
+  },
+  /** Waits until every image asked for so far has arrived (or failed). */
+  async settle(): Promise<void> {
+    await new Promise((r) => setTimeout(r, 300));
+  },
+};
+window.geomPage = api;
+document.body.dataset.ready = 'true';
