@@ -1,0 +1,72 @@
+import { BufferGeometry, Color, Mesh, MeshBasicMaterial, Quaternion, Vector2, Vector3 } from 'three';
+import { TextGeometry } from 'three/addons/geometries/TextGeometry.js';
+import { FontManager } from './FontManager';
+
+export const SIZE_RANGE_CUTLIST = 0.00075;
+const GLYPH_SIZE = 3;
+
+export type DrawingFont = 'JP' | 'EN';
+
+/** Flat extruded text of the cut-list drawings. */
+export class DrawingText {
+  ForeColor = new Color(0x000000);
+  Quaternion = new Quaternion();
+  Location = new Vector3();
+  mesh: Mesh = new Mesh(new BufferGeometry(), new MeshBasicMaterial({ color: this.ForeColor }));
+  private text = '';
+  private baseSize = new Vector2();
+  private currentSize = new Vector2();
+
+  get Text(): string {
+    return this.text;
+  }
+
+  /** Stores the text without rebuilding. */
+  set SetText(text: string) {
+    this.text = text;
+  }
+
+  CreateText(text: string, color: Color | number, font: DrawingFont = 'EN'): Mesh {
+    const parent = this.mesh.parent;
+    this.Dispose();
+    this.text = text;
+    this.ForeColor = new Color(color);
+    const typeface = font === 'JP' ? FontManager.getInstance().FontJP : FontManager.getInstance().FontEN;
+    let geometry: BufferGeometry = new BufferGeometry();
+    if (typeface && text) {
+      geometry = new TextGeometry(text, { font: typeface, size: GLYPH_SIZE, depth: 0.001, curveSegments: 8, bevelEnabled: false });
+      geometry.computeBoundingBox();
+      const box = geometry.boundingBox!;
+      geometry.translate(-(box.min.x + box.max.x) / 2, -(box.min.y + box.max.y) / 2, -(box.min.z + box.max.z) / 2);
+      this.baseSize.set(box.max.x - box.min.x, box.max.y - box.min.y);
+    } else this.baseSize.set(0, 0);
+    this.mesh = new Mesh(geometry, new MeshBasicMaterial({ color: this.ForeColor }));
+    parent?.add(this.mesh);
+    return this.mesh;
+  }
+
+  TextRemake(_type?: unknown): Mesh {
+    return this.CreateText(this.text, this.ForeColor, 'EN');
+  }
+
+  MeshSize(_view?: unknown, _type?: unknown, factor = 8): Vector2 {
+    return this.baseSize.clone().multiplyScalar(SIZE_RANGE_CUTLIST * factor);
+  }
+
+  Update(view?: unknown, type?: unknown, factor = 8): void {
+    this.mesh.scale.setScalar(SIZE_RANGE_CUTLIST * factor);
+    this.mesh.position.copy(this.Location);
+    (this.mesh.material as MeshBasicMaterial).color.copy(this.ForeColor);
+    this.currentSize.copy(this.MeshSize(view, type, factor));
+  }
+
+  get CurrentSize(): Vector2 {
+    return this.currentSize.clone();
+  }
+
+  Dispose(): void {
+    this.mesh.removeFromParent();
+    this.mesh.geometry.dispose();
+    (this.mesh.material as MeshBasicMaterial).dispose();
+  }
+}
