@@ -14,6 +14,9 @@ namespace brenvo {
 
 class AssetTable;
 
+// Names the program's per-user folders before the configuration exists.
+inline constexpr std::string_view kAppIdentifier = "com.kaltor.brenvo.desktop";
+
 struct WindowConfig {
   std::string label;
   std::string title;
@@ -67,7 +70,7 @@ struct AppConfig {
   UpdaterConfig updater;
 
   std::vector<std::string> packageIcons;
-  std::span<const std::uint8_t> windowIconRgba;  // 32 x 32 pixels, 4 bytes each
+  std::vector<std::uint8_t> windowIconRgba;  // windowIconSize squared pixels, 4 bytes each
   int windowIconSize = 32;
 
   std::span<const Grant> grants;
@@ -80,5 +83,8 @@ struct AppConfig {
     return nullptr;
   }
 };
+
+// The whole configuration. Throws when it cannot be built (the caller ends the program).
+AppConfig buildConfiguration();
 
 }  // namespace brenvo

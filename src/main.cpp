@@ -1,0 +1,3 @@
+#include "host/run_host.h"
+
+int main(int argc, char** argv) { return brenvo::runHost(argc, argv); }
