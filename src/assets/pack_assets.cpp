@@ -112,8 +112,8 @@ int main(int argc, char** argv) {
     for (const Input& input : inputs) {
       blob.write(reinterpret_cast<const char*>(input.packed.data()),
                  static_cast<std::streamsize>(input.packed.size()));
-      index << "{" << quoted(input.key) << ", " << offset << "u, " << input.packed.size()
-            << "u, " << input.raw.size() << "u},\n";
+      index << "{" << quoted(input.key) << ", " << offset << "u, " << input.packed.size() << "u, "
+            << input.raw.size() << "u},\n";
       offset += input.packed.size();
       rawTotal += input.raw.size();
     }

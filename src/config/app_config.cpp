@@ -61,8 +61,7 @@ AppConfig buildConfiguration() {
   config.windows.push_back(std::move(main));
 
   config.cliDescription = "Brenvo V4 - DIY 設計支援ソフト";
-  config.cliArguments.push_back(
-      {"file", 1, true, "起動時に開く .brenv / .brenv4 ファイルのパス"});
+  config.cliArguments.push_back({"file", 1, true, "起動時に開く .brenv / .brenv4 ファイルのパス"});
 
   config.updater.endpoints = {kUpdaterEndpoint};
   config.updater.pubkey = kUpdaterPubkey;

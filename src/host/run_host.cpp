@@ -85,7 +85,9 @@ std::string readText(const std::filesystem::path& file) {
 }
 #endif
 
-void logLine(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+void logLine(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
 
 }  // namespace
 

@@ -39,7 +39,9 @@ gboolean runTaskOnce(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-void freeTask(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+void freeTask(gpointer data) {
+  delete static_cast<std::function<void()>*>(data);
+}
 
 bool isWebAddress(std::string_view uri) {
   return uri.starts_with("https://") || uri.starts_with("http://");
@@ -141,7 +143,8 @@ class GtkHostWindow final : public PlatformWindow {
   void restoreState(const WindowConfig& config);
   void noteGeometry();
   void scheduleSave();
-  void saveNow();
+  // While closing, the window is being hidden: keep what was seen before.
+  void saveNow(bool closing = false);
   void onMessage(JSCValue* value, WebKitScriptMessageReply* reply);
   gboolean onDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
 
@@ -242,15 +245,14 @@ struct PendingRequest {
 void finishRequest(WebKitURISchemeRequest* request, SchemeResponse& response) {
   auto* body = new std::vector<std::uint8_t>(std::move(response.body));
   GBytes* bytes = g_bytes_new_with_free_func(
-      body->data(), body->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); },
-      body);
+      body->data(), body->size(),
+      [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, body);
   GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
   gsize length = g_bytes_get_size(bytes);
   g_bytes_unref(bytes);
   GObjectPtr<WebKitURISchemeResponse> answer(
       webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(length)));
-  webkit_uri_scheme_response_set_status(answer.get(), static_cast<guint>(response.status),
-                                        nullptr);
+  webkit_uri_scheme_response_set_status(answer.get(), static_cast<guint>(response.status), nullptr);
   webkit_uri_scheme_response_set_content_type(answer.get(), response.contentType.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_replace(headers, "Content-Type", response.contentType.c_str());
@@ -308,9 +310,9 @@ void GtkHostWindow::build(const WindowConfig& config, const AppConfig& app,
 
   GObjectPtr<WebKitUserContentManager> scripts(webkit_user_content_manager_new());
   for (const std::string& source : content.documentStartScripts) {
-    WebKitUserScript* script = webkit_user_script_new(
-        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(scripts.get(), script);
     webkit_user_script_unref(script);
   }
@@ -352,22 +354,22 @@ void GtkHostWindow::build(const WindowConfig& config, const AppConfig& app,
                    }),
                    nullptr);
   // Camera, microphone, location, notifications, pointer lock...: all denied.
-  g_signal_connect(view_, "permission-request",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitPermissionRequest* request,
-                                  gpointer) -> gboolean {
-                     webkit_permission_request_deny(request);
-                     return TRUE;
-                   }),
-                   nullptr);
+  g_signal_connect(
+      view_, "permission-request",
+      G_CALLBACK(+[](WebKitWebView*, WebKitPermissionRequest* request, gpointer) -> gboolean {
+        webkit_permission_request_deny(request);
+        return TRUE;
+      }),
+      nullptr);
   // The browser's own menu would offer reload and navigation: keep only editing entries.
   g_signal_connect(view_, "context-menu", G_CALLBACK(keepEditingEntries), nullptr);
-  g_signal_connect(view_, "web-process-terminated",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason,
-                                  gpointer) {
-                     std::fprintf(stderr, "[host] the page's process ended (%s)\n",
-                                  reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "terminated");
-                   }),
-                   nullptr);
+  g_signal_connect(
+      view_, "web-process-terminated",
+      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+        std::fprintf(stderr, "[host] the page's process ended (%s)\n",
+                     reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "terminated");
+      }),
+      nullptr);
   g_signal_connect(view_, "enter-fullscreen",
                    G_CALLBACK(+[](WebKitWebView*, gpointer) -> gboolean { return FALSE; }),
                    nullptr);
@@ -387,11 +389,10 @@ void GtkHostWindow::build(const WindowConfig& config, const AppConfig& app,
     gtk_window_set_geometry_hints(window(), nullptr, &limits, GDK_HINT_MIN_SIZE);
   }
   int iconSize = app.windowIconSize;
-  if (iconSize > 0 &&
-      app.windowIconRgba.size() == static_cast<size_t>(iconSize) * iconSize * 4) {
-    GObjectPtr<GdkPixbuf> icon(gdk_pixbuf_new_from_data(
-        app.windowIconRgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, iconSize, iconSize, iconSize * 4,
-        nullptr, nullptr));
+  if (iconSize > 0 && app.windowIconRgba.size() == static_cast<size_t>(iconSize) * iconSize * 4) {
+    GObjectPtr<GdkPixbuf> icon(gdk_pixbuf_new_from_data(app.windowIconRgba.data(),
+                                                        GDK_COLORSPACE_RGB, TRUE, 8, iconSize,
+                                                        iconSize, iconSize * 4, nullptr, nullptr));
     gtk_window_set_icon(window(), icon.get());  // GTK keeps its own reference
   }
   gtk_container_add(GTK_CONTAINER(widget_), GTK_WIDGET(view_));
@@ -399,7 +400,7 @@ void GtkHostWindow::build(const WindowConfig& config, const AppConfig& app,
   g_signal_connect(widget_, "delete-event",
                    G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
                      auto* self = static_cast<GtkHostWindow*>(data);
-                     self->saveNow();
+                     self->saveNow(/*closing=*/true);
                      return self->closeHandler_ && self->closeHandler_() ? TRUE : FALSE;
                    }),
                    this);
@@ -409,20 +410,20 @@ void GtkHostWindow::build(const WindowConfig& config, const AppConfig& app,
                      return FALSE;
                    }),
                    this);
-  g_signal_connect(widget_, "window-state-event",
-                   G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* event, gpointer data) -> gboolean {
-                     auto* self = static_cast<GtkHostWindow*>(data);
-                     self->state_.maximized =
-                         event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
-                     self->fullscreen_ = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
-                     self->state_.fullscreen = self->fullscreen_;
-                     self->scheduleSave();
-                     return FALSE;
-                   }),
-                   this);
+  g_signal_connect(
+      widget_, "window-state-event",
+      G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* event, gpointer data) -> gboolean {
+        auto* self = static_cast<GtkHostWindow*>(data);
+        self->state_.maximized = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
+        self->fullscreen_ = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+        self->state_.fullscreen = self->fullscreen_;
+        self->scheduleSave();
+        return FALSE;
+      }),
+      this);
   g_signal_connect(widget_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                      auto* self = static_cast<GtkHostWindow*>(data);
-                     self->saveNow();
+                     self->saveNow(/*closing=*/true);
                      self->widget_ = nullptr;
                      self->view_ = nullptr;
                      self->platform_.windowGone(self);
@@ -462,7 +463,8 @@ void GtkHostWindow::restoreState(const WindowConfig& config) {
       if (monitor == primaryMonitor) primary = areas.size();
       areas.push_back({area.x, area.y, area.width, area.height});
     }
-    Rect placed = placeOnScreen({*state_.x, *state_.y, state_.width, state_.height}, areas, primary);
+    Rect placed =
+        placeOnScreen({*state_.x, *state_.y, state_.width, state_.height}, areas, primary);
     state_.x = placed.x;
     state_.y = placed.y;
     state_.width = std::max(placed.width, config.minWidth);
@@ -478,9 +480,8 @@ void GtkHostWindow::noteGeometry() {
   if (!widget_ || !gtk_widget_get_realized(widget_)) return;
   GdkWindow* native = gtk_widget_get_window(widget_);
   GdkWindowState flags = gdk_window_get_state(native);
-  bool restored =
-      !(flags & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN |
-                 GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_TILED));
+  bool restored = !(flags & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN |
+                             GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_TILED));
   if (restored) {
     int width = 0, height = 0, x = 0, y = 0;
     gtk_window_get_size(window(), &width, &height);
@@ -506,12 +507,12 @@ void GtkHostWindow::scheduleSave() {
       this);
 }
 
-void GtkHostWindow::saveNow() {
+void GtkHostWindow::saveNow(bool closing) {
   if (saveTimer_) {
     g_source_remove(saveTimer_);
     saveTimer_ = 0;
   }
-  if (widget_) state_.visible = gtk_widget_get_visible(widget_);
+  if (widget_ && !closing) state_.visible = gtk_widget_get_visible(widget_);
   WindowStates states = loadWindowStates(stateFile_);
   states[label_] = state_;
   if (!saveWindowStates(stateFile_, states)) {
@@ -526,7 +527,8 @@ void GtkHostWindow::onMessage(JSCValue* value, WebKitScriptMessageReply* reply) 
   webkit_script_message_reply_ref(reply);
   GObjectPtr<JSCContext> context(JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))));
   auto shared = std::shared_ptr<JSCContext>(context.release(), g_object_unref);
-  auto replyHandle = std::shared_ptr<WebKitScriptMessageReply>(reply, webkit_script_message_reply_unref);
+  auto replyHandle =
+      std::shared_ptr<WebKitScriptMessageReply>(reply, webkit_script_message_reply_unref);
   call_(caller, message, [shared, replyHandle](const Result& result) {
     if (result.isError()) {
       webkit_script_message_reply_return_error_message(replyHandle.get(),
@@ -544,7 +546,8 @@ gboolean GtkHostWindow::onDecidePolicy(WebKitPolicyDecision* decision,
                                        WebKitPolicyDecisionType type) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(navigation);
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   std::string uri = webkit_uri_request_get_uri(request) ?: "";
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && isAppAddress(uri, kAppOrigin)) {
@@ -552,9 +555,9 @@ gboolean GtkHostWindow::onDecidePolicy(WebKitPolicyDecision* decision,
     return TRUE;
   }
   // Anything else never loads here; a link the user clicked goes to the system browser.
-  bool clicked = webkit_navigation_action_get_navigation_type(action) ==
-                     WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
-                 webkit_navigation_action_is_user_gesture(action);
+  bool clicked =
+      webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+      webkit_navigation_action_is_user_gesture(action);
   if (clicked && isWebAddress(uri)) {
     GError* error = nullptr;
     if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
@@ -570,6 +573,8 @@ gboolean GtkHostWindow::onDecidePolicy(WebKitPolicyDecision* decision,
 
 }  // namespace
 
-std::unique_ptr<Platform> makeGtkPlatform() { return std::make_unique<GtkPlatform>(); }
+std::unique_ptr<Platform> makeGtkPlatform() {
+  return std::make_unique<GtkPlatform>();
+}
 
 }  // namespace brenvo

@@ -1,0 +1,206 @@
+// Drives the real program under the X server that xvfb-run started: a window manager, a fresh
+// home folder per scenario, every web request sent to a local stub so nothing goes online.
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, mkdirSync, rmSync, writeFileSync, readFileSync, existsSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+export const buildDir = resolve(process.env.BRENVO_BUILD_DIR ?? 'build');
+export const testBuild = join(buildDir, 'src', 'brenvo-test');
+export const shippedBuild = join(buildDir, 'src', 'brenvo');
+export const identifier = 'com.kaltor.brenvo.desktop';
+const STDBUF = '/usr/libexec/coreutils/libstdbuf.so';
+
+export function x(cmd, ...args) {
+  return execFileSync(cmd, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+}
+
+export async function waitFor(what, check, timeoutMs = 20000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(100);
+  }
+}
+
+let windowManager;
+export async function startWindowManager() {
+  if (!process.env.DISPLAY) throw new Error('run under xvfb-run');
+  windowManager = spawn('openbox', ['--sm-disable'], { stdio: 'ignore' });
+  await waitFor('the window manager', () => {
+    try {
+      return /window id/.test(x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK'));
+    } catch {
+      return false;
+    }
+  });
+}
+export function stopWindowManager() {
+  windowManager?.kill();
+}
+
+// An HTTP proxy that answers nothing: every address the web view asks for is recorded.
+export async function startStub() {
+  const seen = [];
+  const server = createServer((req, res) => {
+    seen.push(req.url);
+    res.writeHead(502, { 'content-type': 'text/plain' });
+    res.end('offline');
+  });
+  server.on('connect', (req, socket) => {
+    seen.push(`CONNECT ${req.url}`);
+    socket.end('HTTP/1.1 403 Forbidden\r\n\r\n');
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  const { port } = server.address();
+  return { seen, port, url: `http://127.0.0.1:${port}`, close: () => server.close() };
+}
+
+export function freshHome() {
+  const home = mkdtempSync(join(tmpdir(), 'brenvo-home-'));
+  return {
+    home,
+    stateFile: join(home, '.config', identifier, '.window-state.json'),
+    dataDir: join(home, '.local', 'share', identifier),
+    remove: () => rmSync(home, { recursive: true, force: true }),
+  };
+}
+
+// Starts the program. `probe` is page code run at document start in the app's own pages (test
+// builds only); it reports with console.log('[probe] ' + JSON.stringify(...)).
+export function launch({ home, stub, probe, env = {}, binary = testBuild, args = [] }) {
+  let script;
+  if (probe) {
+    script = join(home, `probe-${Date.now()}.js`);
+    writeFileSync(script, probe);
+  }
+  const child = spawn(binary, args, {
+    env: {
+      PATH: process.env.PATH,
+      DISPLAY: process.env.DISPLAY,
+      XAUTHORITY: process.env.XAUTHORITY ?? '',
+      HOME: home,
+      LANG: 'C.UTF-8',
+      NO_AT_BRIDGE: '1',
+      GTK_A11Y: 'none',
+      // The page's console goes through the web process's output: make it line-buffered.
+      ...(existsSync(STDBUF) ? { LD_PRELOAD: STDBUF, _STDBUF_O: 'L' } : {}),
+      ...(stub ? { BRENVO_TEST_PROXY: stub.url } : {}),
+      ...(script ? { BRENVO_TEST_SCRIPT: script } : {}),
+      ...env,
+    },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  const run = { child, stdout: '', stderr: '', exit: null };
+  child.stdout.on('data', (d) => (run.stdout += d));
+  child.stderr.on('data', (d) => (run.stderr += d));
+  run.exited = new Promise((done) =>
+    child.on('exit', (code, signal) => {
+      run.exit = { code, signal };
+      done(run.exit);
+    }),
+  );
+  run.probes = () =>
+    [...(run.stdout + run.stderr).matchAll(/\[probe\] (.*)$/gm)].map((m) => {
+      try {
+        return JSON.parse(m[1]);
+      } catch {
+        return m[1];
+      }
+    });
+  run.probe = (key) => waitFor(`probe ${key}`, () => run.probes().find((p) => p && p[key] !== undefined));
+  run.window = () =>
+    waitFor('the window', () => {
+      if (run.exit) throw new Error(`the program ended (${JSON.stringify(run.exit)}): ${run.stderr}`);
+      return findWindow(child.pid);
+    });
+  return run;
+}
+
+export function findWindow(pid) {
+  try {
+    const ids = x('xdotool', 'search', '--pid', String(pid), '--name', '^Brenvo$').trim().split('\n');
+    for (const id of ids.filter(Boolean)) {
+      if (/IsViewable/.test(x('xwininfo', '-id', id))) return id;
+    }
+  } catch {
+    // not there yet
+  }
+  return null;
+}
+
+export function geometry(id) {
+  const info = x('xwininfo', '-id', id);
+  const number = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(info)[1]);
+  return {
+    x: number('Absolute upper-left X'),
+    y: number('Absolute upper-left Y'),
+    width: number('Width'),
+    height: number('Height'),
+  };
+}
+
+export function property(id, name) {
+  return x('xprop', '-id', id, name);
+}
+
+export async function settle(id, check, what) {
+  return waitFor(
+    what,
+    () => {
+      const g = geometry(id);
+      return check(g) ? g : null;
+    },
+    10000,
+  );
+}
+
+// Closes the window as the window manager's close button does, and waits for the program to end.
+export async function closeGracefully(run, id) {
+  x('wmctrl', '-i', '-c', id);
+  const exit = await Promise.race([run.exited, sleep(15000).then(() => null)]);
+  if (!exit) {
+    run.child.kill('SIGKILL');
+    throw new Error('the program did not end after its window was closed');
+  }
+  return exit;
+}
+
+export function kill(run) {
+  if (!run.exit) run.child.kill('SIGKILL');
+  return run.exited;
+}
+
+export function readJson(file) {
+  return existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')) : null;
+}
+
+export function writeJson(file, value) {
+  mkdirSync(join(file, '..'), { recursive: true });
+  writeFileSync(file, JSON.stringify(value));
+}
+
+// The page's console messages, which the web view writes to the program's output.
+export function consoleErrors(output) {
+  return output.split('\n').filter((line) => /CONSOLE\b.*\bERROR\b/.test(line));
+}
+
+// Runs named checks in order and reports like a test runner; exits non-zero on any failure.
+export async function scenario(name, body) {
+  let failed = false;
+  await startWindowManager();
+  try {
+    await body();
+    console.log(`ok - ${name}`);
+  } catch (error) {
+    failed = true;
+    console.log(`not ok - ${name}\n${error?.stack ?? error}`);
+  } finally {
+    stopWindowManager();
+  }
+  process.exit(failed ? 1 : 0);
+}
