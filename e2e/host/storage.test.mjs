@@ -6,8 +6,8 @@ import { closeGracefully, freshHome, launch, scenario, startStub } from './harne
 
 const probe = `
 window.addEventListener('load', () => {
-  const before = localStorage.getItem('brenv4.theme');
-  localStorage.setItem('brenv4.theme', 'dark-' + ${JSON.stringify(String(process.pid))});
+  const before = localStorage.getItem('hostTest.storage');
+  localStorage.setItem('hostTest.storage', 'dark-' + ${JSON.stringify(String(process.pid))});
   console.log('[probe] ' + JSON.stringify({ before }));
 });`;
 
