@@ -5,6 +5,7 @@ setup:
 	@scripts/setup
 
 build: setup
+	scripts/data/build-fonts
 	npx vite build
 
 host: build

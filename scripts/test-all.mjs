@@ -60,6 +60,8 @@ function ctest(label, buildDir, extra = []) {
 }
 
 check('deps', 'node', ['scripts/check-deps.mjs']);
+// The large fonts are generated (cached by their inputs), not committed; the page build serves them.
+check('fonts', 'scripts/data/build-fonts', []);
 check('typecheck', 'npx', ['tsc', '--noEmit', '-p', 'tsconfig.json']);
 check('lint', 'npx', ['eslint', '--max-warnings=0', '.']);
 vitest('unit', ['--passWithNoTests'], `${results}/unit.json`);

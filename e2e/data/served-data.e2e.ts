@@ -49,3 +49,17 @@ describe('served data in the browser', () => {
       expect(heads[path].startsWith(magic), path).toBe(true);
   });
 });
+
+describe('served fonts in the browser', () => {
+  const browser = useBrowser();
+
+  it('draw extruded Japanese and Latin text and load as page fonts', async () => {
+    const { page, errors } = await browser.open(`${PREVIEW}?view=fonts`);
+    await page.waitForFunction(() => window.previewReady === true, null, { timeout: 60000 });
+    const info = (await page.evaluate(() => window.previewInfo)) as { loaded: string[]; jpGlyphs: number };
+    expect(info.loaded).toEqual(['ok', 'ok', 'ok']);
+    expect(info.jpGlyphs).toBeGreaterThan(30000);
+    await saveScreenshot(page, 'data-fonts');
+    expect(errors).toEqual([]);
+  });
+});

@@ -1,6 +1,9 @@
 // Test page: draws the served data with plain three.js. `?view=models` lays out every built-in part
-// model in a grid; `?view=textures` shows the texture sets on boxes. Sets `window.previewReady`.
+// model in a grid; `?view=textures` shows the texture sets on boxes; `?view=fonts` draws extruded
+// text in both typefaces and page text in the two TrueType weights. Sets `window.previewReady`.
 import * as THREE from 'three';
+import { FontLoader } from 'three/examples/jsm/loaders/FontLoader.js';
+import { TextGeometry } from 'three/examples/jsm/geometries/TextGeometry.js';
 import { dmeshAssets } from '../../web/library/dmeshAssets';
 import type { DmeshData } from '../../web/library/dmesh';
 
@@ -167,5 +170,62 @@ async function showTextures(): Promise<void> {
   window.previewReady = true;
 }
 
-if (params.get('view') === 'textures') void showTextures();
+async function showFonts(): Promise<void> {
+  const loader = new FontLoader();
+  const [jp, en] = await Promise.all([
+    loader.loadAsync('/fonts/NotoSansJP-Regular.json'),
+    loader.loadAsync('/fonts/Roboto_Italic.json'),
+  ]);
+  const lines: [typeof jp, string, number][] = [
+    [jp, '木材の棚 鬱蒼 𠀋 カタカナ ひらがな ?', 0.55],
+    [jp, '２×４材 1820mm ①②③ 〒', 0.0],
+    [en, 'Roboto Italic 450.5 mm', -0.55],
+  ];
+  for (const [font, text, y] of lines) {
+    const geom = new TextGeometry(text, { font, size: 0.28, depth: 0.04, curveSegments: 6 });
+    geom.computeBoundingBox();
+    const w = geom.boundingBox!.max.x - geom.boundingBox!.min.x;
+    const mesh = new THREE.Mesh(geom, new THREE.MeshStandardMaterial({ color: 0x8a5a2b, roughness: 0.6 }));
+    mesh.position.set(-w / 2, y + 0.55, 0);
+    mesh.rotation.x = -0.25;
+    scene.add(mesh);
+  }
+  const faces = [
+    new FontFace('Noto Sans JP', 'url(/fonts/NotoSansJP/NotoSansJP-Medium.ttf)', { weight: '100 599' }),
+    new FontFace('Noto Sans JP', 'url(/fonts/NotoSansJP/NotoSansJP-Bold.ttf)', { weight: '600 900' }),
+    new FontFace('mplus', 'url(/fonts/mplus.ttf)'),
+  ];
+  const loaded = await Promise.all(
+    faces.map((f) =>
+      f
+        .load()
+        .then((x) => (document.fonts.add(x), 'ok'))
+        .catch((e: unknown) => String(e)),
+    ),
+  );
+  const panel = document.createElement('div');
+  panel.style.cssText = 'position:fixed;left:40px;bottom:40px;font-size:34px;line-height:1.5;color:#1f2937';
+  for (const [family, weight, text] of [
+    ['Noto Sans JP', 400, '標準 (Medium 面): 材料取り図を生成中… 0123'],
+    ['Noto Sans JP', 700, '太字 (Bold 面): 使用許諾契約書 ABC'],
+    ['mplus', 400, 'M+ 1: 塗料の集計表 9 pt'],
+  ] as const) {
+    const line = document.createElement('div');
+    line.style.fontFamily = `'${family}', monospace`;
+    line.style.fontWeight = String(weight);
+    line.textContent = text;
+    panel.appendChild(line);
+  }
+  document.body.appendChild(panel);
+  await document.fonts.ready;
+  const camera = new THREE.PerspectiveCamera(40, window.innerWidth / window.innerHeight, 0.1, 50);
+  camera.position.set(0, 0.1, 4.6);
+  renderer.render(scene, camera);
+  window.previewInfo = { loaded, jpGlyphs: Object.keys(jp.data.glyphs).length };
+  window.previewReady = true;
+}
+
+const view = params.get('view');
+if (view === 'textures') void showTextures();
+else if (view === 'fonts') void showFonts();
 else showModels();
