@@ -2,6 +2,7 @@
 // Gathered here so each road is one line to follow; all are made at call time, never at load.
 import { i18n } from '../i18n/index';
 import { useSettingsStore } from '../state/settingsStore';
+import type { Standard } from '../materials/standardTypes';
 import type { UnitSetting } from './units';
 
 /** Looks a message up in the interface language. */
@@ -23,4 +24,12 @@ export interface UnitSettings {
 export function currentUnitSettings(): UnitSettings {
   const { lengthUnit, weightUnit, volumeUnit } = useSettingsStore.getState();
   return { lengthUnit, weightUnit, volumeUnit };
+}
+
+/**
+ * The standard a part was made from, from the standard-set store. That store is not built yet, so
+ * no standard is found and no stock size limits a resize.
+ */
+export function lookupStandard(_setId: string, _standardId: string): Standard | undefined {
+  return undefined;
 }
