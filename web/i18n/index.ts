@@ -49,7 +49,14 @@ export function detectInitialLanguage(): Language {
  */
 export const i18n = i18next;
 
+/** Keeps the page's lang attribute in step, so the browser picks Japanese glyph forms and voices. */
+function applyDocumentLanguage(language: string): void {
+  if (typeof document === 'undefined') return;
+  document.documentElement.lang = isSupportedLanguage(language) ? language : DEFAULT_LANGUAGE;
+}
+
 i18n.use(initReactI18next);
+i18n.on('languageChanged', applyDocumentLanguage);
 void i18n.init({
   resources: {
     ja: { translation: ja },
@@ -64,7 +71,10 @@ void i18n.init({
   // React escapes what it renders; PDFs and the canvas want the raw text.
   interpolation: { escapeValue: false },
   returnNull: false,
+  // One namespace only, so a colon in a key is just a character.
+  nsSeparator: false,
 });
+applyDocumentLanguage(i18n.language);
 
 /** Switches the interface language and remembers it for the next start. */
 export function setLanguage(language: Language): void {

@@ -25,6 +25,9 @@ describe('translation hook', () => {
     act(() => setLanguage('en'));
     expect(screen.getByTestId('caption').textContent).toBe('Cancel');
     expect(localStorage.getItem('brenv4.lang')).toBe('en');
+    expect(document.documentElement.lang).toBe('en');
+    act(() => setLanguage('ja'));
+    expect(document.documentElement.lang).toBe('ja');
   });
 
   it('follows a change made on the shared instance by non-component code', () => {
