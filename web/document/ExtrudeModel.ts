@@ -11,6 +11,7 @@ import type { ExtrudePlain, ExtrudeShape, StandardRef, Vec3 } from './recordType
 import { isHoleShape } from './records';
 import {
   SceneModel,
+  withoutFaceOverrides,
   circleSnapEdges,
   copyVec,
   refreshEdgeLines,
@@ -48,8 +49,7 @@ export class ExtrudeModel extends SceneModel {
   }
 
   static fromPlain(plain: ExtrudePlain): ExtrudeModel {
-    const { faceOverrides: _dropped, ...kept } = plain;
-    return new ExtrudeModel(kept);
+    return new ExtrudeModel(withoutFaceOverrides(plain));
   }
 
   toPlain(): ExtrudePlain {

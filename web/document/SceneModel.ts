@@ -61,6 +61,12 @@ export const copyVec = (v: Vec3): Vec3 => ({ x: v.x, y: v.y, z: v.z });
 export const copyQuat = (q: Quat): Quat => ({ x: q.x, y: q.y, z: q.z, w: q.w });
 export const copyRgb = (c: Rgb): Rgb => ({ r: c.r, g: c.g, b: c.b });
 
+/** Per-face paints stay only with lumber and boards: every other kind drops them. */
+export function withoutFaceOverrides<P extends ModelBase>(plain: P): P {
+  const { faceOverrides: _dropped, ...kept } = plain;
+  return kept as P;
+}
+
 /** Sets `key` on `out` only when `value` is defined: the "written when defined" rule. */
 export function writeDefined<T extends object>(out: T, key: string, value: unknown): void {
   if (value !== undefined) (out as Record<string, unknown>)[key] = value;

@@ -5,7 +5,7 @@ import { materialsOf } from '../geometry/meshes/common';
 import { type TintableMaterial } from './appearance';
 import { createScrewMesh, disposeObject } from './meshLinks';
 import type { ScrewLayout, ScrewPlain, Vec3 } from './recordTypes';
-import { SceneModel, copyVec, writeDefined, type RebuildOptions } from './SceneModel';
+import { SceneModel, withoutFaceOverrides, copyVec, writeDefined, type RebuildOptions } from './SceneModel';
 
 export class ScrewModel extends SceneModel {
   readonly type = 'screw';
@@ -39,8 +39,7 @@ export class ScrewModel extends SceneModel {
   }
 
   static fromPlain(plain: ScrewPlain): ScrewModel {
-    const { faceOverrides: _dropped, ...kept } = plain;
-    return new ScrewModel(kept);
+    return new ScrewModel(withoutFaceOverrides(plain));
   }
 
   toPlain(): ScrewPlain {

@@ -26,6 +26,7 @@ import type {
 } from './recordTypes';
 import {
   SceneModel,
+  withoutFaceOverrides,
   copyVec,
   toWorld,
   type HoverRect,
@@ -116,8 +117,7 @@ export class DimensionModel extends SceneModel {
   }
 
   static fromPlain(plain: DimensionPlain): DimensionModel {
-    const { faceOverrides: _dropped, ...kept } = plain;
-    return new DimensionModel(kept);
+    return new DimensionModel(withoutFaceOverrides(plain));
   }
 
   toPlain(): DimensionPlain {
@@ -271,8 +271,7 @@ export class ProtractorModel extends SceneModel {
   }
 
   static fromPlain(plain: ProtractorPlain): ProtractorModel {
-    const { faceOverrides: _dropped, ...kept } = plain;
-    return new ProtractorModel(kept);
+    return new ProtractorModel(withoutFaceOverrides(plain));
   }
 
   toPlain(): ProtractorPlain {
@@ -415,8 +414,7 @@ export class CommentModel extends SceneModel {
   }
 
   static fromPlain(plain: CommentPlain): CommentModel {
-    const { faceOverrides: _dropped, ...kept } = plain;
-    return new CommentModel(kept);
+    return new CommentModel(withoutFaceOverrides(plain));
   }
 
   toPlain(): CommentPlain {
@@ -541,8 +539,7 @@ export class PictureModel extends SceneModel {
   }
 
   static fromPlain(plain: PicturePlain): PictureModel {
-    const { faceOverrides: _dropped, ...kept } = plain;
-    return new PictureModel(kept);
+    return new PictureModel(withoutFaceOverrides(plain));
   }
 
   toPlain(): PicturePlain {
@@ -601,8 +598,7 @@ export class TextBoardModel extends SceneModel {
   }
 
   static fromPlain(plain: TextBoardPlain): TextBoardModel {
-    const { faceOverrides: _dropped, ...kept } = plain;
-    return new TextBoardModel(kept);
+    return new TextBoardModel(withoutFaceOverrides(plain));
   }
 
   toPlain(): TextBoardPlain {

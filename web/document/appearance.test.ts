@@ -143,6 +143,14 @@ describe('looks of a part', () => {
     ]).toEqual([0xff2020, 2, false, 100]);
   });
 
+  it('changes nothing when a selected part is hovered', () => {
+    const { model, mesh } = attached();
+    model.setSelected(true);
+    const selected = looksOf(mesh);
+    model.setHovered(true);
+    expect(looksOf(mesh)).toEqual(selected);
+  });
+
   it('keeps true colours and plain edges while the edge tools are active', () => {
     const { model, mesh } = attached();
     const before = looksOf(mesh);

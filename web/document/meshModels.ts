@@ -10,7 +10,7 @@ import type {
   SourceMaterial,
   Vec3,
 } from './recordTypes';
-import { SceneModel, toWorld, worldMatrixOf, writeDefined } from './SceneModel';
+import { SceneModel, withoutFaceOverrides, toWorld, worldMatrixOf, writeDefined } from './SceneModel';
 
 /** Part-model snap points are stored in centimetres. */
 const CM_TO_M = 0.01;
@@ -92,8 +92,7 @@ export class PolygonModel extends SceneModel {
   }
 
   static fromPlain(plain: PolygonPlain): PolygonModel {
-    const { faceOverrides: _dropped, ...kept } = plain;
-    return new PolygonModel(kept);
+    return new PolygonModel(withoutFaceOverrides(plain));
   }
 
   toPlain(): PolygonPlain {
@@ -145,8 +144,7 @@ export class BooleanModel extends SceneModel {
   }
 
   static fromPlain(plain: BooleanPlain): BooleanModel {
-    const { faceOverrides: _dropped, ...kept } = plain;
-    return new BooleanModel(kept);
+    return new BooleanModel(withoutFaceOverrides(plain));
   }
 
   toPlain(): BooleanPlain {

@@ -1,6 +1,13 @@
-import { describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { i18n } from '../i18n/index';
 import { modelFromPlain } from './modelFromPlain';
+import { createLumber } from './records';
 import type { ModelPlain } from './recordTypes';
+
+const initialLanguage = i18n.language;
+afterEach(async () => {
+  await i18n.changeLanguage(initialLanguage);
+});
 
 const standardRef = {
   setId: 'preset.basic',
@@ -207,6 +214,21 @@ const canonical: Record<string, unknown>[] = [
 const roundTrip = (r: Record<string, unknown>) => modelFromPlain(r as unknown as ModelPlain)!.toPlain();
 
 describe('records and objects', () => {
+  it.each([
+    ['en', 'Lumber'],
+    ['ja', '角材'],
+  ])('a new lumber part in %s is named %s and written without cuts', async (lng, name) => {
+    await i18n.changeLanguage(lng);
+    const plain = modelFromPlain(createLumber())!.toPlain();
+    expect(plain).toMatchObject({
+      name,
+      size: { x: 0.089, y: 0.089, z: 1.82 },
+      cutAngles: [0, 0, 0, 0, 0, 0, 0, 0],
+    });
+    expect(plain).not.toHaveProperty('edgeCuts');
+    expect(JSON.parse(JSON.stringify(plain))).toEqual(plain);
+  });
+
   it('covers every kind but merged', () => {
     expect(canonical.map((r) => r.type)).toHaveLength(17);
   });

@@ -29,6 +29,7 @@ import {
 } from './recordTypes';
 import {
   SceneModel,
+  withoutFaceOverrides,
   circleSnapEdges,
   copyVec,
   refreshEdgeLines,
@@ -277,8 +278,7 @@ export class CylinderModel extends TurnedPartModel {
   }
 
   static fromPlain(plain: CylinderPlain): CylinderModel {
-    const { faceOverrides: _dropped, ...kept } = plain;
-    return new CylinderModel(kept);
+    return new CylinderModel(withoutFaceOverrides(plain));
   }
 
   toPlain(): CylinderPlain {
@@ -296,8 +296,7 @@ export class RoundBoardModel extends TurnedPartModel {
   readonly type = 'roundBoard';
 
   static fromPlain(plain: RoundBoardPlain): RoundBoardModel {
-    const { faceOverrides: _dropped, ...kept } = plain;
-    return new RoundBoardModel(kept);
+    return new RoundBoardModel(withoutFaceOverrides(plain));
   }
 
   toPlain(): RoundBoardPlain {

@@ -29,6 +29,7 @@ import type {
 } from './recordTypes';
 import {
   SceneModel,
+  withoutFaceOverrides,
   copyVec,
   edgeLinesOf,
   refreshEdgeLines,
@@ -158,8 +159,7 @@ export class TubeModel extends ProfileModel {
   }
 
   static fromPlain(plain: TubePlain): TubeModel {
-    const { faceOverrides: _dropped, ...kept } = plain;
-    return new TubeModel(kept);
+    return new TubeModel(withoutFaceOverrides(plain));
   }
 
   toPlain(): TubePlain {
@@ -204,8 +204,7 @@ export class WaveBoardModel extends ProfileModel {
   }
 
   static fromPlain(plain: WaveBoardPlain): WaveBoardModel {
-    const { faceOverrides: _dropped, ...kept } = plain;
-    return new WaveBoardModel(kept);
+    return new WaveBoardModel(withoutFaceOverrides(plain));
   }
 
   toPlain(): WaveBoardPlain {
@@ -241,8 +240,7 @@ export class WireMeshModel extends ProfileModel {
   }
 
   static fromPlain(plain: WireMeshPlain): WireMeshModel {
-    const { faceOverrides: _dropped, ...kept } = plain;
-    return new WireMeshModel(kept);
+    return new WireMeshModel(withoutFaceOverrides(plain));
   }
 
   toPlain(): WireMeshPlain {
@@ -280,8 +278,7 @@ export class SteelProfileModel extends ProfileModel {
   }
 
   static fromPlain(plain: SteelProfilePlain): SteelProfileModel {
-    const { faceOverrides: _dropped, ...kept } = plain;
-    return new SteelProfileModel(kept);
+    return new SteelProfileModel(withoutFaceOverrides(plain));
   }
 
   toPlain(): SteelProfilePlain {
