@@ -1,4 +1,6 @@
 // Texts and the desktop host as the stores reach them.
+import { isDesktopShell } from '../host/bridge';
+import { setZoom } from '../host/system';
 import { i18n } from '../i18n/index';
 
 /** Looks a message up in the interface language. */
@@ -12,4 +14,11 @@ export function interfaceLanguage(): string {
 }
 
 /** Asks the desktop host to zoom its web view; outside the host there is nothing to zoom. */
-export async function applyWebViewZoom(_zoom: number): Promise<void> {}
+export async function applyWebViewZoom(zoom: number): Promise<void> {
+  if (!isDesktopShell()) return;
+  try {
+    await setZoom(zoom);
+  } catch {
+    // the page keeps working at the host's current zoom
+  }
+}

@@ -1,6 +1,8 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { FakeHost } from '../host/fakeHost';
 import { i18n } from '../i18n/index';
+import { applyWebViewZoom } from './links';
 import {
   SETTING_DEFS,
   pixelRatioStepForDevice,
@@ -249,6 +251,35 @@ it('defaults the paper size to letter in an English interface', () => {
   expect(readAllSettings().lastPaperSize).toBe('letter');
   localStorage.setItem('brenv4.paperSize', 'a4');
   expect(readAllSettings().lastPaperSize).toBe('a4');
+});
+
+describe('web view zoom', () => {
+  const desktop = globalThis as { __BRENVO_DESKTOP__?: boolean };
+
+  it('asks the desktop host to zoom on a change, and nothing outside the host', async () => {
+    const host = new FakeHost().answer('webview.setZoom', () => null).install();
+    delete desktop.__BRENVO_DESKTOP__; // a plain browser first
+    const { setUiZoom } = useSettingsStore.getState();
+    setUiZoom(1.25);
+    expect(host.calls).toEqual([]);
+    desktop.__BRENVO_DESKTOP__ = true;
+    setUiZoom(0.9);
+    setUiZoom(0.9);
+    await Promise.resolve();
+    host.uninstall();
+    expect(host.calls).toEqual([{ cmd: 'webview.setZoom', args: { factor: 0.9 } }]);
+  });
+
+  it('a refused zoom is ignored', async () => {
+    const host = new FakeHost()
+      .answer('webview.setZoom', () => {
+        throw new Error('no zoom here');
+      })
+      .install();
+    await expect(applyWebViewZoom(1.1)).resolves.toBeUndefined();
+    host.uninstall();
+    expect(host.callsOf('webview.setZoom')).toHaveLength(1);
+  });
 });
 
 describe('pixelRatioStepForDevice', () => {

@@ -1,0 +1,175 @@
+import type { Patch } from 'immer';
+import type { ModelPlain } from '../document/recordTypes';
+import type { Layer } from '../document/layers';
+import { EditorViewport } from '../viewport/EditorViewport';
+import { useEditorStore } from './editorStore';
+import { useHistoryStore, type HistoryEntry } from './historyStore';
+import { copyLayers, useLayerStore } from './layerStore';
+import { instantiateWithDisplayId, useObjectStore } from './objectStore';
+import type { SceneModel } from '../document/SceneModel';
+import { applyObjectPatches, diffObjectRecords, plainsEqual } from './recordDiff';
+import { forgetRecord, recordOf } from './recordCache';
+
+export interface PendingSnapshot {
+  objects: ModelPlain[];
+  selectedIds: string[];
+  layers: Layer[];
+}
+
+let pending: PendingSnapshot | null = null;
+
+/** What an entry expects of the object list on each side, to notice a list changed outside a bracket. */
+interface EntryCheck {
+  before: number;
+  after: number;
+  layersChanged: boolean;
+}
+
+const checks = new WeakMap<HistoryEntry, EntryCheck>();
+
+/** A cheap fingerprint of the ids in list order (FNV-1a over the ids and the count). */
+export function idsSignature(ids: Iterable<string>): number {
+  let hash = 0x811c9dc5;
+  let count = 0;
+  for (const id of ids) {
+    for (let i = 0; i < id.length; i++) hash = Math.imul(hash ^ id.charCodeAt(i), 0x01000193);
+    hash = Math.imul(hash ^ 0x1f, 0x01000193);
+    count += 1;
+  }
+  return (hash ^ count) >>> 0;
+}
+
+function currentRecords(): ModelPlain[] {
+  return useObjectStore.getState().objects.map(recordOf);
+}
+
+export function hasPendingSnapshot(): boolean {
+  return pending !== null;
+}
+
+export function dropPendingSnapshot(): void {
+  pending = null;
+}
+
+/** Opens a step; an open one is closed first so it becomes a step of its own. */
+export function saveSnapshot(): void {
+  if (pending) commitPendingSnapshot();
+  pending = {
+    objects: currentRecords(),
+    selectedIds: [...useEditorStore.getState().selectedObjectIds],
+    layers: copyLayers(useLayerStore.getState().layers),
+  };
+}
+
+function sameSelection(a: readonly string[], b: readonly string[]): boolean {
+  return a.length === b.length && a.every((id, i) => id === b[i]);
+}
+
+/** Closes the step: records its patches unless nothing at all changed. */
+export function commitPendingSnapshot(): void {
+  const before = pending;
+  if (!before) return;
+  pending = null;
+  const records = currentRecords();
+  const selectedIds = [...useEditorStore.getState().selectedObjectIds];
+  const layers = copyLayers(useLayerStore.getState().layers);
+  const { patches, inversePatches } = diffObjectRecords(before.objects, records);
+  const layersChanged = !plainsEqual(before.layers, layers);
+  if (patches.length === 0 && !layersChanged && sameSelection(before.selectedIds, selectedIds)) return;
+  const entry: HistoryEntry = {
+    patches,
+    inversePatches,
+    selectedIdsBefore: before.selectedIds,
+    selectedIdsAfter: selectedIds,
+    layersBefore: before.layers,
+    layersAfter: layers,
+  };
+  checks.set(entry, {
+    before: idsSignature(before.objects.map((r) => r.id)),
+    after: idsSignature(records.map((r) => r.id)),
+    layersChanged,
+  });
+  useHistoryStore.getState().pushEntry(entry);
+  if (patches.length > 0 || layersChanged) useEditorStore.getState().setDirty(true);
+}
+
+/** Applies one side of an entry; only the records the patches touch become new objects. */
+export function applyHistoryPatches(
+  patches: readonly Patch[],
+  selectedIds: readonly string[],
+  layers: readonly Layer[],
+): void {
+  useLayerStore.getState().applyHistoryLayers(layers);
+  const viewport = EditorViewport.getInstance();
+  const objects = useObjectStore.getState().objects;
+  const instanceOf = new Map<ModelPlain, SceneModel>();
+  const records = objects.map((object) => {
+    const record = recordOf(object);
+    instanceOf.set(record, object);
+    return record;
+  });
+  const next = applyObjectPatches(records, patches);
+  const nextIds = new Set(next.map((r) => r.id));
+  for (const object of objects) if (!nextIds.has(object.id)) viewport.removeMesh(object.id);
+  const list: SceneModel[] = [];
+  for (const record of next) {
+    const kept = instanceOf.get(record);
+    if (kept) {
+      list.push(kept);
+      continue;
+    }
+    const made = instantiateWithDisplayId(record);
+    if (!made) continue;
+    viewport.removeMesh(made.id);
+    viewport.addMesh(made.id, made.createMesh(), made);
+    forgetRecord(made);
+    list.push(made);
+  }
+  useObjectStore.setState({ objects: list });
+  viewport.applyAllObjectVisibilities();
+  useEditorStore.getState().selectObjects([...selectedIds]);
+}
+
+type Side = 'undo' | 'redo';
+
+/** The entry still fits the list it is applied to; otherwise the history is dropped whole. */
+function entryFits(entry: HistoryEntry, side: Side): boolean {
+  const check = checks.get(entry);
+  if (!check) return true;
+  const expected = side === 'undo' ? check.after : check.before;
+  const actual = idsSignature(useObjectStore.getState().objects.map((o) => o.id));
+  if (actual === expected) return true;
+  console.error(`[objectStore] history no longer fits the object list (${side}); history cleared`);
+  useHistoryStore.getState().clearHistory();
+  return false;
+}
+
+function changesDocument(entry: HistoryEntry): boolean {
+  const layersChanged =
+    checks.get(entry)?.layersChanged ?? !plainsEqual(entry.layersBefore, entry.layersAfter);
+  return entry.patches.length > 0 || layersChanged;
+}
+
+/** Undoes the last step (an open step is closed first); answers whether anything was undone. */
+export function undoStep(): boolean {
+  commitPendingSnapshot();
+  const history = useHistoryStore.getState();
+  if (!history.canUndo()) return false;
+  const entry = history.popUndo();
+  if (!entry || !entryFits(entry, 'undo')) return false;
+  applyHistoryPatches(entry.inversePatches, entry.selectedIdsBefore, entry.layersBefore);
+  // After a save the undone state differs from the file: it must read as changed.
+  if (changesDocument(entry)) useEditorStore.getState().setDirty(true);
+  return true;
+}
+
+export function redoStep(): boolean {
+  commitPendingSnapshot();
+  const history = useHistoryStore.getState();
+  if (!history.canRedo()) return false;
+  const entry = history.popRedo();
+  if (!entry || !entryFits(entry, 'redo')) return false;
+  applyHistoryPatches(entry.patches, entry.selectedIdsAfter, entry.layersAfter);
+  if (changesDocument(entry)) useEditorStore.getState().setDirty(true);
+  return true;
+}

@@ -1,0 +1,28 @@
+// Shared by the state tests: puts every store of the editor back to where the page starts.
+import { EditorViewport } from '../viewport/EditorViewport';
+import { useAppModeStore } from './appModeStore';
+import { useDialogStore } from './dialogStore';
+import { useEditorStore } from './editorStore';
+import { useHistoryStore } from './historyStore';
+import { useLayerStore } from './layerStore';
+import { useObjectStore } from './objectStore';
+import { useSettingsStore } from './settingsStore';
+
+const stores = [
+  useEditorStore,
+  useLayerStore,
+  useAppModeStore,
+  useDialogStore,
+  useHistoryStore,
+  useObjectStore,
+  useSettingsStore,
+];
+const initials = stores.map((s) => s.getInitialState());
+
+export function resetEditorState(): void {
+  useObjectStore.getState().clearAll();
+  stores.forEach((store, i) =>
+    (store as { setState: (state: unknown, replace: true) => void }).setState(initials[i], true),
+  );
+  EditorViewport.resetInstance();
+}

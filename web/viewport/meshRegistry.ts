@@ -1,0 +1,260 @@
+import type * as THREE from 'three';
+import type { Rgb } from '../document/recordTypes';
+import { disposeObjectMesh } from '../geometry/meshes/disposeMesh';
+import type { DrawMode } from '../state/editorStore';
+import { useEditorStore } from '../state/editorStore';
+import { isEffectivelyVisible, useLayerStore } from '../state/layerStore';
+import { useObjectStore } from '../state/objectStore';
+
+/** What the registry needs of a design object. */
+export interface RegisteredModel {
+  readonly id: string;
+  readonly type: string;
+  readonly visible: boolean;
+  readonly layerId: number;
+  readonly dummy?: boolean;
+  createMesh(): THREE.Object3D;
+  attachMesh(mesh: THREE.Object3D): void;
+  detachMesh(): void;
+  setFolderTint(color: Rgb | null): void;
+  isFolderColorTarget(): boolean;
+}
+
+/** The name labels of the parts; plugged in by the label layer. */
+export interface PartsLabelHost {
+  attach(id: string, mesh: THREE.Object3D, model: RegisteredModel): void;
+  detach(id: string): void;
+  replaceModel(id: string, model: RegisteredModel): void;
+  refresh(id: string): void;
+}
+
+/** The outline pass as the registry feeds it. */
+export interface OutlineHost {
+  add(mesh: THREE.Object3D, kind: string): void;
+  remove(mesh: THREE.Object3D): void;
+  refresh(mesh: THREE.Object3D, kind: string): void;
+}
+
+export const OUTLINED_KINDS: ReadonlySet<string> = new Set([
+  'lumber',
+  'board',
+  'cylinder',
+  'roundBoard',
+  'tube',
+  'waveBoard',
+  'wireMesh',
+  'steelProfile',
+  'polygon',
+  'boolean',
+  'merged',
+  'extrude',
+]);
+
+/** Render order of what x-ray draws through faces. */
+export const XRAY_RENDER_ORDER = 10;
+
+interface DrawFlags {
+  faces: boolean;
+  edges: boolean;
+  xray: boolean;
+}
+
+function drawFlags(mode: DrawMode): DrawFlags {
+  return { faces: mode !== 'edgeOnly', edges: mode !== 'faceOnly', xray: mode === 'faceAndEdgeAll' };
+}
+
+function materialsOf(object: THREE.Object3D): THREE.Material[] {
+  const material = (object as THREE.Mesh).material as THREE.Material | THREE.Material[] | undefined;
+  if (!material) return [];
+  return Array.isArray(material) ? material : [material];
+}
+
+function overlayChildrenOf(mesh: THREE.Object3D): THREE.Object3D[] {
+  const list = mesh.userData.overlayChildren as THREE.Object3D[] | undefined;
+  return Array.isArray(list) ? list : [];
+}
+
+function setLineDepth(line: THREE.Object3D, xray: boolean, visible: boolean): void {
+  line.visible = visible;
+  if (line.userData.baseEdgeColor !== undefined) return;
+  line.renderOrder = xray ? XRAY_RENDER_ORDER : 0;
+  for (const material of materialsOf(line)) {
+    material.depthTest = !xray;
+    material.needsUpdate = true;
+  }
+}
+
+function applyOutlinedDrawMode(mesh: THREE.Object3D, flags: DrawFlags): void {
+  const container = mesh.userData.isAabbContainer === true;
+  const faceHolders: THREE.Object3D[] = container
+    ? mesh.children.filter((c) => (c as THREE.Mesh).isMesh)
+    : [mesh];
+  for (const holder of faceHolders)
+    for (const material of materialsOf(holder)) material.visible = flags.faces;
+  const lineParents = container ? [mesh, ...faceHolders] : [mesh];
+  for (const parent of lineParents) {
+    for (const child of parent.children) {
+      if (child.userData.isAabbEdge) continue;
+      if (child.userData.isEdgeLine) setLineDepth(child, flags.xray, flags.edges);
+    }
+  }
+}
+
+function applyScrewDrawMode(mesh: THREE.Object3D, xray: boolean): void {
+  mesh.traverse((node) => {
+    if (node === mesh) return;
+    node.renderOrder = xray ? XRAY_RENDER_ORDER : 0;
+    for (const material of materialsOf(node)) {
+      material.depthTest = !xray;
+      material.needsUpdate = true;
+    }
+  });
+}
+
+/**
+ * One mesh per design object, keyed by its id. Every mesh in the registry is in the scene; the
+ * object store is its only normal writer.
+ */
+export class MeshRegistry {
+  private readonly _scene: THREE.Scene;
+  private readonly _meshes = new Map<string, THREE.Object3D>();
+  private _labels: PartsLabelHost | null = null;
+  private _outline: OutlineHost | null = null;
+
+  constructor(scene: THREE.Scene) {
+    this._scene = scene;
+  }
+
+  get size(): number {
+    return this._meshes.size;
+  }
+
+  ids(): IterableIterator<string> {
+    return this._meshes.keys();
+  }
+
+  setPartsLabelHost(host: PartsLabelHost | null): void {
+    this._labels = host;
+  }
+
+  setOutlineHost(host: OutlineHost | null): void {
+    this._outline = host;
+  }
+
+  private findModel(id: string): RegisteredModel | undefined {
+    return useObjectStore.getState().objects.find((o) => o.id === id) as RegisteredModel | undefined;
+  }
+
+  getMesh(id: string): THREE.Object3D | undefined {
+    return this._meshes.get(id);
+  }
+
+  addMesh(id: string, mesh: THREE.Object3D, model?: RegisteredModel): void {
+    // A second mesh for the same id replaces the first instead of leaving it in the scene.
+    if (this._meshes.has(id)) this.removeMesh(id);
+    this._meshes.set(id, mesh);
+    this._scene.add(mesh);
+    for (const child of overlayChildrenOf(mesh)) this._scene.add(child);
+    const known = model ?? this.findModel(id);
+    this.applyVisibility(id, known);
+    if (!known) return;
+    known.attachMesh(mesh);
+    this.syncDrawModeForMesh(id, known);
+    this.syncFolderTintForModel(known);
+    this._outline?.add(mesh, known.type);
+    this._labels?.attach(id, mesh, known);
+  }
+
+  removeMesh(id: string): void {
+    const mesh = this._meshes.get(id);
+    if (!mesh) return;
+    this._labels?.detach(id);
+    this._outline?.remove(mesh);
+    this.findModel(id)?.detachMesh();
+    for (const child of overlayChildrenOf(mesh)) {
+      disposeObjectMesh(child);
+    }
+    disposeObjectMesh(mesh);
+    this._meshes.delete(id);
+  }
+
+  /** Builds the object's mesh anew from its current fields. */
+  rebuildMesh(id: string): THREE.Object3D | undefined {
+    const model = this.findModel(id);
+    if (!model) return undefined;
+    this.removeMesh(id);
+    const mesh = model.createMesh();
+    this.addMesh(id, mesh, model);
+    return mesh;
+  }
+
+  rebuildAllMeshes(): void {
+    for (const object of useObjectStore.getState().objects) this.rebuildMesh(object.id);
+  }
+
+  refreshOutlineFor(id: string): void {
+    const mesh = this._meshes.get(id);
+    const model = this.findModel(id);
+    if (mesh && model) this._outline?.refresh(mesh, model.type);
+  }
+
+  removeAll(): void {
+    for (const id of [...this._meshes.keys()]) this.removeMesh(id);
+  }
+
+  private applyVisibility(id: string, model: RegisteredModel | undefined): void {
+    const mesh = this._meshes.get(id);
+    if (!mesh || !model) return;
+    const visible = isEffectivelyVisible(useLayerStore.getState().layers, model.layerId, model.visible);
+    mesh.visible = visible;
+    for (const child of overlayChildrenOf(mesh)) child.visible = visible;
+    this.syncFolderTintForModel(model);
+  }
+
+  applyObjectVisibility(id: string): void {
+    this.applyVisibility(id, this.findModel(id));
+  }
+
+  applyAllObjectVisibilities(): void {
+    for (const object of useObjectStore.getState().objects)
+      this.applyVisibility(object.id, object as RegisteredModel);
+  }
+
+  /** Only the object's own folder tints it, and only while that folder's colour mode is on. */
+  syncFolderTintForModel(model: RegisteredModel): void {
+    if (!model.isFolderColorTarget()) return;
+    const folder = useLayerStore.getState().layers.find((l) => l.id === model.layerId);
+    model.setFolderTint(folder?.colorMode ? folder.color : null);
+  }
+
+  setDrawMode(mode: DrawMode): void {
+    const flags = drawFlags(mode);
+    const byId = new Map(useObjectStore.getState().objects.map((o) => [o.id, o as RegisteredModel]));
+    for (const [id, mesh] of this._meshes) {
+      const model = byId.get(id);
+      if (!model) continue;
+      if (model.type === 'screw') applyScrewDrawMode(mesh, flags.xray);
+      else if (OUTLINED_KINDS.has(model.type) && !model.dummy) applyOutlinedDrawMode(mesh, flags);
+    }
+  }
+
+  /** The store's draw mode on one mesh; a reference part always shows its edges only. */
+  syncDrawModeForMesh(id: string, model?: RegisteredModel): void {
+    const mesh = this._meshes.get(id);
+    const known = model ?? this.findModel(id);
+    if (!mesh || !known) return;
+    const mode = useEditorStore.getState().drawMode;
+    if (known.type === 'screw') applyScrewDrawMode(mesh, drawFlags(mode).xray);
+    else if (OUTLINED_KINDS.has(known.type)) {
+      applyOutlinedDrawMode(mesh, known.dummy ? { faces: false, edges: true, xray: false } : drawFlags(mode));
+    }
+  }
+
+  notifyModelReplaced(id: string, model: RegisteredModel): void {
+    this._labels?.replaceModel(id, model);
+  }
+
+  refreshPartsLabel(id: string): void {
+    this._labels?.refresh(id);
+  }
+}
