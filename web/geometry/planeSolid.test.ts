@@ -324,6 +324,22 @@ describe('lathe details', () => {
     expect(maxSpan).toBeCloseTo(1 / 32, 9);
   });
 
+  it('shades a 3 mm rounded rim smoothly: every corner at one place on the arc shares one normal', () => {
+    const g = buildLatheSolidGeometry(R, L, [cut(0, 'round', 0.003)], 32);
+    const p = g.getAttribute('position'),
+      n = g.getAttribute('normal');
+    const byPlace = new Map<string, number[][]>();
+    for (let i = 0; i < p.count; i++) {
+      const z = p.getZ(i);
+      if (!(z > L / 2 - 0.003 + 1e-6 && z < L / 2 - 1e-6)) continue; // inside the arc
+      const key = `${p.getX(i)},${p.getY(i)},${z}`;
+      byPlace.set(key, [...(byPlace.get(key) ?? []), [n.getX(i), n.getY(i), n.getZ(i)]]);
+    }
+    expect(byPlace.size).toBeGreaterThan(32);
+    for (const normals of byPlace.values())
+      for (const v of normals) v.forEach((c, k) => expect(c).toBeCloseTo(normals[0][k], 5));
+  });
+
   it('ends a cut deeper than the radius in a point', () => {
     const p = latheProfile(R, L, cut(0, 'cut', 0.02, 0.01), null);
     expect(p[1].r).toBe(0);

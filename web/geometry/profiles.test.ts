@@ -1,5 +1,4 @@
 import { Box3 } from 'three';
-import { Font } from 'three/addons/loaders/FontLoader.js';
 import { describe, expect, it } from 'vitest';
 import {
   buildExtrudeGeometry,
@@ -9,7 +8,9 @@ import {
   STEEL_SHAPES,
   type Point2,
 } from './profiles';
-import { buildExtrudeTextGeometry, resolveText3DFontUrl } from './textShapes';
+import { buildExtrudeTextGeometry, lengthCaption, resolveText3DFontUrl } from './textShapes';
+import { useSettingsStore } from '../state/settingsStore';
+import { fixtureFont } from './testing/fixtureFont';
 import { inspectSolid } from './testing/solidChecks';
 
 function segmentsCross(a: Point2, b: Point2, c: Point2, d: Point2): boolean {
@@ -122,24 +123,7 @@ describe('extrude shapes', () => {
   });
 });
 
-// A two-glyph typeface: a square "A" and a blank that draws nothing.
-const font = new Font({
-  familyName: 'Fixture',
-  resolution: 1000,
-  ascender: 1000,
-  descender: -200,
-  underlinePosition: -100,
-  underlineThickness: 50,
-  boundingBox: { xMin: 0, yMin: 0, xMax: 1000, yMax: 1000 },
-  glyphs: {
-    A: { ha: 600, x_min: 0, x_max: 500, o: 'm 0 0 l 500 0 l 500 1000 l 0 1000 z' },
-    T: { ha: 600, x_min: 0, x_max: 500, o: 'm 0 0 l 500 0 l 500 500 l 0 500 z' },
-    e: { ha: 600, x_min: 0, x_max: 500, o: 'm 0 0 l 500 0 l 500 500 l 0 500 z' },
-    x: { ha: 600, x_min: 0, x_max: 500, o: 'm 0 0 l 500 0 l 500 500 l 0 500 z' },
-    t: { ha: 600, x_min: 0, x_max: 500, o: 'm 0 0 l 500 0 l 500 500 l 0 500 z' },
-    ' ': { ha: 300, x_min: 0, x_max: 0, o: '' },
-  },
-} as never);
+const font = fixtureFont();
 
 describe('extruded text', () => {
   const size = { x: 0.3, y: 0.05, z: 0.01 };
@@ -170,5 +154,20 @@ describe('extruded text', () => {
     expect(resolveText3DFontUrl('local:My', true, null)).toBe('/fonts/NotoSansJP/NotoSansJP-Bold.ttf');
     expect(resolveText3DFontUrl('local:My', false, 'blob:x')).toBe('blob:x');
     expect(resolveText3DFontUrl('', false)).toBe('/fonts/NotoSansJP/NotoSansJP-Medium.ttf');
+  });
+});
+
+describe('length captions', () => {
+  const initial = useSettingsStore.getState();
+  it.each([
+    { unit: 'metric' as const, symbol: 'φ', opts: {}, text: 'φ450.0' },
+    { unit: 'metric' as const, symbol: '', opts: { trimTrailingZeros: true }, text: '450' },
+    { unit: 'metric' as const, symbol: 'R', opts: { decimals: 2 }, text: 'R12.35' },
+    { unit: 'imperial' as const, symbol: '', opts: {}, text: '12"' },
+  ])('writes $text in the $unit unit', ({ unit, symbol, opts, text }) => {
+    useSettingsStore.setState({ lengthUnit: unit });
+    const metres = unit === 'imperial' ? 0.3048 : text.startsWith('R') ? 0.012345 : 0.45;
+    expect(lengthCaption(metres, symbol, opts)).toBe(text);
+    useSettingsStore.setState(initial, true);
   });
 });

@@ -3,6 +3,8 @@ import type { Font } from 'three/addons/loaders/FontLoader.js';
 import { TextGeometry } from 'three/addons/geometries/TextGeometry.js';
 import { Text } from 'troika-three-text';
 import type { Vec3 } from '../document/recordTypes';
+import { formatLength, resolveLengthUnit } from '../document/units';
+import { useSettingsStore } from '../state/settingsStore';
 
 export interface ExtrudeTextResult {
   geometry: BufferGeometry;
@@ -84,9 +86,6 @@ export interface Text3DOptions {
   font?: string;
   bold?: boolean;
   italic?: boolean;
-  /** The 3D text font setting and the loaded local font, read by the caller from the settings. */
-  fontFamily?: string;
-  localFontUrl?: string | null;
 }
 
 /** The text object's members this code sets (its shipped declarations type them too narrowly). */
@@ -110,16 +109,48 @@ export function createText3D(text: string, options: Text3DOptions = {}): Text3D 
   t.color = options.color ?? 0x333333;
   t.anchorX = options.anchorX ?? 'center';
   t.anchorY = options.anchorY ?? 'middle';
-  t.font =
-    options.font ??
-    resolveText3DFontUrl(
-      options.fontFamily ?? DEFAULT_TEXT3D_FONT_FAMILY,
+  if (options.font) t.font = options.font;
+  else {
+    const { text3dFontFamily, text3dLocalFontUrl } = useSettingsStore.getState();
+    t.font = resolveText3DFontUrl(
+      text3dFontFamily || DEFAULT_TEXT3D_FONT_FAMILY,
       options.bold ?? false,
-      options.localFontUrl ?? null,
+      text3dLocalFontUrl,
     );
+  }
   if ((options.maxWidth ?? 0) > 0) t.maxWidth = options.maxWidth!;
   t.userData.billboard = options.billboard ?? false;
   t.userData.italic = options.italic ?? false;
   t.sync();
   return t;
+}
+
+export interface LengthText3DOptions extends Text3DOptions {
+  decimals?: number;
+  trimTrailingZeros?: boolean;
+}
+
+/** A length caption: the symbol straight before the value, the unit shown only in imperial. */
+export function lengthCaption(
+  metres: number,
+  symbol = '',
+  options: { decimals?: number; trimTrailingZeros?: boolean } = {},
+): string {
+  const length = formatLength(metres, {
+    decimals: options.decimals ?? 1,
+    withUnit: resolveLengthUnit() === 'imperial',
+    trimTrailingZeros: options.trimTrailingZeros,
+  });
+  return symbol ? `${symbol}${length}` : length;
+}
+
+export function createLengthText3D(metres: number, symbol = '', options: LengthText3DOptions = {}): Text3D {
+  const { decimals, trimTrailingZeros, ...rest } = options;
+  return createText3D(lengthCaption(metres, symbol, { decimals, trimTrailingZeros }), {
+    fontSize: 0.015,
+    color: 0x333333,
+    anchorX: 'center',
+    anchorY: 'bottom',
+    ...rest,
+  });
 }

@@ -49,7 +49,12 @@ export class DrawingDimension {
   private readonly text = new DrawingText();
   private readonly lineMaterial = new LineBasicMaterial({ color: this.baseColor });
   private readonly arrowMaterial = new LineBasicMaterial({ color: this.baseColor, transparent: true });
-  private readonly pointMaterial = new PointsMaterial({ color: this.baseColor, size: 4, sizeAttenuation: false, transparent: true });
+  private readonly pointMaterial = new PointsMaterial({
+    color: this.baseColor,
+    size: 4,
+    sizeAttenuation: false,
+    transparent: true,
+  });
   private readonly auxLine1: Line;
   private readonly auxLine2: Line;
   private readonly lineSegment: Line;
@@ -111,7 +116,9 @@ export class DrawingDimension {
   private remakeText(): void {
     const mesh = this.text.CreateText(this.caption, this.baseColor, 'EN');
     if (!mesh.parent) this.Objects.add(mesh);
-    const flat = new Quaternion().setFromAxisAngle(Z_AXIS, -Math.PI / 2).multiply(new Quaternion().setFromAxisAngle(X_AXIS, -Math.PI / 2));
+    const flat = new Quaternion()
+      .setFromAxisAngle(Z_AXIS, -Math.PI / 2)
+      .multiply(new Quaternion().setFromAxisAngle(X_AXIS, -Math.PI / 2));
     if (this.posDimension === 'Bottom') flat.multiply(new Quaternion().setFromAxisAngle(Y_AXIS, Math.PI));
     mesh.quaternion.copy(flat);
   }
@@ -151,7 +158,15 @@ export class DrawingDimension {
 
   Dispose(): void {
     this.text.Dispose();
-    for (const child of [this.auxLine1, this.auxLine2, this.lineSegment, this.arrow1, this.arrow2, this.point]) child.geometry.dispose();
+    for (const child of [
+      this.auxLine1,
+      this.auxLine2,
+      this.lineSegment,
+      this.arrow1,
+      this.arrow2,
+      this.point,
+    ])
+      child.geometry.dispose();
     this.lineMaterial.dispose();
     this.arrowMaterial.dispose();
     this.pointMaterial.dispose();

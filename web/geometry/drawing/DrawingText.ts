@@ -34,10 +34,20 @@ export class DrawingText {
     const typeface = font === 'JP' ? FontManager.getInstance().FontJP : FontManager.getInstance().FontEN;
     let geometry: BufferGeometry = new BufferGeometry();
     if (typeface && text) {
-      geometry = new TextGeometry(text, { font: typeface, size: GLYPH_SIZE, depth: 0.001, curveSegments: 8, bevelEnabled: false });
+      geometry = new TextGeometry(text, {
+        font: typeface,
+        size: GLYPH_SIZE,
+        depth: 0.001,
+        curveSegments: 8,
+        bevelEnabled: false,
+      });
       geometry.computeBoundingBox();
       const box = geometry.boundingBox!;
-      geometry.translate(-(box.min.x + box.max.x) / 2, -(box.min.y + box.max.y) / 2, -(box.min.z + box.max.z) / 2);
+      geometry.translate(
+        -(box.min.x + box.max.x) / 2,
+        -(box.min.y + box.max.y) / 2,
+        -(box.min.z + box.max.z) / 2,
+      );
       this.baseSize.set(box.max.x - box.min.x, box.max.y - box.min.y);
     } else this.baseSize.set(0, 0);
     this.mesh = new Mesh(geometry, new MeshBasicMaterial({ color: this.ForeColor }));
