@@ -1,18 +1,7 @@
 // Seeded design of part records for the history benchmark: the same document on every run.
 import type { EdgeCut, ModelPlain } from '../../web/document/recordTypes';
 import { createBoard, createCylinder, createLumber } from '../../web/document/records';
-
-/** Small fast seeded generator (mulberry32). */
-export function seededRandom(seed: number): () => number {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
+import { mulberry32 } from '../../web/geometry/textures';
 
 function uuid(random: () => number): string {
   const hex = (n: number) => Array.from({ length: n }, () => Math.floor(random() * 16).toString(16)).join('');
@@ -21,7 +10,7 @@ function uuid(random: () => number): string {
 
 /** `count` lumbers, boards and cylinders spread over a 20 m square, some with cuts, numbered 1.. */
 export function makeWorkload(count: number, seed = 20261215): ModelPlain[] {
-  const random = seededRandom(seed);
+  const random = mulberry32(seed);
   const records: ModelPlain[] = [];
   for (let i = 0; i < count; i++) {
     const pick = random();

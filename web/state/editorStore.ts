@@ -1,6 +1,7 @@
 import { create } from 'zustand';
 import { subscribeWithSelector } from 'zustand/middleware';
 import { changedOnly } from './changedOnly';
+import type { Quat, Vec3 } from '../document/recordTypes';
 import { t } from './links';
 import { readStoredChoice, writeStoredText } from './storage';
 import { useLayerStore } from './layerStore';
@@ -42,19 +43,6 @@ const PLACING_TOOLS: ReadonlySet<ToolMode> = new Set<ToolMode>([
   'addTextBoard',
   'measureDistance',
 ]);
-
-export interface Vec3 {
-  x: number;
-  y: number;
-  z: number;
-}
-
-export interface Quat {
-  x: number;
-  y: number;
-  z: number;
-  w: number;
-}
 
 /** A comment waiting for its text (a new one, or an existing one being edited). */
 export interface PendingCommentPlacement {

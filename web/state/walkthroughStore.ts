@@ -1,5 +1,6 @@
 import { create } from 'zustand';
 import { subscribeWithSelector } from 'zustand/middleware';
+import type { Vec3 } from '../document/recordTypes';
 import { changedOnly } from './changedOnly';
 
 export const EYE_HEIGHT_PRESETS = { child: 0.95, kid: 1.25, adult: 1.65 } as const;
@@ -12,12 +13,6 @@ const LOOK_DEAD_ZONE_PX = 4;
 const LOOK_RADIANS_PER_PX = 0.0035;
 const PITCH_LIMIT = (89.99 * Math.PI) / 180;
 const WALK_SPEED_M_S = 1.25;
-
-export interface Vec3Like {
-  x: number;
-  y: number;
-  z: number;
-}
 
 interface WalkthroughState {
   active: boolean;
@@ -50,7 +45,7 @@ export const useWalkthroughStore = create<WalkthroughState>()(
 );
 
 /** Unit view direction; yaw 0 and pitch 0 look towards -Z. */
-export function lookDirection(yaw: number, pitch: number): Vec3Like {
+export function lookDirection(yaw: number, pitch: number): Vec3 {
   return { x: Math.sin(yaw) * Math.cos(pitch), y: Math.sin(pitch), z: -Math.cos(yaw) * Math.cos(pitch) };
 }
 
@@ -78,7 +73,7 @@ export interface WalkKeys {
 }
 
 /** Horizontal step for one frame; diagonal walking is no faster than straight. */
-export function walkMoveVector(keys: WalkKeys, yaw: number, dt: number, speed = WALK_SPEED_M_S): Vec3Like {
+export function walkMoveVector(keys: WalkKeys, yaw: number, dt: number, speed = WALK_SPEED_M_S): Vec3 {
   const forward = { x: Math.sin(yaw), z: -Math.cos(yaw) };
   const right = { x: Math.cos(yaw), z: Math.sin(yaw) };
   const steps: [boolean, number, { x: number; z: number }][] = [

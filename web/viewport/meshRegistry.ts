@@ -22,10 +22,10 @@ export interface RegisteredModel {
 
 /** The name labels of the parts; plugged in by the label layer. */
 export interface PartsLabelHost {
-  attach(id: string, mesh: THREE.Object3D, model: RegisteredModel): void;
-  detach(id: string): void;
-  replaceModel(id: string, model: RegisteredModel): void;
-  refresh(id: string): void;
+  attachLabel(id: string, mesh: THREE.Object3D, model: RegisteredModel): void;
+  detachLabel(id: string): void;
+  replaceModelRef(id: string, model: RegisteredModel): void;
+  refreshLabel(id: string): void;
 }
 
 /** The outline pass as the registry feeds it. */
@@ -162,13 +162,13 @@ export class MeshRegistry {
     this.syncDrawModeForMesh(id, known);
     this.syncFolderTintForModel(known);
     this._outline?.add(mesh, known.type);
-    this._labels?.attach(id, mesh, known);
+    this._labels?.attachLabel(id, mesh, known);
   }
 
   removeMesh(id: string): void {
     const mesh = this._meshes.get(id);
     if (!mesh) return;
-    this._labels?.detach(id);
+    this._labels?.detachLabel(id);
     this._outline?.remove(mesh);
     this.findModel(id)?.detachMesh();
     for (const child of overlayChildrenOf(mesh)) {
@@ -251,10 +251,10 @@ export class MeshRegistry {
   }
 
   notifyModelReplaced(id: string, model: RegisteredModel): void {
-    this._labels?.replaceModel(id, model);
+    this._labels?.replaceModelRef(id, model);
   }
 
   refreshPartsLabel(id: string): void {
-    this._labels?.refresh(id);
+    this._labels?.refreshLabel(id);
   }
 }
