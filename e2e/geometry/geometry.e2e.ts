@@ -1,8 +1,11 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
+import { fixtureFontData } from '../../web/geometry/testing/fixtureFont';
 import { saveScreenshot, useBrowser } from '../browser';
 
-async function geometryPage(browser: ReturnType<typeof useBrowser>): Promise<{ page: Page; errors: string[] }> {
+async function geometryPage(
+  browser: ReturnType<typeof useBrowser>,
+): Promise<{ page: Page; errors: string[] }> {
   const session = await browser.open('/e2e/pages/geometry.html');
   await session.page.waitForSelector('body[data-ready="true"]');
   return session;
@@ -57,10 +60,50 @@ describe('part meshes in a real renderer', () => {
     expect(errors).toEqual([]);
   });
 
-  it('outlines steel profiles and wire mesh by their own edges where faces are hidden', async () => {
+  it('loads the Japanese font once and then rebuilds the texts drawn before it arrived', async () => {
+    let requests = 0;
+    const session = await browser.open('/e2e/pages/geometry.html', async (ctx) => {
+      await ctx.route('**/fonts/NotoSansJP-Regular.json', (route) => {
+        requests++;
+        return route.fulfill({ json: fixtureFontData() });
+      });
+    });
+    await session.page.waitForSelector('body[data-ready="true"]');
+    const result = await session.page.evaluate(() => window.geomPage.fontArrival());
+    expect(result).toMatchObject({
+      fallbackBefore: true,
+      aspectBefore: null,
+      fallbackAfter: false,
+      drawingBefore: 0,
+    });
+    expect(result.aspectAfter).toBeGreaterThan(1);
+    expect(result.drawingAfter).toBeGreaterThan(0);
+    expect(requests).toBe(1);
+  });
+
+  it('logs a failed font load and leaves the font unloaded', async () => {
+    const session = await browser.open('/e2e/pages/geometry.html', async (ctx) => {
+      await ctx.route('**/fonts/NotoSansJP-Regular.json', (route) =>
+        route.fulfill({ status: 404, body: 'missing' }),
+      );
+    });
+    const warnings: string[] = [];
+    session.page.on('console', (m) => {
+      if (m.type() === 'warning') warnings.push(m.text());
+    });
+    await session.page.waitForSelector('body[data-ready="true"]');
+    const result = await session.page.evaluate(() => window.geomPage.fontArrival());
+    expect(result).toMatchObject({ fallbackAfter: true, drawingAfter: 0 });
+    expect(warnings.some((w) => w.startsWith('[FontManager] LoadJP failed:'))).toBe(true);
+  });
+
+  it.each([
+    { scene: 'steel', file: 'geometry-steel-edge-only' },
+    { scene: 'faceless', file: 'geometry-tube-wire-profile-edge-only' },
+  ])('outlines $scene parts by their own edges where faces are hidden', async ({ scene, file }) => {
     const { page } = await geometryPage(browser);
-    await page.evaluate(() => window.geomPage.show('steel', true));
-    await saveScreenshot(page, 'geometry-steel-edge-only');
+    await page.evaluate((s) => window.geomPage.show(s, true), scene);
+    await saveScreenshot(page, file);
     const dark = await page.evaluate(() => {
       const c = document.querySelector('canvas')!;
       const g = document.createElement('canvas');

@@ -16,8 +16,10 @@ import type { ModelPlain } from '../../web/document/recordTypes';
 import {
   createBoard,
   createCylinder,
+  createExtrude,
   createLumber,
   createSteelProfile,
+  createTube,
   createWaveBoard,
   createWireMesh,
 } from '../../web/document/records';
@@ -27,6 +29,9 @@ import { samplePartRecords } from '../../web/geometry/meshes/fixtures';
 import { PART_MESH_BUILDERS, type PartMeshType } from '../../web/geometry/meshes/partMeshes';
 import { STEEL_SHAPES } from '../../web/geometry/profiles';
 import { setTextureAnisotropy } from '../../web/geometry/textures';
+import { DrawingText } from '../../web/geometry/drawing/DrawingText';
+import { FontManager } from '../../web/geometry/drawing/FontManager';
+import { createExtrudeMesh, rebuildExtrudeTextFallbacksOnFont } from '../../web/geometry/meshes/extrudeMesh';
 import { PRESET_DIY_CATALOG } from '../../web/materials/paints';
 import { usePaintStore } from '../../web/materials/paintStore';
 
@@ -168,6 +173,26 @@ const scenes: Record<string, () => void> = {
       0.25,
     );
   },
+  faceless: () => {
+    put(
+      createSteelProfile({ shape: 'hBeam', size: { x: mm(60), y: mm(60), z: 0.5 }, thickness: mm(6) }),
+      -0.15,
+    );
+    put(
+      createTube({
+        size: { x: mm(48.6), y: mm(48.6), z: 0.5 },
+        slantCuts: [{ end: 0, axis: 'y', angleDeg: 30 }],
+      }),
+      0,
+    );
+    put(
+      createWireMesh({
+        size: { x: 0.2, y: 0.001, z: 0.5 },
+        slantCuts: [{ end: 0, axis: 'y', angleDeg: 20 }],
+      }),
+      0.2,
+    );
+  },
   painted: () => {
     const stain = paintOf('ウォルナット'),
       milk = paintOf('ディキシーブルー'),
@@ -255,6 +280,37 @@ const api = {
     renderer.render(scene, camera);
     meshes.forEach(disposeObjectMesh);
     renderer.render(scene, camera);
+  },
+  /** An extruded text and a drawing text made before the Japanese font, then the font's arrival. */
+  async fontArrival(): Promise<Record<string, unknown>> {
+    const registry = new Map<string, Mesh>();
+    const plain = createExtrude({ extrudeShape: 'text', text: 'Text', size: { x: 0.2, y: 0.05, z: 0.01 } });
+    registry.set(plain.id, createExtrudeMesh(plain));
+    const before = { ...registry.get(plain.id)!.userData };
+    const drawing = new DrawingText();
+    drawing.CreateText('450', 0x000000, 'JP');
+    const drawingBefore = drawing.mesh.geometry.getAttribute('position')?.count ?? 0;
+    const stop = rebuildExtrudeTextFallbacksOnFont(
+      () => registry.values(),
+      (id) => {
+        disposeObjectMesh(registry.get(id)!);
+        registry.set(id, createExtrudeMesh(plain));
+      },
+    );
+    const fonts = FontManager.getInstance();
+    await fonts.LoadJP();
+    await fonts.LoadJP();
+    stop();
+    drawing.CreateText('450', 0x000000, 'JP');
+    const after = registry.get(plain.id)!.userData;
+    return {
+      fallbackBefore: before.isExtrudeTextFallback === true,
+      aspectBefore: before.textAspectRatio ?? null,
+      fallbackAfter: after.isExtrudeTextFallback === true,
+      aspectAfter: after.textAspectRatio ?? null,
+      drawingBefore,
+      drawingAfter: drawing.mesh.geometry.getAttribute('position')?.count ?? 0,
+    };
   },
   /** Waits until every image asked for so far has arrived (or failed). */
   async settle(): Promise<void> {

@@ -1,7 +1,8 @@
 import { FontLoader, type Font } from 'three/addons/loaders/FontLoader.js';
 
-const JP_URL = 'fonts/NotoSansJP-Regular.json';
-const EN_URL = 'fonts/Roboto_Italic.json';
+// From the page root, so pages in sub-folders find them too.
+const JP_URL = '/fonts/NotoSansJP-Regular.json';
+const EN_URL = '/fonts/Roboto_Italic.json';
 
 type FontListener = (which: 'JP' | 'EN') => void;
 

@@ -41,3 +41,16 @@ export function findExtrudeTextFallbacks(meshes: Iterable<Object3D>): string[] {
       ids.push(m.userData.objectId);
   return ids;
 }
+
+/**
+ * Rebuilds the extruded texts drawn as boxes once the Japanese font arrives. The viewport passes
+ * its meshes and its rebuild; records are not touched, so no undo step is needed.
+ */
+export function rebuildExtrudeTextFallbacksOnFont(
+  meshes: () => Iterable<Object3D>,
+  rebuild: (id: string) => void,
+): () => void {
+  return FontManager.getInstance().onFontLoaded((which) => {
+    if (which === 'JP') findExtrudeTextFallbacks(meshes()).forEach(rebuild);
+  });
+}
