@@ -121,9 +121,9 @@ export function launch({ home, stub, probe, env = {}, binary = testBuild, args =
   return run;
 }
 
-export function findWindow(pid) {
+export function findWindow(pid, name = '^Brenvo$') {
   try {
-    const ids = x('xdotool', 'search', '--pid', String(pid), '--name', '^Brenvo$').trim().split('\n');
+    const ids = x('xdotool', 'search', '--pid', String(pid), '--name', name).trim().split('\n');
     for (const id of ids.filter(Boolean)) {
       if (/IsViewable/.test(x('xwininfo', '-id', id))) return id;
     }
@@ -160,14 +160,30 @@ export async function settle(id, check, what) {
 }
 
 // Closes the window as the window manager's close button does, and waits for the program to end.
+// While the page has no close listener of its own the host asks first; the check answers "Close".
 export async function closeGracefully(run, id) {
   x('wmctrl', '-i', '-c', id);
-  const exit = await Promise.race([run.exited, sleep(15000).then(() => null)]);
-  if (!exit) {
+  const deadline = Date.now() + 15000;
+  let answered = false;
+  while (!run.exit && Date.now() < deadline) {
+    const question = answered ? null : findWindow(run.child.pid, '^(Close Brenvo|Brenvo を閉じる)$');
+    if (question) {
+      try {
+        x('xdotool', 'windowactivate', question);
+        await sleep(300);
+        x('xdotool', 'key', '--clearmodifiers', 'Return');
+        answered = true;
+      } catch {
+        // the question went away meanwhile; look again
+      }
+    }
+    await sleep(100);
+  }
+  if (!run.exit) {
     run.child.kill('SIGKILL');
     throw new Error('the program did not end after its window was closed');
   }
-  return exit;
+  return run.exit;
 }
 
 export function kill(run) {

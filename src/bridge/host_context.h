@@ -42,6 +42,9 @@ struct HostContext {
   std::vector<std::string> documentStartScripts;
   // Routes of the app scheme answered before the asset table (see bridge/scheme_route.h).
   std::vector<SchemeRoute> schemeRoutes;
+  // Called on the main thread once window "main" exists, before the page can call anything
+  // (to install a close-request handler, watch the web view...).
+  std::vector<std::function<void(HostWindow&)>> onWindowReady;
 };
 
 }  // namespace brenvo

@@ -13,7 +13,10 @@ namespace brenvo {
 class WorkerPool {
  public:
   explicit WorkerPool(unsigned threads = 4);
-  ~WorkerPool();  // finishes queued work, then joins
+  ~WorkerPool();  // stop()
+
+  // Finishes the queued work, then joins the threads; later submissions are dropped.
+  void stop();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 

@@ -152,9 +152,15 @@ int runHost(int argc, char** argv) {
     if (window.label == "main") main = created;
   }
   context.window = main;
+  if (main) {
+    for (const auto& ready : context.onWindowReady) ready(*main);
+  }
   hostSetup(main);
 
-  if (!platform->run(failure)) {
+  bool ran = platform->run(failure);
+  // Work still queued refers to the server and the commands: let it end before they go.
+  workers.stop();
+  if (!ran) {
     std::fprintf(stderr, "error while running the application: %s\n", failure.c_str());
     return kFailureExitCode;
   }

@@ -370,9 +370,6 @@ void GtkHostWindow::build(const WindowConfig& config, const AppConfig& app,
                      reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "terminated");
       }),
       nullptr);
-  g_signal_connect(view_, "enter-fullscreen",
-                   G_CALLBACK(+[](WebKitWebView*, gpointer) -> gboolean { return FALSE; }),
-                   nullptr);
 
   widget_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(window(), config.title.c_str());
