@@ -89,6 +89,16 @@ function showModels(): void {
 }
 
 const SETS = ['spf', 'glulam', 'veneer', 'osb', 'iron', 'plywood', 'rough'];
+/** Metres one image covers along the part's length and across it. */
+const PHYSICAL: Record<string, [number, number]> = {
+  spf: [2, 1],
+  glulam: [1, 1],
+  veneer: [1, 1],
+  osb: [1, 1],
+  iron: [0.3, 0.3],
+  plywood: [2, 1],
+  rough: [1, 1],
+};
 const BITMAPS = ['texWoodG', 'texWoodS', 'texWoodR', 'texWoodB', 'texIronA', 'texPlywood', 'texRough'];
 const WIRES = ['wire_mesh_square', 'wire_mesh_diamond', 'wire_mesh_hex'];
 
@@ -106,20 +116,22 @@ async function showTextures(): Promise<void> {
       failed.push(url);
       return null;
     });
-  // A board 0.6 m long (x, along u), 0.2 wide, 0.05 thick per PBR set; the maps are turned so the
-  // grain runs along the length, as the part builders do.
+  // A board 0.6 m long (z), 0.2 wide, 0.05 thick per PBR set, textured the way the part builders do:
+  // the second texture coordinate runs along the length, the maps are turned a quarter turn (iron: not
+  // turned) and repeated length / long by width / short of the set's physical size.
   for (const [i, kind] of SETS.entries()) {
     const [map, normalMap, roughnessMap] = await Promise.all([
       safe(`/textures/wood/${kind}/color.jpg`, true),
       safe(`/textures/wood/${kind}/normal.jpg`, false),
       safe(`/textures/wood/${kind}/roughness.jpg`, false),
     ]);
+    const [long, short] = PHYSICAL[kind];
     for (const t of [map, normalMap, roughnessMap]) {
       if (!t) continue;
       t.center.set(0.5, 0.5);
       t.rotation = kind === 'iron' ? 0 : Math.PI / 2;
+      t.repeat.set(0.6 / long, 0.2 / short);
     }
-    for (const t of [map, normalMap, roughnessMap]) t?.repeat.set(0.6 / 2, 0.2 / 1);
     const mat = new THREE.MeshStandardMaterial({
       map,
       normalMap,
@@ -127,9 +139,9 @@ async function showTextures(): Promise<void> {
       roughness: 1,
       metalness: kind === 'iron' ? 0.3 : 0,
     });
-    const mesh = new THREE.Mesh(new THREE.BoxGeometry(0.6, 0.05, 0.2), mat);
+    const mesh = new THREE.Mesh(new THREE.BoxGeometry(0.2, 0.05, 0.6), mat);
     mesh.position.set(((i % 4) - 1.5) * 0.7, 0.62 - Math.floor(i / 4) * 0.32, 0);
-    mesh.rotation.set(0.6, 0.2, 0);
+    mesh.rotation.set(0.6, Math.PI / 2 + 0.2, 0);
     scene.add(mesh);
   }
   for (const [i, name] of BITMAPS.entries()) {

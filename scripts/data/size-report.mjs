@@ -1,14 +1,14 @@
 #!/usr/bin/env node
 // Prints the size of the served data, raw and Brotli-compressed (as the program's asset table
 // stores it), per file and in total, and names every file over 5 MB.
-// Usage: node scripts/data/size-report.mjs [--quality N]   (Brotli quality, default 11)
+// Usage: node scripts/data/size-report.mjs [--quality N]   (Brotli quality, default 9; 11 takes minutes)
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, relative, resolve } from 'node:path';
 import { brotliCompressSync, constants } from 'node:zlib';
 
 const root = resolve(import.meta.dirname, '..', '..');
 const qi = process.argv.indexOf('--quality');
-const quality = qi > 0 ? Number(process.argv[qi + 1]) : 11;
+const quality = qi > 0 ? Number(process.argv[qi + 1]) : 9;
 const FOLDERS = ['textures', 'fonts', 'icons/public', 'assets/sound', 'assets/mesh'];
 const BIG = 5 * 1024 * 1024;
 

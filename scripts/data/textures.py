@@ -24,8 +24,11 @@ def cells(per_metre, metres, pixels):
     return min(pixels, max(1, int(round(per_metre * metres))))
 
 
-# Wood images run the grain down the image (the loader turns them a quarter turn onto the part's
-# long axis); x is across the grain, y along it, both in metres of the physical tile.
+# The generators below run the grain down the array: x is across the grain, y along it, both in
+# metres of the physical tile. The PBR images are written turned (grain across the picture, the long
+# physical size as the picture's width): the loader turns them a quarter turn back onto the part's
+# length, where the part's second texture coordinate runs. The older bitmaps are drawn unturned on
+# the same coordinates, so they keep the grain down the picture.
 
 
 def ring_field(w, h, wm, hm, gen, rings_per_m, warp, arch, arch_along=1.0):
@@ -214,7 +217,7 @@ PBR_SETS = {
     'rough': (rough_sawn, 1024, 1024, 1.0, 1.0, 3.0),
 }
 
-# The older bitmaps cover a quarter metre and run the grain across the image (they are not turned).
+# The older bitmaps cover a quarter metre (lumber repeats them four times per metre).
 BITMAPS = {
     'texWoodG.bmp': 'spf',
     'texWoodS.bmp': 'glulam',
@@ -236,6 +239,8 @@ def write_pbr(out):
         folder = os.path.join(out, 'textures', 'wood', kind)
         os.makedirs(folder, exist_ok=True)
         colour, height, rough = fn(w, h, wm, hm)
+        if kind != 'iron':
+            colour, height, rough = (np.ascontiguousarray(np.swapaxes(a, 0, 1)) for a in (colour, height, rough))
         # Height in texels of slope per unit; scale with resolution so every set reads alike.
         save_jpeg(to_u8(colour), os.path.join(folder, 'color.jpg'))
         save_jpeg(normal_map(height, strength * w / 512), os.path.join(folder, 'normal.jpg'), quality=92, subsampling=0)
@@ -249,8 +254,6 @@ def write_bitmaps(out):
         size_m = 0.25
         colour, _, _ = fn(512, 512, size_m, size_m)
         img = to_u8(box_downsample(colour, 2))
-        if kind != 'iron':
-            img = np.ascontiguousarray(img.transpose(1, 0, 2))
         Image.fromarray(img, 'RGB').save(os.path.join(out, 'textures', name), 'BMP')
 
 
