@@ -47,6 +47,7 @@ export default defineConfig({
         dataPreview: resolve(root, 'e2e/pages/data-preview.html'),
         sfx: resolve(root, 'e2e/pages/sfx.html'),
         geometry: resolve(root, 'e2e/pages/geometry.html'),
+        looks: resolve(root, 'e2e/pages/looks.html'),
       },
     },
   },

@@ -1,0 +1,110 @@
+// Parts drawn with their selection, hover and folder looks, for the browser tests.
+import {
+  AmbientLight,
+  Color,
+  DirectionalLight,
+  PerspectiveCamera,
+  Scene,
+  Vector3,
+  WebGLRenderer,
+  type Mesh,
+} from 'three';
+import { disposeObjectMesh } from '../../web/geometry/meshes/disposeMesh';
+import { modelFromPlain } from '../../web/document/modelFromPlain';
+import { createBoard, createLumber, createTube } from '../../web/document/records';
+import type { ModelPlain } from '../../web/document/recordTypes';
+import type { SceneModel } from '../../web/document/SceneModel';
+
+const renderer = new WebGLRenderer({ antialias: false, preserveDrawingBuffer: true });
+renderer.setPixelRatio(1);
+renderer.setSize(window.innerWidth, window.innerHeight);
+document.body.appendChild(renderer.domElement);
+
+const scene = new Scene();
+scene.background = new Color(0xf4f4f0);
+scene.add(new AmbientLight(0xffffff, 1.2));
+const sun = new DirectionalLight(0xffffff, 2.2);
+sun.position.set(2, 4, 3);
+scene.add(sun);
+const camera = new PerspectiveCamera(35, window.innerWidth / window.innerHeight, 0.01, 100);
+camera.position.set(0.62, 0.9, 1.6);
+camera.lookAt(new Vector3(0.62, 0, 0));
+
+const FOLDER = { r: 0.2, g: 0.75, b: 0.35 };
+let shown: { model: SceneModel; mesh: Mesh }[] = [];
+
+function place(plain: ModelPlain, x: number): { model: SceneModel; mesh: Mesh } {
+  const model = modelFromPlain({ ...plain, position: { x, y: plain.size.y / 2, z: 0 } } as ModelPlain)!;
+  const mesh = model.createMesh();
+  model.attachMesh(mesh);
+  scene.add(mesh);
+  const entry = { model, mesh };
+  shown.push(entry);
+  return entry;
+}
+
+function clear(): void {
+  for (const { model, mesh } of shown) {
+    model.detachMesh();
+    disposeObjectMesh(mesh);
+  }
+  shown = [];
+}
+
+const short = { x: 0.089, y: 0.089, z: 0.5 };
+
+const api = {
+  /** plain, primary, secondary, hovered, folder tint, folder tint + selected, every look undone; a pipe and a board selected. */
+  row(): void {
+    clear();
+    const parts = Array.from({ length: 7 }, (_, i) => place(createLumber({ size: short }), i * 0.15).model);
+    parts[1].setSelected(true);
+    parts[2].setPrimary(false);
+    parts[2].setSelected(true);
+    parts[3].setHovered(true);
+    parts[4].setFolderTint(FOLDER);
+    parts[5].setFolderTint(FOLDER);
+    parts[5].setSelected(true);
+    parts[6].setFolderTint(FOLDER);
+    parts[6].setSelected(true);
+    parts[6].setHovered(true);
+    parts[6].setSelected(false);
+    parts[6].setFolderTint(null);
+    parts[6].setHovered(false);
+    place(createTube({ size: { x: 0.05, y: 0.05, z: 0.5 } }), 1.05).model.setSelected(true);
+    place(createBoard({ size: { x: 0.12, y: 0.012, z: 0.5 } }), 1.2).model.setSelected(true);
+    renderer.render(scene, camera);
+  },
+  /** One part; `events` run in order, then the frame is drawn and its pixels summed. */
+  single(events: string[]): number {
+    clear();
+    const { model } = place(createLumber({ size: short }), 0.45);
+    for (const e of events) {
+      if (e === 'select') model.setSelected(true);
+      if (e === 'deselect') model.setSelected(false);
+      if (e === 'hover') model.setHovered(true);
+      if (e === 'unhover') model.setHovered(false);
+      if (e === 'tint') model.setFolderTint(FOLDER);
+      if (e === 'untint') model.setFolderTint(null);
+      if (e === 'render') renderer.render(scene, camera);
+    }
+    renderer.render(scene, camera);
+    const gl = renderer.getContext();
+    const w = gl.drawingBufferWidth;
+    const h = gl.drawingBufferHeight;
+    const pixels = new Uint8Array(w * h * 4);
+    gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+    let sum = 0;
+    for (let i = 0; i < pixels.length; i += 1) sum = (sum * 31 + pixels[i]) % 2147483647;
+    return sum;
+  },
+};
+
+window.looksPage = api;
+document.body.dataset.ready = 'true';
+
+declare global {
+  interface Window {
+    looksPage: typeof api;
+  }
+}
