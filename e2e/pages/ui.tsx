@@ -13,6 +13,7 @@ import { Switch } from '../../web/frame/components/Switch';
 import { ConfirmDialogHost, confirmDialog, confirmSaveDialog } from '../../web/frame/dialogs/confirmDialog';
 import { Modal } from '../../web/frame/dialogs/Modal';
 import { SnackbarProvider, notify } from '../../web/frame/dialogs/snackbar';
+import { registerInterfaceFont } from '../../web/frame/theme/interfaceFont';
 import { applyStoredTheme, useThemeStore } from '../../web/frame/theme/themeStore';
 import { useSettingsStore } from '../../web/state/settingsStore';
 
@@ -56,6 +57,9 @@ function Gallery() {
   return (
     <main className="flex flex-col gap-5 p-5 h-full overflow-auto bg-bg-app text-fg-primary">
       <h1 className="m-0 text-[16px] font-semibold">Interface controls</h1>
+      <p className="m-0 text-[13px]" lang="ja">
+        日本語の表示：木材、合板、ビス <span className="font-bold">太字の見出し</span>
+      </p>
       <Row title="Buttons">
         <Button data-testid="ui.button.default">Default</Button>
         <Button variant="ghost">Ghost</Button>
@@ -224,6 +228,7 @@ function main(): void {
   document.documentElement.lang = 'en';
   useSettingsStore.setState({ lengthUnit: 'metric' });
   applyStoredTheme();
+  registerInterfaceFont();
   createRoot(document.getElementById('root')!).render(
     <StrictMode>
       <SnackbarProvider>

@@ -123,6 +123,19 @@ describe('interface controls page', () => {
     expect(await page.evaluate(() => localStorage.getItem('brenv4.primaryColor'))).toBe('slate');
   });
 
+  it('shows the interface font in both weights from the served fonts folder', async () => {
+    const { page, errors } = await openPage(browser);
+    const faces = await page.evaluate(async () => {
+      await document.fonts.ready;
+      return [...document.fonts]
+        .filter((f) => f.family.includes('Noto Sans JP'))
+        .map((f) => `${f.weight} ${f.status}`);
+    });
+    expect(faces).toEqual(['100 549 loaded', '550 900 loaded']);
+    expect(await page.evaluate(() => getComputedStyle(document.body).fontFamily)).toMatch(/^"Noto Sans JP"/);
+    expect(errors).toEqual([]);
+  });
+
   it('reaches and works every control by keyboard', async () => {
     const { page } = await openPage(browser);
     await page.getByRole('button', { name: 'Toggle loading' }).click(); // LoadingButton enabled
