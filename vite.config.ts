@@ -48,6 +48,7 @@ export default defineConfig({
         sfx: resolve(root, 'e2e/pages/sfx.html'),
         geometry: resolve(root, 'e2e/pages/geometry.html'),
         looks: resolve(root, 'e2e/pages/looks.html'),
+        bridge: resolve(root, 'e2e/pages/bridge.html'),
       },
     },
   },

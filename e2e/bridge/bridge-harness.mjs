@@ -1,0 +1,120 @@
+// What the bridge scenarios share on top of the host harness: the test page, its reports and
+// the go files it waits for.
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { geometry, launch, waitFor, x } from '../host/harness.mjs';
+
+export function launchPage({ home, dataDir, stub, scenario, env = {}, args = [], binary }) {
+  mkdirSync(join(dataDir, 'bridge-test'), { recursive: true });
+  const run = launch({
+    home,
+    stub,
+    args,
+    ...(binary ? { binary } : {}),
+    env: {
+      GSETTINGS_BACKEND: 'memory',
+      BRENVO_TEST_START_PAGE: `/e2e/pages/bridge.html?scenario=${scenario}`,
+      ...env,
+    },
+  });
+  run.reports = () =>
+    [...(run.stdout + run.stderr).matchAll(/\[bridge\] (.*)$/gm)].map((m) => {
+      try {
+        return JSON.parse(m[1]);
+      } catch {
+        return { unreadable: m[1] };
+      }
+    });
+  run.report = (what, timeoutMs = 30000) =>
+    waitFor(
+      `the page's report ${JSON.stringify(what)}`,
+      () => {
+        if (run.exit)
+          throw new Error(`the program ended (${JSON.stringify(run.exit)}):\n${run.stdout}\n${run.stderr}`);
+        const failed = run.reports().find((r) => r.step === 'failed');
+        if (failed) throw new Error(`the page failed: ${failed.error}`);
+        return run.reports().find((r) => Object.entries(what).every(([k, v]) => r[k] === v));
+      },
+      timeoutMs,
+    );
+  run.go = async (name, text = '') => {
+    await run.report({ wait: name });
+    writeFileSync(join(dataDir, 'bridge-test', `${name}.go`), text);
+  };
+  return run;
+}
+
+// The viewable windows of the program other than `main`, named `name`.
+export function findDialog(pid, mainId, name) {
+  try {
+    const escaped = name.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+    const ids = x('xdotool', 'search', '--pid', String(pid), '--name', `^${escaped}$`).trim().split('\n');
+    // The newest window of that name: ids of one client grow as it creates windows.
+    const open = ids.filter((id) => id && id !== mainId && /IsViewable/.test(x('xwininfo', '-id', id)));
+    return open.sort((a, b) => Number(b) - Number(a))[0] ?? null;
+  } catch {
+    return null;
+  }
+}
+
+export function waitDialog(run, mainId, name, timeoutMs = 20000) {
+  return waitFor(`the dialog "${name}"`, () => findDialog(run.child.pid, mainId, name), timeoutMs);
+}
+
+export function keys(windowId, ...sequence) {
+  x('xdotool', 'windowactivate', '--sync', windowId);
+  for (const key of sequence) {
+    if (key.type) x('xdotool', 'type', '--delay', '20', key.type);
+    else x('xdotool', 'key', '--clearmodifiers', key);
+  }
+}
+
+export function clipboardText() {
+  return execFileSync('xclip', ['-selection', 'clipboard', '-o'], { encoding: 'utf8', timeout: 5000 });
+}
+
+export function setClipboardText(text) {
+  // xclip stays in the background to serve the selection: leave its output unconnected.
+  execFileSync('xclip', ['-selection', 'clipboard', '-i'], {
+    input: text,
+    stdio: ['pipe', 'ignore', 'ignore'],
+  });
+}
+
+export function clipboardImageRgba() {
+  const png = execFileSync('xclip', ['-selection', 'clipboard', '-t', 'image/png', '-o'], { timeout: 5000 });
+  const size = execFileSync('identify', ['-format', '%w %h', 'png:-'], { input: png, encoding: 'utf8' });
+  const rgba = execFileSync('convert', ['png:-', '-depth', '8', 'rgba:-'], { input: png });
+  return { png, size, rgba: [...rgba] };
+}
+
+// Clicks the left or right one of a message box's two buttons, which sit along its bottom edge.
+export function clickButton(windowId, side) {
+  const g = geometry(windowId);
+  const at = side === 'right' ? 0.75 : 0.25;
+  x('xdotool', 'mousemove', '--sync', String(Math.round(g.x + g.width * at)), String(g.y + g.height - 14));
+  x('xdotool', 'click', '1');
+}
+
+// Clicks a message box's button until the box is gone (it may take a moment to take input).
+export async function answerMessageBox(run, mainId, name, side) {
+  const box = await waitFor(`the message box "${name}"`, () => {
+    const id = findDialog(run.child.pid, mainId, name);
+    return id && geometry(id).height < 400 ? id : null;
+  });
+  const viewable = () => {
+    try {
+      return /IsViewable/.test(x('xwininfo', '-id', box));
+    } catch {
+      return false;
+    }
+  };
+  for (let attempt = 0; attempt < 10 && viewable(); attempt += 1) {
+    await sleep(400);
+    if (viewable()) clickButton(box, side);
+    await sleep(800);
+  }
+  if (viewable()) throw new Error(`the message box "${name}" did not go away`);
+}
