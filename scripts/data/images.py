@@ -18,6 +18,7 @@ TOP = '#f3cf94'
 LEFT = '#dc9a52'
 RIGHT = '#a9672e'
 SEAM = '#7a4519'
+GRAIN = '#9a5a22'
 ACCENT_DARK = '#c2620c'
 ACCENT_LIGHT = '#f59e0b'
 INK_DARK = '#1f2937'
@@ -47,6 +48,44 @@ def cube_seams(cx, cy, s):
     return lines
 
 
+def grain_lines(cx, cy, s):
+    """Growth rings on the boards' end grain (left face) and a few grain lines along them (top face),
+    as polylines in picture coordinates."""
+    import math
+
+    def left(a, b):
+        return (cx - SQ3 * s + SQ3 * s * a, cy - s / 2 + s / 2 * a + s * b)
+
+    def top(a, b):
+        # a runs along the boards (towards the back), b across them.
+        return (cx - SQ3 * s + SQ3 * s * b + SQ3 * s * a, cy - s / 2 + s / 2 * b - s / 2 * a)
+
+    lines = []
+    for k in range(3):
+        a0, a1 = k / 3, (k + 1) / 3
+        pith = (a0 + 1 / 6 + (k - 1) * 0.03, 1.08 + 0.1 * k)
+        for r in (0.28, 0.5, 0.72, 0.94):
+            pts = []
+            for i in range(61):
+                t = math.pi * (0.5 + (i / 60 - 0.5) * 1.4)
+                a = pith[0] + r * 0.5 * math.cos(t)
+                b = pith[1] - r * math.sin(t)
+                if a0 + 0.02 <= a <= a1 - 0.02 and 0.03 <= b <= 0.97:
+                    pts.append(left(a, b))
+                elif len(pts) > 1:
+                    lines.append(pts)
+                    pts = []
+                else:
+                    pts = []
+            if len(pts) > 1:
+                lines.append(pts)
+        for j, off in enumerate((0.35, 0.62)):
+            b = a0 + (a1 - a0) * off
+            pts = [top(0.06 + 0.88 * i / 20, b + 0.012 * math.sin(i / 20 * math.pi * (2 + j + k))) for i in range(21)]
+            lines.append(pts)
+    return lines
+
+
 def mark_svg(size=512):
     s = size * 0.3
     cx, cy = size / 2, size / 2
@@ -59,6 +98,10 @@ def mark_svg(size=512):
         '<line x1="%.2f" y1="%.2f" x2="%.2f" y2="%.2f" stroke="%s" stroke-width="%.2f" stroke-linecap="round"/>' % (a[0], a[1], b[0], b[1], SEAM, size * 0.012)
         for a, b in cube_seams(cx, cy, s)
     )
+    grain = ''.join(
+        '<polyline points="%s" fill="none" stroke="%s" stroke-width="%.2f" stroke-linecap="round" opacity="0.55"/>' % (' '.join('%.2f,%.2f' % p for p in pts), GRAIN, size * 0.006)
+        for pts in grain_lines(cx, cy, s)
+    )
     radius = size * 0.18
     return (
         '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">' % (size, size, size, size)
@@ -66,6 +109,7 @@ def mark_svg(size=512):
         + poly(top, TOP)
         + poly(left, LEFT)
         + poly(right, RIGHT)
+        + grain
         + seams
         + '</svg>\n'
     )
@@ -76,6 +120,9 @@ def draw_mark(draw, cx, cy, s, scale):
     draw.polygon(top, fill=TOP)
     draw.polygon(left, fill=LEFT)
     draw.polygon(right, fill=RIGHT)
+    thin = max(1, int(round(s * 0.02 * scale)))
+    for pts in grain_lines(cx, cy, s):
+        draw.line(pts, fill=GRAIN, width=thin, joint='curve')
     width = max(1, int(round(s * 0.04 * scale)))
     for a, b in cube_seams(cx, cy, s):
         draw.line([a, b], fill=SEAM, width=width)
