@@ -217,6 +217,24 @@ describe('parts', () => {
     );
   });
 
+  it.each([
+    ['steel profile', () => createSteelProfile()],
+    ['wire mesh', () => createWireMesh()],
+  ])('refits the box edges of a %s and renews the edges of its profile', (_label, make) => {
+    const model = modelFromPlain(make())!;
+    const mesh = model.createMesh();
+    const boxEdges = mesh.children.filter((c) => c.userData.isAabbEdge);
+    const profileEdges = mesh.children.filter((c) => c.userData.isFacelessEdge);
+    model.rebuildMeshInPlace(mesh, { x: 0.05, y: 0.05, z: 2 }, { x: 0, y: 0, z: 0 });
+    expect(mesh.children.filter((c) => c.userData.isAabbEdge)).toEqual(boxEdges);
+    const renewed = mesh.children.filter((c) => c.userData.isFacelessEdge);
+    expect(renewed).toHaveLength(profileEdges.length);
+    expect(renewed.some((c) => profileEdges.includes(c))).toBe(false);
+    const box = (boxEdges[0] as Mesh).geometry;
+    box.computeBoundingBox();
+    expect(box.boundingBox!.max.z).toBeCloseTo(1, 6);
+  });
+
   it('shows the edges of profile parts only while selected', () => {
     const model = TubeModel.fromPlain(createTube());
     const mesh = model.createMesh();

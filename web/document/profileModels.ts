@@ -40,6 +40,11 @@ import {
 
 const copySlantCut = (c: SlantCut): SlantCut => ({ end: c.end, axis: c.axis, angleDeg: c.angleDeg });
 
+/** An edge line of the carrier box itself; the crease edges drawn for hidden faces follow the profile. */
+function isCarrierBoxEdge(line: Object3D): boolean {
+  return line.userData.isEdgeLine === true && line.userData.isFacelessEdge !== true;
+}
+
 type ProfilePlain = TubePlain | WaveBoardPlain | WireMeshPlain | SteelProfilePlain;
 
 abstract class ProfileModel extends SceneModel {
@@ -224,7 +229,7 @@ export class WaveBoardModel extends ProfileModel {
   }
 
   protected isBoxEdgeLine(line: Object3D): boolean {
-    return line.userData.isEdgeLine === true && line.userData.isWaveProfileEdge !== true;
+    return isCarrierBoxEdge(line) && line.userData.isWaveProfileEdge !== true;
   }
 }
 
@@ -260,7 +265,7 @@ export class WireMeshModel extends ProfileModel {
   }
 
   protected isBoxEdgeLine(line: Object3D): boolean {
-    return line.userData.isEdgeLine === true;
+    return isCarrierBoxEdge(line);
   }
 }
 
@@ -299,7 +304,7 @@ export class SteelProfileModel extends ProfileModel {
   }
 
   protected isBoxEdgeLine(line: Object3D): boolean {
-    return line.userData.isEdgeLine === true;
+    return isCarrierBoxEdge(line);
   }
 
   override getResizeHandleConfig(): ResizeHandleConfig {
