@@ -261,6 +261,15 @@ describe('shared materials', () => {
     expect(looksOf(meshA)).toEqual(untinted);
   });
 
+  it('leaves the material list of a mesh that shares nothing as it is', () => {
+    const { model, mesh } = attached();
+    const list = mesh.material;
+    model.setSelected(true);
+    model.setHovered(true);
+    model.setSelected(false);
+    expect(mesh.material).toBe(list);
+  });
+
   it('keeps the materials of a mesh handed between instances of one object', () => {
     const { a, meshA, material } = sharedPair();
     a.attachMesh(meshA);

@@ -83,6 +83,11 @@ export function claimMaterial(material: Material, owner: Object3D): Material {
 export function claimMaterialsOf(holder: Object3D, owner: Object3D): void {
   const target = holder as Object3D & { material?: Material | Material[] };
   const m = target.material;
-  if (Array.isArray(m)) target.material = m.map((x) => claimMaterial(x, owner));
-  else if (m) target.material = claimMaterial(m, owner);
+  if (Array.isArray(m)) {
+    const claimed = m.map((x) => claimMaterial(x, owner));
+    if (claimed.some((x, i) => x !== m[i])) target.material = claimed;
+  } else if (m) {
+    const claimed = claimMaterial(m, owner);
+    if (claimed !== m) target.material = claimed;
+  }
 }
