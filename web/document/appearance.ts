@@ -21,7 +21,8 @@ interface PristineLook {
   depthWrite: boolean;
 }
 
-const owners = new WeakMap<Material, Object3D>();
+// Owners by id: a long-lived shared material must not keep a removed mesh alive.
+const owners = new WeakMap<Material, string>();
 const pristine = new WeakMap<Material, PristineLook>();
 
 /** Remembers how a material looked before any look touched it, until `forgetPristine`. */
@@ -70,12 +71,12 @@ function cloneUntinted(material: TintableMaterial): TintableMaterial {
  */
 export function claimMaterial(material: Material, owner: Object3D): Material {
   const current = owners.get(material);
-  if (current === undefined || current === owner) {
-    owners.set(material, owner);
+  if (current === undefined || current === owner.uuid) {
+    owners.set(material, owner.uuid);
     return material;
   }
   const copy = cloneUntinted(material);
-  owners.set(copy, owner);
+  owners.set(copy, owner.uuid);
   return copy;
 }
 
