@@ -14,7 +14,6 @@ import {
   DimensionModel,
   PictureModel,
   ProtractorModel,
-  TextBoardModel,
 } from './annotationModels';
 import { ExtrudeModel } from './ExtrudeModel';
 import { BooleanModel, PolygonModel, featureSnapVertices } from './meshModels';
@@ -436,21 +435,6 @@ describe('annotations', () => {
     const picture = PictureModel.fromPlain(createPicture('', 'image/png', 1));
     picture.applySelectionVisual(mesh, true);
     expect(plane.visible).toBe(true);
-  });
-
-  it.each<[string, () => { createMesh(): unknown }, string]>([
-    ['screws', () => ScrewModel.fromPlain(createScrew()), 'screws'],
-    [
-      'dimensions',
-      () => DimensionModel.fromPlain(createDimension({ x: 0, y: 0, z: 0 }, { x: 1, y: 0, z: 0 })),
-      'dimensions',
-    ],
-    ['protractors', () => ProtractorModel.fromPlain(createProtractor()), 'protractors'],
-    ['comments', () => CommentModel.fromPlain(createComment('c', { x: 0, y: 0, z: 0 })), 'comments'],
-    ['pictures', () => PictureModel.fromPlain(createPicture('', 'image/png', 1)), 'pictures'],
-    ['text boards', () => TextBoardModel.fromPlain(createTextBoard('t')), 'text boards'],
-  ])('says plainly that the mesh builder for %s is not built yet', (_label, make, kind) => {
-    expect(() => make().createMesh()).toThrow(`the mesh builder for ${kind} is not built yet`);
   });
 });
 

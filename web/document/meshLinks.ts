@@ -4,7 +4,6 @@ import type { Font } from 'three/addons/loaders/FontLoader.js';
 import { BufferGeometry, Mesh, type Material, type Object3D } from 'three';
 import { FontManager } from '../geometry/drawing/FontManager';
 import { disposeObjectMesh } from '../geometry/meshes/disposeMesh';
-import type { ModelPlain } from './recordTypes';
 
 export { buildLatheSolidGeometry, radialSegmentsForRadius } from '../geometry/latheSolid';
 export { buildPlaneSolidGeometry, collectSolidPlanes, normalizeCutAngles } from '../geometry/planeSolid';
@@ -26,32 +25,16 @@ export {
 export { createWaveBoardMesh, createWireMeshMesh } from '../geometry/meshes/sheetMeshes';
 export { createSteelProfileMesh } from '../geometry/meshes/steelProfileMesh';
 export { createTubeMesh } from '../geometry/meshes/tubeMesh';
+export { createCommentMesh } from '../geometry/annotations/commentMesh';
+export { createContentQuadGeometry } from '../geometry/annotations/contentQuad';
+export { createDimensionMesh } from '../geometry/annotations/dimensionMesh';
+export { createPictureMesh, updatePictureSelectionFrame } from '../geometry/annotations/pictureMesh';
+export { createProtractorMesh } from '../geometry/annotations/protractorMesh';
+export { createTextBoardMesh } from '../geometry/annotations/textBoardMesh';
+export { createScrewMesh } from '../geometry/screws/screwMesh';
 
 export function notBuiltYet(what: string): never {
   throw new Error(`[document] ${what} is not built yet`);
-}
-
-type Builder = (plain: ModelPlain) => Mesh;
-
-const missingBuilder =
-  (kind: string): Builder =>
-  () =>
-    notBuiltYet(`the mesh builder for ${kind}`);
-
-export const createScrewMesh: (plain: ModelPlain, options?: { skipDimensions?: boolean }) => Mesh =
-  missingBuilder('screws');
-export const createDimensionMesh: Builder = missingBuilder('dimensions');
-export const createProtractorMesh: Builder = missingBuilder('protractors');
-export const createCommentMesh: Builder = missingBuilder('comments');
-export const createPictureMesh: Builder = missingBuilder('pictures');
-export const createTextBoardMesh: Builder = missingBuilder('text boards');
-
-export function createContentQuadGeometry(_width: number, _height: number, _rotationDeg = 0): BufferGeometry {
-  return notBuiltYet('the content quad of pictures and text boards');
-}
-
-export function updatePictureSelectionFrame(_mesh: Mesh, _width: number, _height: number): void {
-  notBuiltYet('the picture selection frame');
 }
 
 /** The Japanese typeface font, or null while it is loading. */

@@ -3,12 +3,14 @@ import { isSharedTexture } from '../textures';
 
 /**
  * Frees everything an object mesh owns: the geometry of every descendant, every material of a
- * material list, and the textures cloned for it. Cached images and shared maps stay.
+ * material list, and the textures cloned for it. Cached images and shared maps stay. Objects a
+ * mesh keeps beside itself in the scene (`overlayChildren`, such as a comment's leader) go too.
  */
 export function disposeObjectMesh(root: Object3D): void {
   const geometries = new Set<BufferGeometry>();
   const materials = new Set<Material>();
-  root.traverse((o) => {
+  const overlays: Object3D[] = [];
+  const collect = (o: Object3D): void => {
     const holder = o as Object3D & {
       geometry?: BufferGeometry;
       material?: Material | Material[];
@@ -18,7 +20,11 @@ export function disposeObjectMesh(root: Object3D): void {
     if (holder.material)
       for (const m of Array.isArray(holder.material) ? holder.material : [holder.material]) materials.add(m);
     if (o.userData.outlineGeometry) geometries.add(o.userData.outlineGeometry as BufferGeometry);
-  });
+    if (Array.isArray(o.userData.overlayChildren))
+      overlays.push(...(o.userData.overlayChildren as Object3D[]));
+  };
+  root.traverse(collect);
+  for (const overlay of overlays) overlay.traverse(collect);
   for (const g of geometries) g.dispose();
   for (const m of materials) {
     for (const value of Object.values(m)) {
@@ -27,5 +33,6 @@ export function disposeObjectMesh(root: Object3D): void {
     }
     m.dispose();
   }
+  for (const overlay of overlays) overlay.removeFromParent();
   root.removeFromParent();
 }
