@@ -112,7 +112,10 @@ export function launch({ home, stub, probe, env = {}, binary = testBuild, args =
         return m[1];
       }
     });
-  run.probe = (key) => waitFor(`probe ${key}`, () => run.probes().find((p) => p && p[key] !== undefined));
+  run.probe = (key) =>
+    waitFor(`probe ${key}`, () => run.probes().find((p) => p && p[key] !== undefined)).catch((error) => {
+      throw new Error(`${error.message}; the program wrote:\n${(run.stdout + run.stderr).slice(-3000)}`);
+    });
   run.window = () =>
     waitFor('the window', () => {
       if (run.exit) throw new Error(`the program ended (${JSON.stringify(run.exit)}): ${run.stderr}`);

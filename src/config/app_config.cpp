@@ -57,6 +57,7 @@ AppConfig buildConfiguration() {
   main.fileDropEnabled = false;
 #ifdef BRENVO_TEST_HOOKS
   if (const char* page = testSetting("BRENVO_TEST_START_PAGE")) main.startPage = page;
+  if (const char* label = testSetting("BRENVO_TEST_WINDOW_LABEL")) main.label = label;
 #endif
   config.windows.push_back(std::move(main));
 
