@@ -11,6 +11,29 @@ async function geometryPage(
   return session;
 }
 
+/** Share of canvas pixels that pass a test of their RGB values. */
+async function pixelShare(page: Page, test: 'drawn' | 'dark'): Promise<number> {
+  return page.evaluate((kind) => {
+    const c = document.querySelector('canvas')!;
+    const g = document.createElement('canvas');
+    g.width = c.width;
+    g.height = c.height;
+    const ctx = g.getContext('2d')!;
+    ctx.drawImage(c, 0, 0);
+    const d = ctx.getImageData(0, 0, g.width, g.height).data;
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4) {
+      // The page background is (244, 244, 240).
+      const hit =
+        kind === 'dark'
+          ? d[i] < 150
+          : Math.abs(d[i] - 244) + Math.abs(d[i + 1] - 244) + Math.abs(d[i + 2] - 240) > 30;
+      if (hit) n++;
+    }
+    return n / (d.length / 4);
+  }, test);
+}
+
 describe('part meshes in a real renderer', () => {
   const browser = useBrowser();
   it('leaves renderer memory where it started after 200 builds, rebuilds and frees of every kind', async () => {
@@ -43,19 +66,7 @@ describe('part meshes in a real renderer', () => {
     await page.evaluate((s) => window.geomPage.show(s), scene);
     await saveScreenshot(page, file);
     // Something was drawn over the background.
-    const drawn = await page.evaluate(() => {
-      const c = document.querySelector('canvas')!;
-      const g = document.createElement('canvas');
-      g.width = c.width;
-      g.height = c.height;
-      const ctx = g.getContext('2d')!;
-      ctx.drawImage(c, 0, 0);
-      const d = ctx.getImageData(0, 0, g.width, g.height).data;
-      let n = 0;
-      for (let i = 0; i < d.length; i += 4)
-        if (Math.abs(d[i] - 244) + Math.abs(d[i + 1] - 244) + Math.abs(d[i + 2] - 240) > 30) n++;
-      return n / (d.length / 4);
-    });
+    const drawn = await pixelShare(page, 'drawn');
     expect(drawn).toBeGreaterThan(0.01);
     expect(errors).toEqual([]);
   });
@@ -104,18 +115,7 @@ describe('part meshes in a real renderer', () => {
     const { page } = await geometryPage(browser);
     await page.evaluate((s) => window.geomPage.show(s, true), scene);
     await saveScreenshot(page, file);
-    const dark = await page.evaluate(() => {
-      const c = document.querySelector('canvas')!;
-      const g = document.createElement('canvas');
-      g.width = c.width;
-      g.height = c.height;
-      const ctx = g.getContext('2d')!;
-      ctx.drawImage(c, 0, 0);
-      const d = ctx.getImageData(0, 0, g.width, g.height).data;
-      let n = 0;
-      for (let i = 0; i < d.length; i += 4) if (d[i] < 150) n++;
-      return n;
-    });
-    expect(dark).toBeGreaterThan(500);
+    const dark = await pixelShare(page, 'dark');
+    expect(dark).toBeGreaterThan(500 / (1400 * 900));
   });
 });

@@ -37,6 +37,7 @@ export function steelProfileOutline(
   const rw = width / 2,
     rh = height / 2,
     a = thickness;
+  // prettier-ignore
   switch (shape) {
     case 'lAngle':
       return { outer: pts(-rw, -rh, rw, -rh, rw, -rh + a, -rw + a, -rh + a, -rw + a, rh, -rw, rh) };
@@ -48,107 +49,25 @@ export function steelProfileOutline(
       };
     }
     case 'channel':
-      return {
-        outer: pts(
-          -rw,
-          -rh,
-          rw,
-          -rh,
-          rw,
-          rh,
-          rw - a,
-          rh,
-          rw - a,
-          -rh + a,
-          -rw + a,
-          -rh + a,
-          -rw + a,
-          rh,
-          -rw,
-          rh,
-        ),
-      };
+      return { outer: pts(-rw, -rh, rw, -rh, rw, rh, rw - a, rh, rw - a, -rh + a, -rw + a, -rh + a, -rw + a, rh, -rw, rh) };
     case 'hBeam':
       return {
         outer: pts(
-          -rw,
-          -rh,
-          rw,
-          -rh,
-          rw,
-          -rh + a,
-          a / 2,
-          -rh + a,
-          a / 2,
-          rh - a,
-          rw,
-          rh - a,
-          rw,
-          rh,
-          -rw,
-          rh,
-          -rw,
-          rh - a,
-          -a / 2,
-          rh - a,
-          -a / 2,
-          -rh + a,
-          -rw,
-          -rh + a,
+          -rw, -rh, rw, -rh, rw, -rh + a, a / 2, -rh + a, a / 2, rh - a, rw, rh - a,
+          rw, rh, -rw, rh, -rw, rh - a, -a / 2, rh - a, -a / 2, -rh + a, -rw, -rh + a,
         ),
       };
     case 'cBeam': {
       const o = width / 3;
       return {
         outer: pts(
-          -rw,
-          -rh,
-          rw,
-          -rh,
-          rw,
-          rh,
-          rw - o,
-          rh,
-          rw - o,
-          rh - a,
-          rw - a,
-          rh - a,
-          rw - a,
-          -rh + a,
-          -rw + a,
-          -rh + a,
-          -rw + a,
-          rh - a,
-          -rw + o,
-          rh - a,
-          -rw + o,
-          rh,
-          -rw,
-          rh,
+          -rw, -rh, rw, -rh, rw, rh, rw - o, rh, rw - o, rh - a, rw - a, rh - a,
+          rw - a, -rh + a, -rw + a, -rh + a, -rw + a, rh - a, -rw + o, rh - a, -rw + o, rh, -rw, rh,
         ),
       };
     }
     case 'tBeam':
-      return {
-        outer: pts(
-          -rw,
-          -rh,
-          rw,
-          -rh,
-          rw,
-          -rh + a,
-          a / 2,
-          -rh + a,
-          a / 2,
-          rh,
-          -a / 2,
-          rh,
-          -a / 2,
-          -rh + a,
-          -rw,
-          -rh + a,
-        ),
-      };
+      return { outer: pts(-rw, -rh, rw, -rh, rw, -rh + a, a / 2, -rh + a, a / 2, rh, -a / 2, rh, -a / 2, -rh + a, -rw, -rh + a) };
     default:
       return { outer: pts(-rw, -rh, rw, -rh, rw, rh, -rw, rh) };
   }

@@ -12,6 +12,7 @@ import {
 import { PRESET_DIY_CATALOG } from '../../materials/paints';
 import { usePaintStore } from '../../materials/paintStore';
 import { edgeLineMaterial, syncFacelessEdges } from './common';
+import { createMeshFromPlain } from './createMeshFromPlain';
 import { disposeObjectMesh } from './disposeMesh';
 import { samplePartRecords } from './fixtures';
 import { createExtrudeMesh } from './extrudeMesh';
@@ -265,5 +266,14 @@ describe('part meshes', () => {
   it('keeps the untextured wave board and wire mesh records of the defaults drawable', () => {
     expect(PART_MESH_BUILDERS.waveBoard(createWaveBoard()).children.length).toBeGreaterThan(1);
     expect(PART_MESH_BUILDERS.wireMesh(createWireMesh()).children.length).toBeGreaterThan(1);
+  });
+});
+
+describe('createMeshFromPlain', () => {
+  it('builds through the object classes with the same tags as the builders', () => {
+    const plain = samplePartRecords().steelProfile;
+    const mesh = createMeshFromPlain(plain)!;
+    expect(mesh.userData.objectId).toBe(plain.id);
+    expect(mesh.userData.isAabbContainer).toBe(true);
   });
 });
