@@ -9,6 +9,7 @@ import {
   Scene,
   Vector3,
   WebGLRenderer,
+  type Material,
   type Mesh,
 } from 'three';
 import { RoomEnvironment } from 'three/addons/environments/RoomEnvironment.js';
@@ -240,13 +241,17 @@ const api = {
   show(name: string, edgeOnly = false): void {
     clear();
     scenes[name]();
+    // As the viewport's edge-only mode does: faces hidden, edge lines shown, box edges left alone.
     if (edgeOnly)
       for (const m of shown) {
-        m.traverse((o) => {
-          if ((o as Mesh).isMesh && o !== m && !o.userData.isEdgeLine) o.visible = false;
-        });
-        if (!m.userData.isAabbContainer)
-          (Array.isArray(m.material) ? m.material : [m.material]).forEach((x) => (x.visible = false));
+        const holders = m.userData.isAabbContainer ? m.children.filter((c) => (c as Mesh).isMesh) : [m];
+        for (const h of holders) {
+          const ms: Material | Material[] = (h as Mesh).material;
+          (Array.isArray(ms) ? ms : [ms]).forEach((x) => (x.visible = false));
+        }
+        for (const parent of [m, ...holders])
+          for (const c of parent.children)
+            if (c.userData.isEdgeLine && !c.userData.isAabbEdge) c.visible = true;
         syncFacelessEdges(m, false);
       }
     frame();

@@ -55,12 +55,13 @@ export function createEdgeLines(
 }
 
 /**
- * Crease edges of the visible geometry of a part rooted in an invisible box (steel profiles,
- * wire mesh, tubes). Hidden at first: they are drawn only where faces are not (the edge-only
- * draw mode and reference parts), where the hidden box edges alone would leave nothing.
+ * Crease edges of the visible geometry of a steel profile or wire mesh, whose own edge lines are
+ * the hidden box edges. Hidden at first and not tagged as an edge line, so the draw modes leave
+ * them alone: they are shown only where faces are not drawn (the edge-only draw mode and
+ * reference parts), where the part would otherwise vanish.
  */
 export function addFacelessEdges(root: Object3D, geometry: BufferGeometry, color: Rgb): LineSegments {
-  const lines = createEdgeLines(geometry, color);
+  const lines = new LineSegments(new EdgesGeometry(geometry, EDGE_CREASE_DEG), edgeLineMaterial(color));
   lines.userData.isFacelessEdge = true;
   lines.visible = false;
   root.add(lines);

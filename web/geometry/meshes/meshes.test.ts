@@ -36,6 +36,7 @@ const tagTable: {
   shownEdges: string;
   hiddenBoxEdges: boolean;
   facelessEdges: boolean;
+  hiddenEdgeLines?: number;
 }[] = [
   { type: 'lumber', container: false, shownEdges: 'isEdgeLine', hiddenBoxEdges: false, facelessEdges: false },
   { type: 'board', container: false, shownEdges: 'isEdgeLine', hiddenBoxEdges: false, facelessEdges: false },
@@ -53,7 +54,14 @@ const tagTable: {
     hiddenBoxEdges: false,
     facelessEdges: false,
   },
-  { type: 'tube', container: true, shownEdges: '', hiddenBoxEdges: false, facelessEdges: true },
+  {
+    type: 'tube',
+    container: true,
+    shownEdges: '',
+    hiddenBoxEdges: false,
+    facelessEdges: false,
+    hiddenEdgeLines: 1,
+  },
   {
     type: 'waveBoard',
     container: true,
@@ -89,7 +97,7 @@ const tagTable: {
 
 describe.each(tagTable)(
   '$type mesh tags',
-  ({ type, container, shownEdges, hiddenBoxEdges, facelessEdges }) => {
+  ({ type, container, shownEdges, hiddenBoxEdges, facelessEdges, hiddenEdgeLines = 0 }) => {
     const plain = { ...samplePartRecords()[type], position: { x: 1, y: 2, z: 3 } } as ModelPlain;
     const mesh = PART_MESH_BUILDERS[type](plain);
 
@@ -108,10 +116,15 @@ describe.each(tagTable)(
       const boxEdges = lines(mesh, 'isAabbEdge');
       expect(boxEdges.length).toBe(hiddenBoxEdges ? 1 : 0);
       boxEdges.forEach((l) => expect(l.visible).toBe(false));
+      const hidden = mesh.children.filter(
+        (c) => !c.visible && c.userData.isEdgeLine && !c.userData.isAabbEdge,
+      );
+      expect(hidden.length).toBe(hiddenEdgeLines);
       const faceless = lines(mesh, 'isFacelessEdge');
       expect(faceless.length).toBe(facelessEdges ? 1 : 0);
       for (const l of faceless) {
         expect(l.visible).toBe(false);
+        expect(l.userData.isEdgeLine).toBeUndefined();
         expect(l.geometry.getAttribute('position').count).toBeGreaterThan(0);
       }
     });

@@ -104,8 +104,8 @@ export function createTubeMesh(plain: ModelPlain): Mesh {
     shaded(applySlantCuts(back, plain.size, cuts, true), material);
   }
   const lines = createEdgeLines(outer, plain.color);
+  // Hidden until a draw mode shows edges: then tubes, unlike profiles, keep lines of their own.
   lines.visible = false;
-  lines.userData.isFacelessEdge = true;
   root.add(lines);
   root.userData.outlineGeometry = outer;
   return finishObjectMesh(root, plain);
