@@ -27,6 +27,11 @@ await scenario('every host operation through the bridge', async () => {
   mkdirSync(join(home, 'outside'));
   writeFileSync(join(home, 'outside', 'secret.txt'), 'secret');
   symlinkSync(join(home, 'outside'), join(docs, 'link'));
+  const models = join(home, 'models');
+  mkdirSync(join(models, 'sub'), { recursive: true });
+  writeFileSync(join(models, 'chair.gltf'), '{"buffers":[{"uri":"chair.bin"}]}');
+  writeFileSync(join(models, 'chair.bin'), Buffer.from([1, 2, 3, 250]));
+  writeFileSync(join(models, 'sub', 'deep.txt'), 'deep');
   const argFile = join(home, 'work', '起動 ファイル.brenv4');
   mkdirSync(join(home, 'work'));
   writeFileSync(argFile, '{"起動":1}');
@@ -119,7 +124,15 @@ await scenario('every host operation through the bridge', async () => {
     const cancel = await run.report({ expect: 'cancel' });
     dialog = await waitDialog(run, id, cancel.dialog);
     keys(dialog, 'Escape');
+    const mesh = await run.report({ expect: 'mesh' });
+    dialog = await waitDialog(run, id, mesh.dialog);
+    keys(dialog, 'ctrl+l', { type: join(models, 'chair.gltf') }, 'Return');
     const dialogs = await run.report({ step: 'dialogs' });
+    // The side files of a chosen model: readable beside it, nothing more.
+    assert.deepEqual(dialogs.mesh, { fileName: 'chair.gltf', length: 33 });
+    assert.deepEqual(dialogs.sidecar, [1, 2, 3, 250]);
+    assert.match(dialogs.sideWrite.error, /access denied/);
+    assert.match(dialogs.sideDeeper.error, /access denied/);
     assert.equal(dialogs.first, join(docs, 'plain.brenv4'));
     assert.equal(dialogs.second, join(docs, 'plain.brenv4'));
     assert.deepEqual(dialogs.opened, {

@@ -4,6 +4,7 @@
 // test driver drops into the application data folder.
 import { isDesktopShell } from '../../web/host/bridge';
 import {
+  dirname,
   appDataDir,
   exists,
   join,
@@ -30,6 +31,7 @@ import {
 import * as win from '../../web/host/window';
 import {
   chooseFolder,
+  openMeshBytes,
   openProjectDialog,
   readProjectByPath,
   saveProjectDialog,
@@ -156,7 +158,22 @@ async function dialogs(docs: string) {
   const opened = await openProjectDialog();
   log({ dialog: i18n.t('dialog.folderSelectTitle'), expect: 'cancel' });
   const folder = await chooseFolder();
-  log({ step: 'dialogs', first, second, opened, folder, docs });
+  log({ dialog: i18n.t('dialog.fileOpen3dModelTitle'), expect: 'mesh' });
+  const mesh = await openMeshBytes();
+  const modelFolder = mesh ? await dirname(mesh.path) : '';
+  const sidecar = mesh ? await mesh.sidecarResolver('../textures/chair.bin') : null;
+  log({
+    step: 'dialogs',
+    first,
+    second,
+    opened,
+    folder,
+    docs,
+    mesh: mesh ? { fileName: mesh.fileName, length: mesh.bytes.length } : null,
+    sidecar: sidecar ? [...sidecar] : null,
+    sideWrite: await attempt(() => writeTextFile(`${modelFolder}/planted.txt`, 'x')),
+    sideDeeper: await attempt(() => readTextFile(`${modelFolder}/sub/deep.txt`)),
+  });
 }
 
 async function windowOps() {

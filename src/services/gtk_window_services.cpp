@@ -275,8 +275,8 @@ Command windowCommand(std::string_view name, ServiceState& state, F body,
 }  // namespace
 
 void addWindowCommands(CommandRegistry& registry, ServiceState& state) {
-  // The window appears after registration; hook into it on the first turn of the main loop.
-  state.host.postToMain([&state] { attach(state); });
+  // The window appears after registration; hook into it before the page can call anything.
+  state.host.onWindowReady.push_back([&state](HostWindow&) { attach(state); });
 
   registry.add(windowCommand("window.minimize", state, [](HostWindow& w, const Json&, Reply) {
     w.minimize();
