@@ -69,6 +69,20 @@ describe('ConfirmDialogHost', () => {
     expect(screen.queryByRole('dialog')).toBeNull();
   });
 
+  it('speaks Japanese when the interface does', async () => {
+    await i18n.changeLanguage('ja');
+    try {
+      render(<ConfirmDialogHost />);
+      act(() => void confirmSaveDialog('変更を保存しますか？'));
+      const dialog = await shown();
+      expect(within(dialog).getByRole('heading', { level: 2 }).textContent).toBe('未保存の変更');
+      expect(footerButtonNames()).toEqual(['保存しない', 'キャンセル', '保存する']);
+      expect(within(dialog).getByRole('button', { name: '閉じる' })).toBeTruthy();
+    } finally {
+      await i18n.changeLanguage('en');
+    }
+  });
+
   it('shows a message as text, never as markup', async () => {
     render(<ConfirmDialogHost />);
     act(() => void confirmDialog({ message: '<img src=x onerror=alert(1)><b>bold</b>', title: 'T' }));
