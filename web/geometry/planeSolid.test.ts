@@ -1,3 +1,4 @@
+import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import type { EdgeCut } from '../document/recordTypes';
 import {
@@ -350,5 +351,57 @@ describe('lathe details', () => {
     const s = minSizeForRoundEdgeCuts([cut(0, 'cut', 0.004, 0.01), cut(1, 'round', 0.002, 0.02)]);
     expect(s.x).toBeCloseTo(0.008, 12);
     expect(s.z).toBeCloseTo(0.03, 12);
+  });
+});
+
+describe('plane solids of random cuts', () => {
+  const modes = ['cut', 'chamfer45', 'round', 'roundEllipse'] as const;
+  it('are always closed, outward and no larger than their box', () => {
+    fc.assert(
+      fc.property(
+        fc.record({
+          x: fc.double({ min: 0.01, max: 0.3, noNaN: true }),
+          y: fc.double({ min: 0.005, max: 0.1, noNaN: true }),
+          z: fc.double({ min: 0.05, max: 2, noNaN: true }),
+        }),
+        fc.uniqueArray(
+          fc.record({
+            edgeIndex: fc.integer({ min: 0, max: 11 }),
+            mode: fc.constantFrom(...modes),
+            a: fc.double({ min: 0.05, max: 0.45, noNaN: true }),
+            b: fc.double({ min: 0.05, max: 0.45, noNaN: true }),
+          }),
+          {
+            selector: (c) => c.edgeIndex,
+            maxLength: 12,
+          },
+        ),
+        fc.array(fc.double({ min: -30, max: 30, noNaN: true }), { minLength: 8, maxLength: 8 }),
+        fc.boolean(),
+        (size, picks, angles, angled) => {
+          // Depths as shares of the smaller side the edge touches, then shrunk where they would meet.
+          const least = Math.min(size.x, size.y, size.z);
+          const cuts: EdgeCut[] = picks.map((p) => ({
+            edgeIndex: p.edgeIndex,
+            mode: p.mode,
+            faceADist: p.a * least,
+            faceBDist: (p.mode === 'round' ? p.a : p.b) * least,
+          }));
+          fitEdgeCutsToSize(cuts, size);
+          const planes = collectSolidPlanes(
+            size,
+            cuts,
+            angled ? angles.map((a, i) => (i % 2 ? a / 3 : a / 6)) : undefined,
+          );
+          const r = inspectSolid(buildPlaneSolidGeometry(planes, { smoothAngleDeg: 30 }));
+          expect(r.openEdges).toBe(0);
+          // Side angles of a narrow long part may cross and leave nothing, which is empty, not broken.
+          if (angled) expect(r.volume).toBeGreaterThanOrEqual(0);
+          else expect(r.volume).toBeGreaterThan(0);
+          expect(r.volume).toBeLessThanOrEqual(size.x * size.y * size.z * (1 + 1e-6));
+        },
+      ),
+      { numRuns: 600, seed: 20260501 },
+    );
   });
 });

@@ -34,8 +34,13 @@ export interface TextureGroups {
   longAxis: Axis;
 }
 
-const SOLID_EPS = 1e-7;
-const WELD_DIST = 1e-6;
+// Clipping keeps full double precision (errors near 1e-17 m), so corners computed from
+// different faces agree far inside these tolerances, and corners a micrometre apart stay apart:
+// a looser weld would join some of a near-degenerate cluster and not others, and leave cracks.
+const CLIP_EPS = 1e-12;
+const WELD_DIST = 1e-9;
+const ON_PLANE_EPS = 1e-10;
+const MIN_FACE_AREA = 1e-18;
 const PLAIN_ANGLE_DEG = 0.001;
 export const ROUND_ARC_STEPS = 8;
 const FIT_GRID = 0.0005;
@@ -357,6 +362,53 @@ function basisFor(n: readonly number[]): { u: P3; v: P3 } {
 }
 
 /**
+ * Merges the clipped face corners into solid corners: points closer than the weld distance are
+ * one corner, also through chains of such points, so every face sees the same corners.
+ */
+function weldCorners(
+  raw: readonly number[],
+  rawPlane: readonly number[],
+): { points: number[]; planesOf: number[][] } {
+  const n = rawPlane.length;
+  const parent = Int32Array.from({ length: n }, (_, i) => i);
+  const find = (i: number): number => {
+    while (parent[i] !== i) i = parent[i] = parent[parent[i]];
+    return i;
+  };
+  const byX = Array.from({ length: n }, (_, i) => i).sort((p, q) => raw[p * 3] - raw[q * 3]);
+  for (let s = 0; s < n; s++) {
+    const p = byX[s];
+    for (let t = s + 1; t < n; t++) {
+      const q = byX[t];
+      const dx = raw[q * 3] - raw[p * 3];
+      if (dx >= WELD_DIST) break;
+      const dy = raw[q * 3 + 1] - raw[p * 3 + 1],
+        dz = raw[q * 3 + 2] - raw[p * 3 + 2];
+      if (dx * dx + dy * dy + dz * dz < WELD_DIST * WELD_DIST) {
+        const rp = find(p),
+          rq = find(q);
+        // The earlier point stays the representative, so the result follows the plane order.
+        if (rp !== rq) parent[Math.max(rp, rq)] = Math.min(rp, rq);
+      }
+    }
+  }
+  const points: number[] = [];
+  const planesOf: number[][] = [];
+  const corner = new Int32Array(n).fill(-1);
+  for (let i = 0; i < n; i++) {
+    const r = find(i);
+    if (corner[r] < 0) {
+      corner[r] = planesOf.length;
+      points.push(raw[r * 3], raw[r * 3 + 1], raw[r * 3 + 2]);
+      planesOf.push([]);
+    }
+    const list = planesOf[corner[r]];
+    if (!list.includes(rawPlane[i])) list.push(rawPlane[i]);
+  }
+  return { points, planesOf };
+}
+
+/**
  * The corners of the intersection of the half-spaces, each with the planes it lies on.
  * Each plane's face is a large square clipped by every other plane (exit as soon as it is
  * empty); this finds the same corners as solving every plane triple at a fraction of the cost.
@@ -369,8 +421,8 @@ export function findSolidVertices(planes: readonly PlaneSolidPlane[]): {
   let reach = 1;
   for (const p of planes) reach = Math.max(reach, Math.abs(p.offset));
   const S = reach * 8;
-  const points: number[] = [];
-  const planesOf: number[][] = [];
+  const raw: number[] = [];
+  const rawPlane: number[] = [];
   let a = new Float64Array(64 * 3);
   let b = new Float64Array(64 * 3);
   for (let i = 0; i < count; i++) {
@@ -407,8 +459,8 @@ export function findSolidVertices(planes: readonly PlaneSolidPlane[]): {
           qy = a[k * 3 + 1],
           qz = a[k * 3 + 2];
         const qf = m[0] * qx + m[1] * qy + m[2] * qz - o;
-        const pIn = pf <= SOLID_EPS,
-          qIn = qf <= SOLID_EPS;
+        const pIn = pf <= CLIP_EPS,
+          qIn = qf <= CLIP_EPS;
         if (!qIn) anyOut = true;
         if (pIn !== qIn) {
           const t = pf / (pf - qf);
@@ -435,27 +487,13 @@ export function findSolidVertices(planes: readonly PlaneSolidPlane[]): {
       len = out;
     }
     if (len < 3) continue;
-    for (let k = 0; k < len; k++) {
-      const x = a[k * 3],
-        y = a[k * 3 + 1],
-        z = a[k * 3 + 2];
-      let found = -1;
-      for (let w = 0; w < points.length; w += 3) {
-        const dx = points[w] - x,
-          dy = points[w + 1] - y,
-          dz = points[w + 2] - z;
-        if (dx * dx + dy * dy + dz * dz < WELD_DIST * WELD_DIST) {
-          found = w / 3;
-          break;
-        }
-      }
-      if (found < 0) {
-        points.push(x, y, z);
-        planesOf.push([i]);
-      } else if (!planesOf[found].includes(i)) planesOf[found].push(i);
-    }
+    for (let k = 0; k < len * 3; k++) raw.push(a[k]);
+    for (let k = 0; k < len; k++) rawPlane.push(i);
   }
-  // A corner lies on every plane through it, also where that plane's clipped face only touches it.
+  const { points, planesOf } = weldCorners(raw, rawPlane);
+  // A corner lies on every plane through it, also where that plane's clipped face only passes it
+  // (a corner in the middle of that face's edge). Only exact passes count: a corner a hair off
+  // a plane, next to one on it, would give that face a sliver edge no other face has.
   for (let w = 0; w < planesOf.length; w++) {
     const x = points[w * 3],
       y = points[w * 3 + 1],
@@ -463,7 +501,7 @@ export function findSolidVertices(planes: readonly PlaneSolidPlane[]): {
     for (let i = 0; i < count; i++) {
       const n = planes[i].normal;
       if (
-        Math.abs(n[0] * x + n[1] * y + n[2] * z - planes[i].offset) <= SOLID_EPS &&
+        Math.abs(n[0] * x + n[1] * y + n[2] * z - planes[i].offset) <= ON_PLANE_EPS &&
         !planesOf[w].includes(i)
       )
         planesOf[w].push(i);
@@ -539,7 +577,7 @@ export function computePlaneSolid(
         n[1] * (e1[2] * e2[0] - e1[0] * e2[2]) +
         n[2] * (e1[0] * e2[1] - e1[1] * e2[0]);
     }
-    if (area < 1e-14) continue;
+    if (area < MIN_FACE_AREA) continue;
     const H = uvAxisFor(n, textureGroups);
     let U: P3 = [H[1] * n[2] - H[2] * n[1], H[2] * n[0] - H[0] * n[2], H[0] * n[1] - H[1] * n[0]];
     const ul = Math.hypot(U[0], U[1], U[2]) || 1;
