@@ -118,13 +118,25 @@ describe('parseDmesh', () => {
 
   it('drops vertex lines without three finite numbers', () => {
     const d = parseDmesh(
-      ['Vertex {', '0 0 0', '1 2', '1 x 0', '1 Infinity 0', '4 5 6 7', '}', 'Face {', '0 1 1', '}'].join(
-        '\n',
-      ),
+      [
+        'Vertex {',
+        '0 0 0',
+        '1 2',
+        '1 x 0',
+        '1 Infinity 0',
+        '0x10 1 1',
+        '4 5 6 7',
+        '1.5e2 -.5 +3',
+        '}',
+        'Face {',
+        '0 1 1',
+        '}',
+      ].join('\n'),
     );
     expect(d.vertices).toEqual([
       { x: 0, y: 0, z: 0 },
       { x: 4, y: 5, z: 6 },
+      { x: 150, y: -0.5, z: 3 },
     ]);
   });
 

@@ -51,8 +51,15 @@ function items(line: string): string[] {
   return line.split(/\s+/).filter((s) => s !== '');
 }
 
+const DECIMAL = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?$/;
+
+/** A decimal number, or NaN: no hexadecimal, no "Infinity", no empty text. */
+function decimal(text: string | undefined): number {
+  return text !== undefined && DECIMAL.test(text) ? Number(text) : NaN;
+}
+
 function finiteNumbers(parts: string[]): number[] | null {
-  const values = parts.map(Number);
+  const values = parts.map(decimal);
   return values.every(Number.isFinite) ? values : null;
 }
 
@@ -94,7 +101,7 @@ function applyBlock(data: DmeshData, name: string, lines: string[]): void {
   switch (name) {
     case 'Info': {
       if (first === undefined) return;
-      const [weight, price] = items(first).map(Number);
+      const [weight, price] = items(first).map(decimal);
       if (Number.isFinite(weight)) data.weight = weight;
       if (Number.isFinite(price)) data.price = price;
       return;
@@ -110,7 +117,7 @@ function applyBlock(data: DmeshData, name: string, lines: string[]): void {
       return;
     }
     case 'Specular': {
-      const s = first === undefined ? NaN : Number(items(first)[0]);
+      const s = first === undefined ? NaN : decimal(items(first)[0]);
       if (Number.isFinite(s)) data.specular = s;
       return;
     }
