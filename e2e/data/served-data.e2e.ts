@@ -1,5 +1,9 @@
+import { existsSync } from 'node:fs';
+import { resolve } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
+
+const DIST = resolve(import.meta.dirname, '..', '..', 'dist');
 
 const PREVIEW = '/e2e/pages/data-preview.html';
 
@@ -54,6 +58,11 @@ describe('served fonts in the browser', () => {
   const browser = useBrowser();
 
   it('draw extruded Japanese and Latin text and load as page fonts', async () => {
+    // The large fonts are generated, not committed: the build must have run the generator first.
+    expect(
+      existsSync(resolve(DIST, 'fonts/NotoSansJP-Regular.json')),
+      'run scripts/data/build-fonts before vite build',
+    ).toBe(true);
     const { page, errors } = await browser.open(`${PREVIEW}?view=fonts`);
     await page.waitForFunction(() => window.previewReady === true, null, { timeout: 60000 });
     const info = (await page.evaluate(() => window.previewInfo)) as { loaded: string[]; jpGlyphs: number };
