@@ -1,5 +1,7 @@
 // Dimensions, protractors, comments, pictures and text boards: objects that explain a design.
 import { BufferAttribute, Quaternion, Vector3, type BufferGeometry, type Mesh, type Object3D } from 'three';
+import { contentRotationDeg } from '../geometry/annotations/contentQuad';
+import { textBoardFramePoints } from '../geometry/annotations/textBoardMesh';
 import { SELECTION_HIGHLIGHT_COLOR } from '../geometry/finishes';
 import { materialsOf } from '../geometry/meshes/common';
 import { type TintableMaterial } from './appearance';
@@ -511,10 +513,22 @@ export class CommentModel extends SceneModel {
   }
 }
 
+/** Moves the frame's corners in place: same buffer, so nothing is left behind on the GPU. */
+function setFramePoints(geometry: BufferGeometry, points: number[]): void {
+  const current = geometry.getAttribute('position');
+  if (current && current.array.length === points.length) {
+    (current.array as Float32Array).set(points);
+    current.needsUpdate = true;
+  } else {
+    geometry.setAttribute('position', new BufferAttribute(new Float32Array(points), 3));
+  }
+  geometry.computeBoundingSphere();
+}
+
 /** The content quad of a picture or text board at a new size, turned by its quarter turns. */
 function replaceContentQuad(mesh: Mesh, size: Vec3, position: Vec3, contentRotation: number): void {
   mesh.geometry.dispose();
-  mesh.geometry = createContentQuadGeometry(size.x, size.z, contentRotation * 90);
+  mesh.geometry = createContentQuadGeometry(size.x, size.z, contentRotationDeg(contentRotation));
   mesh.position.set(position.x, position.y, position.z);
   mesh.userData.objectSize = v3(size);
 }
@@ -623,25 +637,7 @@ export class TextBoardModel extends SceneModel {
   override rebuildMeshInPlace(mesh: Mesh, size: Vec3, position: Vec3, options: RebuildOptions = {}): void {
     replaceContentQuad(mesh, size, position, this.contentRotation);
     const frame = mesh.userData.textBoardFrame as (Object3D & { geometry?: BufferGeometry }) | undefined;
-    if (frame?.geometry) {
-      const w = size.x / 2;
-      const h = size.z / 2;
-      const corners = [
-        [-w, -h],
-        [w, -h],
-        [w, h],
-        [-w, h],
-      ];
-      const points: number[] = [];
-      for (let i = 0; i < 4; i += 1) {
-        const [ax, az] = corners[i];
-        const [bx, bz] = corners[(i + 1) % 4];
-        points.push(ax, 0, az, bx, 0, bz);
-      }
-      const lineGeometry = frame.geometry as BufferGeometry & { setPositions?: (p: number[]) => void };
-      if (lineGeometry.setPositions) lineGeometry.setPositions(points);
-      else lineGeometry.setAttribute('position', new BufferAttribute(new Float32Array(points), 3));
-    }
+    if (frame?.geometry) setFramePoints(frame.geometry, textBoardFramePoints(size.x, size.z));
     if (options.skipExpensive) return;
     const fresh = createTextBoardMesh({
       ...this.toPlain(),

@@ -9,12 +9,7 @@ import {
 } from 'three';
 import { describe, expect, it } from 'vitest';
 import { collectSolidPlanes, findSolidVertices } from '../geometry/planeSolid';
-import {
-  CommentModel,
-  DimensionModel,
-  PictureModel,
-  ProtractorModel,
-} from './annotationModels';
+import { CommentModel, DimensionModel, PictureModel, ProtractorModel } from './annotationModels';
 import { ExtrudeModel } from './ExtrudeModel';
 import { BooleanModel, PolygonModel, featureSnapVertices } from './meshModels';
 import { modelFromPlain } from './modelFromPlain';
