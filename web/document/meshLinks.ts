@@ -1,5 +1,4 @@
-// The mesh builders, geometry makers and material makers the object classes call. Pieces whose
-// subsystem has not built them yet throw with a message naming what is missing; none is faked.
+// The mesh builders, geometry makers and material makers the object classes call, in one place.
 import type { Font } from 'three/addons/loaders/FontLoader.js';
 import { BufferGeometry, Mesh, type Material, type Object3D } from 'three';
 import { FontManager } from '../geometry/drawing/FontManager';
@@ -32,10 +31,6 @@ export { createPictureMesh, updatePictureSelectionFrame } from '../geometry/anno
 export { createProtractorMesh } from '../geometry/annotations/protractorMesh';
 export { createTextBoardMesh } from '../geometry/annotations/textBoardMesh';
 export { createScrewMesh } from '../geometry/screws/screwMesh';
-
-export function notBuiltYet(what: string): never {
-  throw new Error(`[document] ${what} is not built yet`);
-}
 
 /** The Japanese typeface font, or null while it is loading. */
 export function japaneseTypefaceFont(): Font | null {
