@@ -1,10 +1,30 @@
 // @vitest-environment happy-dom
 // @vitest-environment-options {"settings":{"fetch":{"virtualServers":[{"url":"http://localhost:3000/","directory":"icons/public"}]}}}
-import { Vector3, type BufferGeometry, type Mesh, type Object3D } from 'three';
+import {
+  Quaternion,
+  Vector3,
+  type BufferGeometry,
+  type Mesh,
+  type Object3D,
+  type PlaneGeometry,
+} from 'three';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { quietTextLibrary } from '../geometry/annotations/testing';
-import { DimensionModel, PictureModel, ProtractorModel, TextBoardModel } from './annotationModels';
-import { createDimension, createPicture, createProtractor, createScrew, createTextBoard } from './records';
+import {
+  CommentModel,
+  DimensionModel,
+  PictureModel,
+  ProtractorModel,
+  TextBoardModel,
+} from './annotationModels';
+import {
+  createComment,
+  createDimension,
+  createPicture,
+  createProtractor,
+  createScrew,
+  createTextBoard,
+} from './records';
 import { ScrewModel } from './ScrewModel';
 
 beforeEach(quietTextLibrary);
@@ -106,5 +126,24 @@ describe('in-place rebuild of screws', () => {
     expect(frame.visible).toBe(true);
     expect(model.size.x).toBe(0.2);
     expect(mesh.userData.objectSize.toArray()).toEqual([0.2, 0.0005, 0.2]);
+  });
+});
+
+describe('comment hover frame', () => {
+  it('frames the text pick plane, laid into the comment’s plane', () => {
+    const model = CommentModel.fromPlain(createComment('Glue here', { x: 1, y: 0.5, z: 0 }));
+    const mesh = model.createMesh();
+    mesh.scale.set(2, 2, 2);
+    mesh.updateMatrixWorld(true);
+    const group = mesh.userData.commentTextGroup as Object3D;
+    const pick = group.children.find((c) => c.userData.isCommentTextPick) as Mesh;
+    const { width, height } = (pick.geometry as PlaneGeometry).parameters;
+    const rect = model.getHoverRect(mesh)!;
+    expect([rect.width, rect.height]).toEqual([width * 2, height * 2]);
+    expect(rect.center.toArray()).toEqual(pick.getWorldPosition(new Vector3()).toArray());
+    const expected = pick
+      .getWorldQuaternion(new Quaternion())
+      .multiply(new Quaternion().setFromAxisAngle(new Vector3(1, 0, 0), Math.PI / 2));
+    expect(Math.abs(rect.quaternion.dot(expected))).toBeCloseTo(1, 9);
   });
 });
