@@ -46,6 +46,7 @@ export default defineConfig({
         ui: resolve(root, 'e2e/pages/ui.html'),
         dataPreview: resolve(root, 'e2e/pages/data-preview.html'),
         sfx: resolve(root, 'e2e/pages/sfx.html'),
+        storeScene: resolve(root, 'e2e/pages/store-scene.html'),
         geometry: resolve(root, 'e2e/pages/geometry.html'),
         looks: resolve(root, 'e2e/pages/looks.html'),
         bridge: resolve(root, 'e2e/pages/bridge.html'),
