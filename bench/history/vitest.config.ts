@@ -3,7 +3,7 @@ import { defineConfig } from 'vitest/config';
 export default defineConfig({
   test: {
     include: ['bench/history/history.run.ts'],
-    environment: 'node',
+    environment: 'happy-dom',
     pool: 'forks',
     execArgv: ['--expose-gc'],
   },

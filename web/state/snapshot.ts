@@ -20,24 +20,12 @@ let pending: PendingSnapshot | null = null;
 
 /** What an entry expects of the object list on each side, to notice a list changed outside a bracket. */
 interface EntryCheck {
-  before: number;
-  after: number;
+  countBefore: number;
+  countAfter: number;
   layersChanged: boolean;
 }
 
 const checks = new WeakMap<HistoryEntry, EntryCheck>();
-
-/** A cheap fingerprint of the ids in list order (FNV-1a over the ids and the count). */
-export function idsSignature(ids: Iterable<string>): number {
-  let hash = 0x811c9dc5;
-  let count = 0;
-  for (const id of ids) {
-    for (let i = 0; i < id.length; i++) hash = Math.imul(hash ^ id.charCodeAt(i), 0x01000193);
-    hash = Math.imul(hash ^ 0x1f, 0x01000193);
-    count += 1;
-  }
-  return (hash ^ count) >>> 0;
-}
 
 function currentRecords(): ModelPlain[] {
   return useObjectStore.getState().objects.map(recordOf);
@@ -84,11 +72,7 @@ export function commitPendingSnapshot(): void {
     layersBefore: before.layers,
     layersAfter: layers,
   };
-  checks.set(entry, {
-    before: idsSignature(before.objects.map((r) => r.id)),
-    after: idsSignature(records.map((r) => r.id)),
-    layersChanged,
-  });
+  checks.set(entry, { countBefore: before.objects.length, countAfter: records.length, layersChanged });
   useHistoryStore.getState().pushEntry(entry);
   if (patches.length > 0 || layersChanged) useEditorStore.getState().setDirty(true);
 }
@@ -132,13 +116,27 @@ export function applyHistoryPatches(
 
 type Side = 'undo' | 'redo';
 
-/** The entry still fits the list it is applied to; otherwise the history is dropped whole. */
+/**
+ * Patches address records by index, so they fit only the list they were made from: the same
+ * length, and at every index they touch the object they expect. Checked before every undo and
+ * redo; a list changed outside a bracket drops the history instead of editing the wrong records.
+ */
 function entryFits(entry: HistoryEntry, side: Side): boolean {
   const check = checks.get(entry);
   if (!check) return true;
-  const expected = side === 'undo' ? check.after : check.before;
-  const actual = idsSignature(useObjectStore.getState().objects.map((o) => o.id));
-  if (actual === expected) return true;
+  const objects = useObjectStore.getState().objects;
+  // Undo starts from the state after the step, where the forward patches' records stand; redo
+  // from the state before it, where the inverse patches' records stand.
+  const count = side === 'undo' ? check.countAfter : check.countBefore;
+  const expected = side === 'undo' ? entry.patches : entry.inversePatches;
+  let fits = objects.length === count;
+  for (const patch of expected) {
+    if (!fits) break;
+    if (patch.op === 'remove') continue;
+    const index = patch.path[1];
+    fits = typeof index === 'number' && objects[index]?.id === (patch.value as ModelPlain | undefined)?.id;
+  }
+  if (fits) return true;
   console.error(`[objectStore] history no longer fits the object list (${side}); history cleared`);
   useHistoryStore.getState().clearHistory();
   return false;

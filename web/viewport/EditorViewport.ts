@@ -1,7 +1,8 @@
 import * as THREE from 'three';
-import type { DrawMode } from '../state/editorStore';
+import { PartsLabelManager } from '../geometry/partsLabels';
+import { useEditorStore, type DrawMode } from '../state/editorStore';
 import { redoStep, undoStep } from '../state/snapshot';
-import { MeshRegistry, type OutlineHost, type PartsLabelHost, type RegisteredModel } from './meshRegistry';
+import { MeshRegistry, type OutlineHost, type RegisteredModel } from './meshRegistry';
 
 const BACKGROUND_COLOR = 0xe8e8e8;
 
@@ -14,6 +15,7 @@ export class EditorViewport {
 
   private readonly _scene: THREE.Scene;
   private readonly _registry: MeshRegistry;
+  private readonly _partsLabelManager: PartsLabelManager;
 
   static getInstance(): EditorViewport {
     EditorViewport.instance ??= new EditorViewport();
@@ -30,6 +32,12 @@ export class EditorViewport {
     this._scene = new THREE.Scene();
     this._scene.background = new THREE.Color(BACKGROUND_COLOR);
     this._registry = new MeshRegistry(this._scene);
+    this._partsLabelManager = new PartsLabelManager({
+      get: () => useEditorStore.getState().partsLabelDisplayMode,
+      subscribe: (listener) => useEditorStore.subscribe((s) => s.partsLabelDisplayMode, listener),
+    });
+    this._partsLabelManager.init();
+    this._registry.setPartsLabelHost(this._partsLabelManager);
   }
 
   get scene(): THREE.Scene {
@@ -102,10 +110,6 @@ export class EditorViewport {
     this._registry.refreshPartsLabel(id);
   }
 
-  setPartsLabelHost(host: PartsLabelHost | null): void {
-    this._registry.setPartsLabelHost(host);
-  }
-
   setOutlineHost(host: OutlineHost | null): void {
     this._registry.setOutlineHost(host);
   }
@@ -121,5 +125,6 @@ export class EditorViewport {
 
   dispose(): void {
     this._registry.removeAll();
+    this._partsLabelManager.dispose();
   }
 }

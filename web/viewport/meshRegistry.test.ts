@@ -111,6 +111,26 @@ describe('mesh registry', () => {
   });
 });
 
+describe('name labels', () => {
+  const labelOf = (id: string) =>
+    viewport()
+      .getMesh(id)
+      ?.children.find((c) => (c as { isCSS2DObject?: boolean }).isCSS2DObject) as
+      { element: HTMLElement; visible: boolean } | undefined;
+
+  it('a part gets its label when its mesh is added, follows a replaced instance and loses it with the mesh', () => {
+    useEditorStore.getState().setPartsLabelDisplayMode('nameAndId');
+    const id = objects().addObject('lumber')!;
+    objects().updateObject(id, { partName: '  Leg ' });
+    expect(labelOf(id)?.element.textContent).toBe('Leg (1)');
+    useEditorStore.getState().setPartsLabelDisplayMode('none');
+    expect(labelOf(id)?.visible).toBe(false);
+    const label = labelOf(id)!;
+    objects().removeObject(id);
+    expect(label.element.isConnected).toBe(false);
+  });
+});
+
 describe('draw modes', () => {
   it.each<[DrawMode, boolean, boolean, boolean]>([
     ['faceAndEdge', true, true, false],

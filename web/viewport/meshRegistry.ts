@@ -1,4 +1,5 @@
 import type * as THREE from 'three';
+import type { Layer } from '../document/layers';
 import type { Rgb } from '../document/recordTypes';
 import { disposeObjectMesh } from '../geometry/meshes/disposeMesh';
 import type { DrawMode } from '../state/editorStore';
@@ -111,6 +112,26 @@ function applyScrewDrawMode(mesh: THREE.Object3D, xray: boolean): void {
   });
 }
 
+/** Each folder's effective visibility and tint, worked out once per folder for a pass over many objects. */
+class FolderLooks {
+  private readonly layers: readonly Layer[] = useLayerStore.getState().layers;
+  private readonly shown = new Map<number, boolean>();
+
+  visible(layerId: number): boolean {
+    let visible = this.shown.get(layerId);
+    if (visible === undefined) {
+      visible = isEffectivelyVisible(this.layers, layerId, true);
+      this.shown.set(layerId, visible);
+    }
+    return visible;
+  }
+
+  tint(layerId: number): Rgb | null {
+    const folder = this.layers.find((l) => l.id === layerId);
+    return folder?.colorMode ? folder.color : null;
+  }
+}
+
 /**
  * One mesh per design object, keyed by its id. Every mesh in the registry is in the scene; the
  * object store is its only normal writer.
@@ -160,7 +181,6 @@ export class MeshRegistry {
     if (!known) return;
     known.attachMesh(mesh);
     this.syncDrawModeForMesh(id, known);
-    this.syncFolderTintForModel(known);
     this._outline?.add(mesh, known.type);
     this._labels?.attachLabel(id, mesh, known);
   }
@@ -202,13 +222,13 @@ export class MeshRegistry {
     for (const id of [...this._meshes.keys()]) this.removeMesh(id);
   }
 
-  private applyVisibility(id: string, model: RegisteredModel | undefined): void {
+  private applyVisibility(id: string, model: RegisteredModel | undefined, looks = new FolderLooks()): void {
     const mesh = this._meshes.get(id);
     if (!mesh || !model) return;
-    const visible = isEffectivelyVisible(useLayerStore.getState().layers, model.layerId, model.visible);
+    const visible = model.visible && looks.visible(model.layerId);
     mesh.visible = visible;
     for (const child of overlayChildrenOf(mesh)) child.visible = visible;
-    this.syncFolderTintForModel(model);
+    if (model.isFolderColorTarget()) model.setFolderTint(looks.tint(model.layerId));
   }
 
   applyObjectVisibility(id: string): void {
@@ -216,15 +236,14 @@ export class MeshRegistry {
   }
 
   applyAllObjectVisibilities(): void {
+    const looks = new FolderLooks();
     for (const object of useObjectStore.getState().objects)
-      this.applyVisibility(object.id, object as RegisteredModel);
+      this.applyVisibility(object.id, object as RegisteredModel, looks);
   }
 
   /** Only the object's own folder tints it, and only while that folder's colour mode is on. */
   syncFolderTintForModel(model: RegisteredModel): void {
-    if (!model.isFolderColorTarget()) return;
-    const folder = useLayerStore.getState().layers.find((l) => l.id === model.layerId);
-    model.setFolderTint(folder?.colorMode ? folder.color : null);
+    if (model.isFolderColorTarget()) model.setFolderTint(new FolderLooks().tint(model.layerId));
   }
 
   setDrawMode(mode: DrawMode): void {
