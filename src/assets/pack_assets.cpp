@@ -1,9 +1,10 @@
 // Build step: packs every file of the built page into one blob of Brotli streams and writes the
 // table's index, so the program serves the page from inside itself.
 //
-//   pack_assets DIST BLOB INDEX [host:NAME=FILE ...]
+//   pack_assets DIST BLOB INDEX CACHE [host:NAME=FILE ...]
 //
-// INDEX is a C++ fragment of AssetEntry initialisers, sorted by path.
+// INDEX is a C++ fragment of AssetEntry initialisers, sorted by path. CACHE is a folder of
+// compressed files by content, so a page build that rewrites unchanged files costs nothing.
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +36,34 @@ std::vector<std::uint8_t> readAll(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// FNV-1a over the contents: names a cached compression.
+std::string contentKey(const std::vector<std::uint8_t>& bytes, const std::string& key) {
+  std::uint64_t hash = 1469598103934665603ull;
+  for (std::uint8_t b : bytes) hash = (hash ^ b) * 1099511628211ull;
+  for (unsigned char c : key) hash = (hash ^ c) * 1099511628211ull;
+  char name[64];
+  std::snprintf(name, sizeof name, "v1-%016llx-%zu.br", static_cast<unsigned long long>(hash),
+                bytes.size());
+  return name;
+}
+
+std::vector<std::uint8_t> compressCached(const fs::path& cache, const Input& input) {
+  // The key's extension picks the settings, so it is part of the name.
+  fs::path cached = cache / contentKey(input.raw, fs::path(input.key).extension().string());
+  std::error_code error;
+  if (fs::is_regular_file(cached, error)) return readAll(cached);
+  std::vector<std::uint8_t> packed = brenvo::compressAsset(input.raw, input.key);
+  fs::path partial = cached;
+  partial += ".part" + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(packed.data()),
+              static_cast<std::streamsize>(packed.size()));
+  }
+  fs::rename(partial, cached, error);
+  return packed;
+}
+
 std::string quoted(const std::string& text) {
   std::string out = "\"";
   for (unsigned char c : text) {
@@ -55,12 +84,14 @@ std::string quoted(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::cerr << "usage: pack_assets DIST BLOB INDEX [host:NAME=FILE ...]\n";
+  if (argc < 5) {
+    std::cerr << "usage: pack_assets DIST BLOB INDEX CACHE [host:NAME=FILE ...]\n";
     return 2;
   }
   try {
     fs::path dist = argv[1];
+    fs::path cache = argv[4];
+    fs::create_directories(cache);
     std::vector<Input> inputs;
     if (fs::is_directory(dist)) {
       for (const auto& item : fs::recursive_directory_iterator(dist)) {
@@ -72,7 +103,7 @@ int main(int argc, char** argv) {
       std::cerr << "pack_assets: " << dist << " does not exist; the page is not built "
                 << "(run `npx vite build` first). The program will have no page.\n";
     }
-    for (int i = 4; i < argc; ++i) {
+    for (int i = 5; i < argc; ++i) {
       std::string arg = argv[i];
       size_t eq = arg.find('=');
       if (!arg.starts_with("host:") || eq == std::string::npos) {
@@ -91,7 +122,7 @@ int main(int argc, char** argv) {
       for (size_t i; (i = next++) < inputs.size() && !failed;) {
         try {
           inputs[i].raw = readAll(inputs[i].file);
-          inputs[i].packed = brenvo::compressAsset(inputs[i].raw, inputs[i].key);
+          inputs[i].packed = compressCached(cache, inputs[i]);
         } catch (const std::exception& e) {
           if (!failed.exchange(true)) failure = e.what();
         }

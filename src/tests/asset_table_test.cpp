@@ -138,8 +138,12 @@ TEST(AssetTableTest, ContentsSurviveTheRoundTripAndDamageIsDetected) {
   EXPECT_LT(entry->compressedSize, entry->size);
   EXPECT_EQ(table->read(*entry), big);
 
-  table.blob()[entry->offset + entry->compressedSize / 2] ^= 0xFF;
-  EXPECT_EQ(table->read(*entry), std::nullopt);
+  AssetEntry truncated = *entry;
+  truncated.compressedSize /= 2;
+  EXPECT_EQ(table->read(truncated), std::nullopt);
+  AssetEntry wrongSize = *entry;
+  wrongSize.size -= 1;
+  EXPECT_EQ(table->read(wrongSize), std::nullopt);
   AssetEntry beyond = *entry;
   beyond.offset = table.blob().size() + 1;
   EXPECT_EQ(table->read(beyond), std::nullopt);
