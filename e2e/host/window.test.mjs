@@ -109,6 +109,25 @@ await scenario('window size, limits, decorations and kept state', async () => {
     );
     assert.equal((await closeGracefully(run, id)).code, 0);
 
+    // Full screen comes back; decorations written into the file do not.
+    writeJson(stateFile, {
+      main: {
+        width: 1300,
+        height: 850,
+        x: 40,
+        y: 30,
+        maximized: false,
+        visible: true,
+        fullscreen: true,
+        decorated: true,
+      },
+    });
+    ({ run, id } = await start());
+    await settle(id, (g) => g.width === SCREEN.width && g.height === SCREEN.height, 'full screen');
+    assert.match(property(id, '_NET_WM_STATE'), /_NET_WM_STATE_FULLSCREEN/);
+    assertUndecorated(id);
+    assert.equal((await closeGracefully(run, id)).code, 0);
+
     // A damaged state file is ignored.
     writeJson(stateFile, { main: 'garbage' });
     ({ run, id } = await start());
