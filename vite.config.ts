@@ -50,6 +50,7 @@ export default defineConfig({
         geometry: resolve(root, 'e2e/pages/geometry.html'),
         looks: resolve(root, 'e2e/pages/looks.html'),
         bridge: resolve(root, 'e2e/pages/bridge.html'),
+        picture: resolve(root, 'e2e/pages/picture.html'),
       },
     },
   },

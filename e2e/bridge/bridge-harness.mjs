@@ -118,3 +118,10 @@ export async function answerMessageBox(run, mainId, name, side) {
   }
   if (viewable()) throw new Error(`the message box "${name}" did not go away`);
 }
+
+// A picture of the whole virtual screen, for a person to look at.
+export function screenshot(name) {
+  const dir = join(process.cwd(), 'test-results', 'screenshots');
+  mkdirSync(dir, { recursive: true });
+  x('import', '-window', 'root', join(dir, `${name}.png`));
+}

@@ -13,6 +13,7 @@ import {
   clipboardText,
   keys,
   launchPage,
+  screenshot,
   setClipboardText,
   waitDialog,
 } from './bridge-harness.mjs';
@@ -117,6 +118,9 @@ await scenario('every host operation through the bridge', async () => {
     const saveExisting = await run.report({ expect: 'save-existing' });
     dialog = await waitDialog(run, id, saveExisting.dialog);
     keys(dialog, 'ctrl+a', { type: 'plain' }, 'Return');
+    await waitDialog(run, id, 'Brenvo');
+    await sleep(500);
+    screenshot('host-save-replace');
     await answerMessageBox(run, id, 'Brenvo', 'right');
     const open = await run.report({ expect: 'open' });
     dialog = await waitDialog(run, id, open.dialog);

@@ -2,8 +2,8 @@
 // hangs, the host asks itself; a page that is busy but responsive is waited for.
 import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { freshHome, kill, scenario, startStub, x } from '../host/harness.mjs';
-import { answerMessageBox, findDialog, launchPage } from './bridge-harness.mjs';
+import { freshHome, kill, scenario, startStub, waitFor, x } from '../host/harness.mjs';
+import { answerMessageBox, findDialog, launchPage, screenshot } from './bridge-harness.mjs';
 
 const QUESTION = 'Close Brenvo';
 
@@ -37,6 +37,9 @@ await scenario('close requests the page cannot answer', async () => {
   // No handler: the host asks; Cancel keeps the window, Close ends the program.
   await withPage('idle', async (run, id) => {
     x('wmctrl', '-i', '-c', id);
+    await waitFor('the question', () => findDialog(run.child.pid, id, QUESTION));
+    await sleep(500);
+    screenshot('host-close-question');
     await answerMessageBox(run, id, QUESTION, 'left');
     await sleep(500);
     assert.equal(run.exit, null, 'cancelling the question keeps the program');
