@@ -3,7 +3,7 @@
 // with xclip, dialogs driven with xdotool, window operations and the close request.
 import assert from 'node:assert/strict';
 import { createHash, randomBytes } from 'node:crypto';
-import { mkdirSync, readFileSync, symlinkSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, readFileSync, symlinkSync, writeFileSync } from 'node:fs';
 import { join, relative } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { freshHome, geometry, kill, property, scenario, startStub, waitFor, x } from '../host/harness.mjs';
@@ -28,6 +28,20 @@ await scenario('every host operation through the bridge', async () => {
   mkdirSync(join(home, 'outside'));
   writeFileSync(join(home, 'outside', 'secret.txt'), 'secret');
   symlinkSync(join(home, 'outside'), join(docs, 'link'));
+  // A stand-in browser that notes every address the system hands it.
+  const browserScript = join(home, 'test-browser');
+  writeFileSync(browserScript, '#!/bin/sh\necho "$1" >> "$HOME/opened-links"\n');
+  chmodSync(browserScript, 0o755);
+  mkdirSync(join(home, '.local', 'share', 'applications'), { recursive: true });
+  writeFileSync(
+    join(home, '.local', 'share', 'applications', 'test-browser.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Test browser\nExec=${browserScript} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;\n`,
+  );
+  mkdirSync(join(home, '.config'), { recursive: true });
+  writeFileSync(
+    join(home, '.config', 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/http=test-browser.desktop\nx-scheme-handler/https=test-browser.desktop\nx-scheme-handler/mailto=test-browser.desktop\n',
+  );
   const models = join(home, 'models');
   mkdirSync(join(models, 'sub'), { recursive: true });
   writeFileSync(join(models, 'chair.gltf'), '{"buffers":[{"uri":"chair.bin"}]}');
@@ -87,6 +101,14 @@ await scenario('every host operation through the bridge', async () => {
       refused(name, /access denied|outside the folders/);
     }
     for (const name of ['fileLink', 'scriptLink', 'shareLink']) refused(name, /only http, https and mailto/);
+    assert.equal(results.webLink.ok, true, JSON.stringify(results.webLink));
+    assert.equal(results.mailLink.ok, true, JSON.stringify(results.mailLink));
+    const opened = await waitFor('the links in the browser', () => {
+      const file = join(home, 'opened-links');
+      const lines = existsSync(file) ? readFileSync(file, 'utf8').trim().split('\n').sort() : [];
+      return lines.length === 2 ? lines : null;
+    });
+    assert.deepEqual(opened, ['https://example.com/shelf?q=1', 'mailto:someone@example.com']);
     refused('badPixels', /width x height x 4/);
     refused('zeroImage', /invalid image size/);
     refused('hugeImage', /invalid image size/);

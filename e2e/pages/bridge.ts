@@ -115,6 +115,8 @@ async function refusals(docs: string, home: string) {
     linkEscapeRead: () => readTextFile(`${docs}/link/secret.txt`),
     linkEscapeWrite: () => writeTextFile(`${docs}/link/planted.txt`, 'x'),
     hostOwnFile: () => readTextFile(`${home}/.config/com.kaltor.brenvo.desktop/granted-paths.json`),
+    webLink: () => openUrl('https://example.com/shelf?q=1'),
+    mailLink: () => openUrl('mailto:someone@example.com'),
     fileLink: () => openUrl('file:///etc/passwd'),
     scriptLink: () => openUrl('javascript:alert(1)'),
     shareLink: () => openUrl('smb://host/share'),

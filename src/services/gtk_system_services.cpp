@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "bridge/args.h"
 #include "config/app_config.h"
@@ -69,23 +70,32 @@ void addSystemCommands(CommandRegistry& registry, ServiceState& state) {
       state.scope.grantChosen(value.get<std::string>());
   }
 
-  registry.add({.name = "shell.open",
-                .run =
-                    [](const Json& args, Reply) {
-                      const std::string url = args.at("url").get<std::string>();
-                      if (!isOpenableLink(url)) {
-                        return Result::error(
-                            "not allowed: only http, https and mailto addresses can be opened");
-                      }
-                      GError* error = nullptr;
-                      if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
-                        std::string text = error ? error->message : "cannot open the address";
-                        g_clear_error(&error);
-                        return Result::error(text);
-                      }
-                      return Result::value();
-                    },
-                .validate = requireArgs({{"url", ArgType::string}})});
+  registry.add(
+      {.name = "shell.open",
+       .run =
+           [](const Json& args, Reply reply) {
+             const std::string url = args.at("url").get<std::string>();
+             if (!isOpenableLink(url)) {
+               return Result::error(
+                   "not allowed: only http, https and mailto addresses can be opened");
+             }
+             // Starting the browser can take a while: answer when the system has done it.
+             g_app_info_launch_default_for_uri_async(
+                 url.c_str(), nullptr, nullptr,
+                 +[](GObject*, GAsyncResult* result, gpointer data) {
+                   std::unique_ptr<Reply> r(static_cast<Reply*>(data));
+                   GError* error = nullptr;
+                   if (g_app_info_launch_default_for_uri_finish(result, &error)) {
+                     (*r)(Result::value());
+                   } else {
+                     (*r)(Result::error(error ? error->message : "cannot open the address"));
+                     g_clear_error(&error);
+                   }
+                 },
+                 new Reply(std::move(reply)));
+             return Result::later();
+           },
+       .validate = requireArgs({{"url", ArgType::string}})});
 
   registry.add({.name = "clipboard.writeText",
                 .run =
