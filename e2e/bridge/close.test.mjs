@@ -58,6 +58,21 @@ await scenario('close requests the page cannot answer', async () => {
     assert.match(run.stderr, /close request: the page (stopped responding|is not responding)/);
   });
 
+  // The page's process is gone: nobody is left to answer, so the host asks.
+  await withPage('busy', async (run, id) => {
+    const pageProcess = x('ps', '-o', 'pid=,comm=', '--ppid', String(run.child.pid))
+      .split('\n')
+      .map((line) => line.trim().split(/\s+/))
+      .find(([, comm]) => comm?.startsWith('WebKitWebProces'));
+    assert.ok(pageProcess, 'the web view runs the page in a process of its own');
+    process.kill(Number(pageProcess[0]), 'SIGKILL');
+    await waitFor('the page process to end', () => /page's process ended/.test(run.stderr));
+    x('wmctrl', '-i', '-c', id);
+    await answerMessageBox(run, id, QUESTION, 'right');
+    assert.deepEqual(await exitWithin(run, 10000), { code: 0, signal: null });
+    assert.match(run.stderr, /close request: the page's process has ended/);
+  });
+
   // A handler that takes its time while the page keeps answering: no question, then it closes.
   await withPage('busy', async (run, id) => {
     x('wmctrl', '-i', '-c', id);

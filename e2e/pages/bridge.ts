@@ -172,7 +172,7 @@ async function dialogs(docs: string) {
     folder,
     docs,
     mesh: mesh ? { fileName: mesh.fileName, length: mesh.bytes.length } : null,
-    sidecar: sidecar ? [...sidecar] : null,
+    sidecar: sidecar ? [...new Uint8Array(sidecar)] : null,
     sideWrite: await attempt(() => writeTextFile(`${modelFolder}/planted.txt`, 'x')),
     sideDeeper: await attempt(() => readTextFile(`${modelFolder}/sub/deep.txt`)),
   });

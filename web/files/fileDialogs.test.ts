@@ -160,8 +160,10 @@ describe('what the helpers do with the chosen path', () => {
     host.answer('dialog.open', () => '/models/chair.gltf');
     const mesh = await openMeshBytes();
     expect(mesh?.bytes).toEqual(bytes(123));
-    expect(await mesh?.sidecarResolver('../../etc/buffers/chair.bin')).toEqual(bytes(9, 9));
-    expect(await mesh?.sidecarResolver('textures\\chair.bin')).toEqual(bytes(9, 9));
+    const side = await mesh?.sidecarResolver('../../etc/buffers/chair.bin');
+    expect(side).toBeInstanceOf(ArrayBuffer);
+    expect(new Uint8Array(side!)).toEqual(bytes(9, 9));
+    expect(new Uint8Array((await mesh?.sidecarResolver('textures\\chair.bin'))!)).toEqual(bytes(9, 9));
     expect(await mesh?.sidecarResolver('textures/')).toBeNull();
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
     expect(await mesh?.sidecarResolver('missing.png')).toBeNull();

@@ -28,7 +28,8 @@ export interface BytesFileResult {
 }
 
 export interface MeshFileResult extends BytesFileResult {
-  sidecarResolver: (name: string) => Promise<Uint8Array | null>;
+  /** The bytes of a file beside the model, as an ArrayBuffer, or null. */
+  sidecarResolver: (name: string) => Promise<ArrayBuffer | null>;
 }
 
 const onePath = (answer: unknown): string | null =>
@@ -105,11 +106,12 @@ export async function openMeshBytes(): Promise<MeshFileResult | null> {
   const bytes = await readFile(path);
   const folder = await dirname(path);
   // Side files (buffers, textures, materials) sit beside the model; only their names count.
-  const sidecarResolver = async (name: string): Promise<Uint8Array | null> => {
+  const sidecarResolver = async (name: string): Promise<ArrayBuffer | null> => {
     const last = baseName(name);
     if (!last) return null;
     try {
-      return await readFile(await join(folder, last));
+      const bytes = await readFile(await join(folder, last));
+      return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer;
     } catch (error) {
       console.warn('[fileDialogs] サイドカー取得失敗', last, error);
       return null;
