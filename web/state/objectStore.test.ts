@@ -1,16 +1,7 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { modelFromPlain } from '../document/modelFromPlain';
 import { BoardModel } from '../document/partModels';
-import {
-  createComment,
-  createDimension,
-  createLumber,
-  createPicture,
-  createProtractor,
-  createScrew,
-  createTextBoard,
-} from '../document/records';
+import { createLumber } from '../document/records';
 import type { ModelPlain } from '../document/recordTypes';
 import type { Standard } from '../materials/standardTypes';
 import { EditorViewport } from '../viewport/EditorViewport';
@@ -55,26 +46,6 @@ afterEach(() => resetEditorState());
 const pose = { position: { x: 1, y: 0.2, z: -1 }, quaternion: { x: 0, y: 0, z: 0, w: 1 } };
 
 type Action = [label: string, run: (ids: string[]) => void, prepare?: (ids: string[]) => void];
-
-/** Kinds whose mesh builder exists yet; the others join the table once their builders land. */
-function meshBuilds(record: ModelPlain): boolean {
-  try {
-    modelFromPlain(record)?.createMesh();
-    return true;
-  } catch {
-    return false;
-  }
-}
-
-const origin = { x: 0, y: 0, z: 0 };
-const BUILDS = {
-  screw: meshBuilds(createScrew()),
-  dimension: meshBuilds(createDimension(origin, { x: 1, y: 0, z: 0 })),
-  protractor: meshBuilds(createProtractor()),
-  comment: meshBuilds(createComment('c', origin)),
-  textBoard: meshBuilds(createTextBoard('t')),
-  picture: meshBuilds(createPicture('eJwDAAAAAAE=', 'image/png', 1)),
-} as Record<string, boolean>;
 
 const twoByFour: Standard = {
   id: 'sps-2x4',
@@ -171,42 +142,26 @@ const ACTIONS: Action[] = [
   ['setFolderColorModeAll', () => layers().setFolderColorModeAll(true)],
 ];
 
-const NEEDS: Record<string, string> = {
-  'addObject screw': 'screw',
-  'addObject dimension': 'dimension',
-  'addObject protractor': 'protractor',
-  'addObject comment': 'comment',
-  'addObject textBoard': 'textBoard',
-  addPicture: 'picture',
-  addComment: 'comment',
-  addTextBoardAt: 'textBoard',
-  addProtractorAt: 'protractor',
-  addScrewAt: 'screw',
-};
-
-describe.each(ACTIONS)('%s', (label, run, prepare) => {
-  it.skipIf(NEEDS[label] !== undefined && !BUILDS[NEEDS[label]])(
-    'undo gives back the state before and redo the state after, with the same ids, numbers and order',
-    () => {
-      const ids = seed(3);
-      prepare?.(ids);
-      // Some actions take several steps (a folder made first, then the move): undo them all.
-      const before = documentState();
-      const depth = useHistoryStore.getState().undoStack.length;
-      run(ids);
-      const after = documentState();
-      const steps = useHistoryStore.getState().undoStack.length - depth;
-      expect(steps).toBeGreaterThan(0);
-      expect(editor().isDirty).toBe(true);
-      expectMeshesInStep();
-      for (let i = 0; i < steps; i++) undoStep();
-      expect(documentState()).toEqual(before);
-      expectMeshesInStep();
-      for (let i = 0; i < steps; i++) redoStep();
-      expect(documentState()).toEqual(after);
-      expectMeshesInStep();
-    },
-  );
+describe.each(ACTIONS)('%s', (_label, run, prepare) => {
+  it('undo gives back the state before and redo the state after, with the same ids, numbers and order', () => {
+    const ids = seed(3);
+    prepare?.(ids);
+    // Some actions take several steps (a folder made first, then the move): undo them all.
+    const before = documentState();
+    const depth = useHistoryStore.getState().undoStack.length;
+    run(ids);
+    const after = documentState();
+    const steps = useHistoryStore.getState().undoStack.length - depth;
+    expect(steps).toBeGreaterThan(0);
+    expect(editor().isDirty).toBe(true);
+    expectMeshesInStep();
+    for (let i = 0; i < steps; i++) undoStep();
+    expect(documentState()).toEqual(before);
+    expectMeshesInStep();
+    for (let i = 0; i < steps; i++) redoStep();
+    expect(documentState()).toEqual(after);
+    expectMeshesInStep();
+  });
 });
 
 describe('adding', () => {
@@ -246,33 +201,30 @@ describe('adding', () => {
     expect(layers().requestExpandLayerId).toBe(folder.id);
   });
 
-  it.skipIf(!BUILDS.picture)(
-    'lays a picture without a pose flat on the floor, 0.3 m on its longer side, named after its file',
-    () => {
-      const wide = objects().addPicture({
-        imageBase64: 'eJwDAAAAAAE=',
-        imageMimeType: 'image/png',
-        aspectRatio: 2,
-        originalFileName: 'a.b.png',
-      })!;
-      const tall = objects().addPicture({
-        imageBase64: 'eJwDAAAAAAE=',
-        imageMimeType: 'image/png',
-        aspectRatio: 0.5,
-      })!;
-      const byId = (id: string) =>
-        objects()
-          .objects.find((o) => o.id === id)!
-          .toPlain();
-      expect(byId(wide)).toMatchObject({
-        size: { x: 0.3, y: 0, z: 0.15 },
-        position: { x: 0, y: 0, z: 0 },
-        partName: 'a.b',
-      });
-      expect(byId(tall).size).toEqual({ x: 0.15, y: 0, z: 0.3 });
-      expect(byId(tall).partName).toBeUndefined();
-    },
-  );
+  it('lays a picture without a pose flat on the floor, 0.3 m on its longer side, named after its file', () => {
+    const wide = objects().addPicture({
+      imageBase64: 'eJwDAAAAAAE=',
+      imageMimeType: 'image/png',
+      aspectRatio: 2,
+      originalFileName: 'a.b.png',
+    })!;
+    const tall = objects().addPicture({
+      imageBase64: 'eJwDAAAAAAE=',
+      imageMimeType: 'image/png',
+      aspectRatio: 0.5,
+    })!;
+    const byId = (id: string) =>
+      objects()
+        .objects.find((o) => o.id === id)!
+        .toPlain();
+    expect(byId(wide)).toMatchObject({
+      size: { x: 0.3, y: 0, z: 0.15 },
+      position: { x: 0, y: 0, z: 0 },
+      partName: 'a.b',
+    });
+    expect(byId(tall).size).toEqual({ x: 0.15, y: 0, z: 0.3 });
+    expect(byId(tall).partName).toBeUndefined();
+  });
 });
 
 describe('standards', () => {
