@@ -87,7 +87,7 @@ await scenario('the page loads from the embedded table', async () => {
     assert.equal(report.startType, 'text/html');
     assert.equal(report.startHasRoot, true);
     assert.equal(report.missingType, 'text/html', 'an unknown path answers the start page');
-    assert.match(report.policy, /script-src 'self' 'wasm-unsafe-eval';/);
+    assert.match(report.policy, /script-src 'self' 'wasm-unsafe-eval' blob:;/);
     assert.equal(report.secure, true, 'a secure context');
     assert.ok(['unknown command', 'not allowed'].includes(report.bridge), report.bridge);
     assert.ok(report.rendered >= 1, 'the page rendered into #root');

@@ -15,8 +15,10 @@
 namespace brenvo {
 
 // Scripts only from the app's own origin; remote pictures and feeds over https, never code.
+// blob: scripts can only be made by code already running in the page: the 3D text worker
+// loads its own functions that way.
 inline constexpr std::string_view kContentSecurityPolicy =
-    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; worker-src 'self' blob:; "
+    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval' blob:; worker-src 'self' blob:; "
     "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob: https:; "
     "font-src 'self' data: blob:; connect-src 'self' data: blob: https:; "
     "media-src 'self' blob:; frame-src 'none'; object-src 'none'; base-uri 'none'; "

@@ -59,7 +59,7 @@ TEST_F(ContentServerTest, AssetsGoOutWithTheirTypeAndThePolicyHeader) {
   EXPECT_EQ(script.headers["X-Content-Type-Options"], "nosniff");
 
   std::string policy(kContentSecurityPolicy);
-  EXPECT_NE(policy.find("script-src 'self' 'wasm-unsafe-eval';"), std::string::npos);
+  EXPECT_NE(policy.find("script-src 'self' 'wasm-unsafe-eval' blob:;"), std::string::npos);
   EXPECT_EQ(policy.find("unsafe-eval'"), policy.find("wasm-unsafe-eval'") + 5);
   EXPECT_NE(policy.find("frame-src 'none'"), std::string::npos);
   EXPECT_NE(policy.find("object-src 'none'"), std::string::npos);
