@@ -405,3 +405,37 @@ describe('plane solids of random cuts', () => {
     );
   });
 });
+
+describe('lathe solids of random end cuts', () => {
+  const modes = ['cut', 'chamfer45', 'round', 'roundEllipse'] as const;
+  const end = (edgeIndex: number) =>
+    fc.option(
+      fc.record({
+        edgeIndex: fc.constant(edgeIndex),
+        mode: fc.constantFrom(...modes),
+        faceADist: fc.double({ min: 0, max: 0.03, noNaN: true }),
+        faceBDist: fc.double({ min: 0, max: 0.1, noNaN: true }),
+      }),
+      { nil: undefined },
+    );
+  it('are always closed and outward', () => {
+    fc.assert(
+      fc.property(
+        fc.double({ min: 0.002, max: 0.3, noNaN: true }),
+        fc.double({ min: 0.21, max: 2, noNaN: true }),
+        end(0),
+        end(1),
+        (radius, length, front, back) => {
+          const cuts = [front, back].filter((c): c is EdgeCut => !!c);
+          const r = inspectSolid(
+            buildLatheSolidGeometry(radius, length, cuts, radialSegmentsForRadius(radius)),
+          );
+          expect(r.openEdges).toBe(0);
+          expect(r.volume).toBeGreaterThan(0);
+          expect(r.volume).toBeLessThanOrEqual(Math.PI * radius * radius * length);
+        },
+      ),
+      { numRuns: 300, seed: 20260501 },
+    );
+  });
+});
