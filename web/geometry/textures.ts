@@ -31,49 +31,27 @@ interface TextureKind {
   rotationDeg: number;
 }
 
+const kind = (
+  bitmap: string,
+  folder: string,
+  long: number,
+  short: number,
+  rotationDeg: number,
+): TextureKind => ({
+  bitmap: `/textures/${bitmap}`,
+  pbrFolder: `/textures/wood/${folder}/`,
+  physicalSize: { long, short },
+  rotationDeg,
+});
+
 const KINDS: Readonly<Record<number, TextureKind>> = {
-  1: {
-    bitmap: '/textures/texWoodG.bmp',
-    pbrFolder: '/textures/wood/spf/',
-    physicalSize: { long: 2, short: 1 },
-    rotationDeg: 90,
-  },
-  2: {
-    bitmap: '/textures/texWoodS.bmp',
-    pbrFolder: '/textures/wood/glulam/',
-    physicalSize: { long: 1, short: 1 },
-    rotationDeg: 90,
-  },
-  3: {
-    bitmap: '/textures/texWoodR.bmp',
-    pbrFolder: '/textures/wood/veneer/',
-    physicalSize: { long: 1, short: 1 },
-    rotationDeg: 90,
-  },
-  4: {
-    bitmap: '/textures/texWoodB.bmp',
-    pbrFolder: '/textures/wood/osb/',
-    physicalSize: { long: 1, short: 1 },
-    rotationDeg: 90,
-  },
-  5: {
-    bitmap: '/textures/texIronA.bmp',
-    pbrFolder: '/textures/wood/iron/',
-    physicalSize: { long: 0.3, short: 0.3 },
-    rotationDeg: 0,
-  },
-  6: {
-    bitmap: '/textures/texPlywood.bmp',
-    pbrFolder: '/textures/wood/plywood/',
-    physicalSize: { long: 2, short: 1 },
-    rotationDeg: 90,
-  },
-  7: {
-    bitmap: '/textures/texRough.bmp',
-    pbrFolder: '/textures/wood/rough/',
-    physicalSize: { long: 1, short: 1 },
-    rotationDeg: 90,
-  },
+  1: kind('texWoodG.bmp', 'spf', 2, 1, 90),
+  2: kind('texWoodS.bmp', 'glulam', 1, 1, 90),
+  3: kind('texWoodR.bmp', 'veneer', 1, 1, 90),
+  4: kind('texWoodB.bmp', 'osb', 1, 1, 90),
+  5: kind('texIronA.bmp', 'iron', 0.3, 0.3, 0),
+  6: kind('texPlywood.bmp', 'plywood', 2, 1, 90),
+  7: kind('texRough.bmp', 'rough', 1, 1, 90),
 };
 
 let anisotropy = 1;

@@ -16,8 +16,7 @@ export class FontManager {
 
   FontJP: Font | null = null;
   FontEN: Font | null = null;
-  private pendingJP: Promise<void> | null = null;
-  private pendingEN: Promise<void> | null = null;
+  private pending: Record<'JP' | 'EN', Promise<void> | null> = { JP: null, EN: null };
   private listeners = new Set<FontListener>();
 
   /** Called when a font arrives: texts built before it can be rebuilt. */
@@ -27,33 +26,27 @@ export class FontManager {
   }
 
   LoadJP(): Promise<void> {
-    if (this.FontJP) return Promise.resolve();
-    this.pendingJP ??= new FontLoader()
-      .loadAsync(JP_URL)
-      .then((font) => {
-        this.FontJP = font;
-        this.listeners.forEach((l) => l('JP'));
-      })
-      .catch((err: unknown) => console.warn('[FontManager] LoadJP failed:', err))
-      .finally(() => {
-        this.pendingJP = null;
-      });
-    return this.pendingJP;
+    return this.load('JP');
   }
 
   LoadEN(): Promise<void> {
-    if (this.FontEN) return Promise.resolve();
-    this.pendingEN ??= new FontLoader()
-      .loadAsync(EN_URL)
+    return this.load('EN');
+  }
+
+  /** One load at a time per font, none once it is there; a failure leaves it for a later call. */
+  private load(which: 'JP' | 'EN'): Promise<void> {
+    if (this[`Font${which}`]) return Promise.resolve();
+    this.pending[which] ??= new FontLoader()
+      .loadAsync(which === 'JP' ? JP_URL : EN_URL)
       .then((font) => {
-        this.FontEN = font;
-        this.listeners.forEach((l) => l('EN'));
+        this[`Font${which}`] = font;
+        this.listeners.forEach((l) => l(which));
       })
-      .catch((err: unknown) => console.warn('[FontManager] LoadEN failed:', err))
+      .catch((err: unknown) => console.warn(`[FontManager] Load${which} failed:`, err))
       .finally(() => {
-        this.pendingEN = null;
+        this.pending[which] = null;
       });
-    return this.pendingEN;
+    return this.pending[which];
   }
 
   async Load(): Promise<void> {
