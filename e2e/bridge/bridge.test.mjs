@@ -3,7 +3,15 @@
 // with xclip, dialogs driven with xdotool, window operations and the close request.
 import assert from 'node:assert/strict';
 import { createHash, randomBytes } from 'node:crypto';
-import { chmodSync, existsSync, mkdirSync, readFileSync, symlinkSync, writeFileSync } from 'node:fs';
+import {
+  chmodSync,
+  existsSync,
+  mkdirSync,
+  readdirSync,
+  readFileSync,
+  symlinkSync,
+  writeFileSync,
+} from 'node:fs';
 import { join, relative } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { freshHome, geometry, kill, property, scenario, startStub, waitFor, x } from '../host/harness.mjs';
@@ -80,6 +88,8 @@ await scenario('every host operation through the bridge', async () => {
       onDisk.every((b, i) => b === ((i * 7 + 3) & 255)),
       'the bytes the page wrote are on disk',
     );
+    const written = readdirSync(join(docs, 'テスト フォルダ', '下の階層'), { withFileTypes: false });
+    assert.deepEqual(written.sort(), ['バイナリ.bin', '設計 図面.brenv4'], 'writes leave no temporary files');
     assert.equal(
       readFileSync(join(docs, 'テスト フォルダ', '下の階層', '設計 図面.brenv4'), 'utf8'),
       '{"名前":"本棚","長さ":"1820mm ✓"}',
