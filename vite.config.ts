@@ -51,6 +51,7 @@ export default defineConfig({
         looks: resolve(root, 'e2e/pages/looks.html'),
         bridge: resolve(root, 'e2e/pages/bridge.html'),
         picture: resolve(root, 'e2e/pages/picture.html'),
+        annotations: resolve(root, 'e2e/pages/annotations.html'),
       },
     },
   },

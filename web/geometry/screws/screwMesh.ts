@@ -173,8 +173,8 @@ export function screwSpacingDimensions(
       const [A, B] = positions[0].x >= positions[1].x ? positions : [positions[1], positions[0]];
       return [across(A.x, 0), across(B.x, 1), along(A.z, 0), along(B.z, 1)];
     }
+    // Turned, two of the zigzag's screws share an x: one dimension for both.
     case 'layout3B':
-      return [...[...xs].sort((p, q) => q - p).map(across), ...distinctDescending(zs).map(along)];
     case 'layout4':
     case 'layout5':
       return [...distinctDescending(xs).map(across), ...distinctDescending(zs).map(along)];

@@ -307,6 +307,16 @@ describe('spacing dimensions', () => {
     expect(dims(layout, orientation)).toEqual(expected);
   });
 
+  it('gives the turned zigzag one dimension per distinct x, never two equal ones', () => {
+    expect(dims('layout3B', 'vertical')).toEqual([
+      [0.0333, -0.05, 0.1, -0.05, 0],
+      [-0.0333, -0.05, 0.1, -0.05, 1],
+      [0.1, 0.0333, 0.1, 0.05, 0],
+      [0.1, 0, 0.1, 0.05, 1],
+      [0.1, -0.0333, 0.1, 0.05, 2],
+    ]);
+  });
+
   it('counts one dimension per distinct x and z for four corners', () => {
     expect(dims('layout4')).toHaveLength(4);
     expect(dims('layout4', 'vertical')).toHaveLength(4);
