@@ -245,8 +245,9 @@ describe('interface controls page', () => {
     await page.mouse.up();
     await saveScreenshot(page, 'ui-number-field-held');
     const value = Number(await page.getByRole('textbox', { name: 'Count' }).inputValue());
-    // 12, one step at once and about six repeats from 460 ms on.
-    expect(value).toBeGreaterThanOrEqual(16);
+    // 12, one step at once and about six repeats from 460 ms on; a loaded machine runs fewer
+    // timer ticks, so only ask for one repeat here (the unit tests pin the timing exactly).
+    expect(value).toBeGreaterThanOrEqual(14);
     expect(value).toBeLessThanOrEqual(22);
     expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Count');
   });
