@@ -1,0 +1,843 @@
+import type {
+  Mesh} from 'three';
+import {
+  Color,
+  DoubleSide,
+  FrontSide,
+  Group,
+  Matrix4,
+  MeshStandardMaterial,
+  Quaternion,
+  Vector2,
+  Vector3,
+  type Material,
+  type Object3D,
+} from 'three';
+import { modelFromPlain } from '../document/modelFromPlain';
+import type { SceneModel } from '../document/SceneModel';
+import type { Rgb } from '../document/recordTypes';
+import { formatLength, resolveLengthUnit } from '../document/units';
+import { DrawingDimension, type DrawingDimensionType } from '../geometry/drawing/DrawingDimension';
+import { DrawingText, SIZE_RANGE_CUTLIST, type DrawingFont } from '../geometry/drawing/DrawingText';
+import { disposeObjectMesh } from '../geometry/meshes/disposeMesh';
+import { nameLabelText } from '../geometry/partsLabels';
+import { i18n } from '../i18n/index';
+import { annotationTextScale, useAnnotationTextSizeStore } from '../state/annotationTextSizeStore';
+import { useEditorStore } from '../state/editorStore';
+import { useLayerStore } from '../state/layerStore';
+import {
+  cutListGroupKey,
+  cutListStandardSize,
+  cutListStockModel,
+  isOneDimensionalPart,
+} from './classification';
+import { cutListDiagramMesh } from './cutListDiagramMesh';
+import {
+  ACCEPT_TOLERANCE,
+  REMAIN_TOLERANCE,
+  barOfferZ,
+  barRemain,
+  cutCount,
+  sheetFitLocation,
+  sheetOverflow,
+  type SheetOverflow,
+} from './cutListMeasures';
+import { convexHull, hullBounds, restHeight, type HullPoint } from './hull';
+import { packHullsAlongLength, PACK_TOLERANCE, type HullPackItem } from './packers';
+
+export const CutListConstants = { MM_MUTUAL_THREEJS_UNITS_COEF: 1000 } as const;
+const MM = CutListConstants.MM_MUTUAL_THREEJS_UNITS_COEF;
+
+export type CutListItemType = 'TitleLine' | 'CutDiagram';
+
+const TEXT_COLOR = 0x222222;
+const REMAIN_COLOR = 0x333333;
+const SHORTAGE_COLOR = 0xff3333;
+const SELECTED_COLOR = 0xffbbbb;
+const DIMENSION_OFFSET = 0.25;
+const MIRRORED_DIMENSION_OFFSET = 0.375;
+
+// The item groups sit in a list group turned -90 degrees about the vertical, so along the list
+// is item +x (screen down) and along a stock is item -z (screen right). These turn flat text to
+// read left to right, or bottom to top, on screen.
+const READ_RIGHT = new Quaternion().setFromRotationMatrix(
+  new Matrix4().makeBasis(new Vector3(0, 0, -1), new Vector3(-1, 0, 0), new Vector3(0, 1, 0)),
+);
+const READ_UP = new Quaternion().setFromRotationMatrix(
+  new Matrix4().makeBasis(new Vector3(-1, 0, 0), new Vector3(0, 0, 1), new Vector3(0, 1, 0)),
+);
+
+/** A copy of a design object at the origin without rotation, sharing nothing with it. */
+export function cloneAtIdentityPose(object: SceneModel): SceneModel {
+  const plain = object.toPlain();
+  const copy = modelFromPlain({
+    ...plain,
+    position: { x: 0, y: 0, z: 0 },
+    quaternion: { x: 0, y: 0, z: 0, w: 1 },
+  });
+  if (!copy) throw new Error(`cloneAtIdentityPose: cannot copy a ${object.type}`);
+  return copy;
+}
+
+function lengthText(metres: number): string {
+  return formatLength(metres, { withUnit: resolveLengthUnit() === 'imperial' });
+}
+
+function textFactor(scale: number): number {
+  return scale / SIZE_RANGE_CUTLIST;
+}
+
+function materialList(mesh: Object3D): Material[] {
+  const m = (mesh as Mesh).material;
+  if (!m) return [];
+  return Array.isArray(m) ? m : [m];
+}
+
+/** Solid meshes only: edge lines and texts keep their own looks. */
+function solidMeshes(root: Object3D): Mesh[] {
+  const out: Mesh[] = [];
+  root.traverse((o) => {
+    if ((o as Mesh).isMesh && !o.userData.isEdgeLine) out.push(o as Mesh);
+  });
+  return out;
+}
+
+/** Dimension laid flat along `direction` (item frame), its extension lines toward up x direction. */
+function orientDimension(dim: DrawingDimension, direction: Vector3): void {
+  const up = new Vector3(0, 1, 0);
+  const side = new Vector3().crossVectors(up, direction);
+  dim.Quaternion = new Quaternion().setFromRotationMatrix(new Matrix4().makeBasis(side, up, direction));
+}
+
+function layoutDimension(
+  dim: DrawingDimension,
+  type: DrawingDimensionType,
+  length: number,
+  offset: number,
+  textTurn: Quaternion,
+  color: number,
+): void {
+  dim.Size = new Vector3(offset, 0, length);
+  dim.BaseColor = new Color(color);
+  dim.UpdateLayout(null, type, lengthText(length));
+  // The text reads across the sheet's plane the way a drawing is read, whatever the line's turn.
+  dim.TextObject.mesh.quaternion.copy(dim.Quaternion.invert().multiply(textTurn));
+}
+
+/** One flat text in an item's frame. */
+class FlatText {
+  readonly text = new DrawingText();
+  private shown = '';
+  private colour = -1;
+
+  constructor(private readonly parent: Group) {}
+
+  set(
+    text: string,
+    color: number,
+    font: DrawingFont,
+    scale: number,
+    turn: Quaternion,
+    at: Vector3,
+    leftAligned: boolean,
+  ): void {
+    if (text !== this.shown || color !== this.colour || !this.text.mesh.parent) {
+      this.shown = text;
+      this.colour = color;
+      this.parent.add(this.text.CreateText(text, color, font));
+    }
+    this.text.Location.copy(at);
+    this.text.Update(null, null, textFactor(scale));
+    this.text.mesh.quaternion.copy(turn);
+    if (leftAligned) {
+      const along = new Vector3(1, 0, 0).applyQuaternion(turn);
+      this.text.mesh.position.addScaledVector(along, this.text.CurrentSize.x / 2);
+    }
+  }
+
+  hide(): void {
+    this.text.mesh.removeFromParent();
+    this.shown = '';
+  }
+
+  dispose(): void {
+    this.text.Dispose();
+  }
+}
+
+abstract class CutListItem {
+  readonly Objects = new Group();
+  abstract readonly Type: CutListItemType;
+  BaseID = -1;
+  protected itemSize = new Vector2();
+
+  /** The size the list layout gives the item: along the list and across it. */
+  get ItemSize(): Vector2 {
+    return this.itemSize.clone();
+  }
+
+  get Location(): Vector3 {
+    return this.Objects.position.clone();
+  }
+  set Location(p: Vector3) {
+    this.Objects.position.copy(p);
+  }
+
+  abstract Dispose(): void;
+}
+
+/** A heading line above the stock pieces of one standard. */
+export class CutListTitle extends CutListItem {
+  readonly Type = 'TitleLine';
+  private readonly label: FlatText;
+
+  constructor(public ID: string) {
+    super();
+    this.itemSize.set(0, 0.06);
+    this.label = new FlatText(this.Objects);
+  }
+
+  get Text(): string {
+    return this.label.text.Text;
+  }
+
+  SetText(text: string): void {
+    this.label.set(text, TEXT_COLOR, 'JP', 0.0075, READ_RIGHT, new Vector3(0.03, 0.001, 0), true);
+  }
+
+  Dispose(): void {
+    this.label.dispose();
+    this.Objects.removeFromParent();
+  }
+}
+
+interface MaterialLook {
+  material: MeshStandardMaterial;
+  color: Color;
+  opacity: number;
+  transparent: boolean;
+  depthWrite: boolean;
+}
+
+/** One part on a stock piece. */
+export class CutListParts {
+  readonly Objects = new Group();
+  ID: string;
+  PartsMesh!: Mesh;
+  partName = '';
+  displayId: number | undefined;
+  folderId = 0;
+  thickness = 0;
+  RelativeLocation = new Vector2();
+  ReverseTB = false;
+  ReverseLR = false;
+  BaseWidth = 0;
+  IsSelected = false;
+  private partsObject: SceneModel | null = null;
+  private readonly pose = new Group();
+  private looks: MaterialLook[] = [];
+  private folderColor: Rgb | null = null;
+  private readonly label: FlatText;
+  private lengthDim: DrawingDimension | null = null;
+  private widthDim: DrawingDimension | null = null;
+  private oneDimensional = false;
+
+  constructor(object: SceneModel) {
+    this.ID = object.id;
+    this.Objects.add(this.pose);
+    this.label = new FlatText(this.Objects);
+    this.setObject(object);
+  }
+
+  get PartsObject(): SceneModel {
+    if (!this.partsObject) throw new Error('CutListParts.PartsObject: not initialized');
+    return this.partsObject;
+  }
+
+  get Length(): number {
+    return this.PartsObject.size.z;
+  }
+
+  get Width(): number {
+    return this.PartsObject.size.x;
+  }
+
+  /** Takes a (new) design object: the mesh is rebuilt in place, pose and selection kept. */
+  setObject(object: SceneModel): void {
+    this.partsObject = cloneAtIdentityPose(object);
+    this.partName = object.partName ?? '';
+    this.displayId = object.displayId;
+    this.folderId = object.layerId;
+    this.thickness = object.size.y;
+    if (this.PartsMesh) {
+      this.PartsMesh.removeFromParent();
+      disposeObjectMesh(this.PartsMesh);
+    }
+    this.PartsMesh = cutListDiagramMesh(this.partsObject);
+    this.PartsMesh.userData.cutListPart = this;
+    this.pose.add(this.PartsMesh);
+    this.looks = solidMeshes(this.PartsMesh).flatMap((m) =>
+      materialList(m)
+        .filter((mat): mat is MeshStandardMaterial => 'color' in mat)
+        .map((material) => ({
+          material,
+          color: material.color.clone(),
+          opacity: material.opacity,
+          transparent: material.transparent,
+          depthWrite: material.depthWrite,
+        })),
+    );
+    this.applyMirror();
+    this.RefreshFolderColor();
+  }
+
+  GetStandardID(): string {
+    return cutListGroupKey(this.PartsObject);
+  }
+
+  ToggleReverseTB(): void {
+    this.ReverseTB = !this.ReverseTB;
+    this.applyMirror();
+  }
+
+  ToggleReverseLR(): void {
+    this.ReverseLR = !this.ReverseLR;
+    this.applyMirror();
+  }
+
+  setReverse(tb: boolean, lr: boolean): void {
+    this.ReverseTB = tb;
+    this.ReverseLR = lr;
+    this.applyMirror();
+  }
+
+  private applyMirror(): void {
+    this.pose.scale.set(this.ReverseTB ? -1 : 1, 1, this.ReverseLR ? -1 : 1);
+    const mirrored = this.ReverseTB !== this.ReverseLR;
+    for (const look of this.looks) {
+      look.material.side = mirrored ? DoubleSide : FrontSide;
+      look.material.needsUpdate = true;
+    }
+  }
+
+  SetSelected(on: boolean): void {
+    this.IsSelected = on;
+    this.applyLooks();
+  }
+
+  RefreshFolderColor(): void {
+    const folder = useLayerStore.getState().layers.find((l) => l.id === this.folderId);
+    this.folderColor = folder?.colorMode ? { ...folder.color } : null;
+    this.applyLooks();
+  }
+
+  private applyLooks(): void {
+    for (const look of this.looks) {
+      const m = look.material;
+      if (this.IsSelected) {
+        m.color.set(SELECTED_COLOR);
+        m.opacity = 0.5;
+        m.transparent = true;
+        m.depthWrite = false;
+      } else {
+        if (this.folderColor) m.color.setRGB(this.folderColor.r, this.folderColor.g, this.folderColor.b);
+        else m.color.copy(look.color);
+        m.opacity = look.opacity;
+        m.transparent = look.transparent;
+        m.depthWrite = look.depthWrite;
+      }
+      m.needsUpdate = true;
+    }
+  }
+
+  /** The part's x on its stock once mirroring across the width is taken into account. */
+  placedX(): number {
+    return this.ReverseTB && this.BaseWidth > 0
+      ? this.BaseWidth - this.RelativeLocation.x - this.Width
+      : this.RelativeLocation.x;
+  }
+
+  /** Corners 0 (x, z), 1 (x, z + length), 2 (x + width, z + length), 3 (x + width, z). */
+  getCornerVertex(n: number): Vector2 {
+    const x = this.RelativeLocation.x;
+    const z = this.RelativeLocation.y;
+    const w = this.Width;
+    const l = this.Length;
+    return [new Vector2(x, z), new Vector2(x, z + l), new Vector2(x + w, z + l), new Vector2(x + w, z)][
+      n & 3
+    ];
+  }
+
+  /** Outline of the part as drawn, in the (x, z) plane of `frame`, as a convex hull. */
+  getFootprint(frame: Object3D): HullPoint[] {
+    frame.updateWorldMatrix(true, false);
+    this.Objects.updateWorldMatrix(true, true);
+    const toFrame = frame.matrixWorld.clone().invert();
+    const v = new Vector3();
+    const points: HullPoint[] = [];
+    for (const mesh of solidMeshes(this.PartsMesh)) {
+      const position = mesh.geometry.getAttribute('position');
+      if (!position) continue;
+      const m = new Matrix4().multiplyMatrices(toFrame, mesh.matrixWorld);
+      for (let i = 0; i < position.count; i++) {
+        v.fromBufferAttribute(position, i).applyMatrix4(m);
+        points.push({ x: v.x, z: v.z });
+      }
+    }
+    return convexHull(points);
+  }
+
+  /** Where the part's centre lies in its stock piece's group. */
+  placeOnStock(): void {
+    this.Objects.position.set(
+      this.placedX() + this.Width / 2,
+      this.thickness / 2 + 0.001,
+      -this.RelativeLocation.y - this.Length / 2,
+    );
+  }
+
+  updateLabelText(): void {
+    const mode = useEditorStore.getState().partsLabelDisplayMode;
+    const text = nameLabelText(this.partName, this.displayId, mode);
+    if (!text) {
+      this.label.hide();
+      return;
+    }
+    const factor = annotationTextScale(useAnnotationTextSizeStore.getState().textSize);
+    this.label.set(
+      text,
+      TEXT_COLOR,
+      'JP',
+      0.008 * factor,
+      READ_RIGHT,
+      new Vector3(0, this.thickness / 2 + 0.005, 0),
+      false,
+    );
+  }
+
+  UpdateLayout(_view: unknown, oneDimensional = this.oneDimensional): void {
+    this.oneDimensional = oneDimensional;
+    this.updateLabelText();
+    const w = this.Width;
+    const l = this.Length;
+    const top = this.thickness / 2 + 0.002;
+    this.lengthDim ??= this.addDim(oneDimensional ? 'CutList_outer' : 'CutList_inner');
+    if (oneDimensional) {
+      this.widthDim?.Dispose();
+      this.widthDim = null;
+      const mirrored = this.ReverseTB;
+      // Along the part (item -z), extension lines toward the screen's top, or its bottom when mirrored.
+      orientDimension(this.lengthDim, new Vector3(0, 0, mirrored ? 1 : -1));
+      this.lengthDim.Position = new Vector3(mirrored ? w / 2 : -w / 2, top, 0);
+      layoutDimension(
+        this.lengthDim,
+        'CutList_outer',
+        l,
+        mirrored ? MIRRORED_DIMENSION_OFFSET : DIMENSION_OFFSET,
+        READ_RIGHT,
+        TEXT_COLOR,
+      );
+      return;
+    }
+    this.widthDim ??= this.addDim('CutList_inner');
+    const color = this.isLight() ? TEXT_COLOR : 0xffffff;
+    orientDimension(this.lengthDim, new Vector3(0, 0, -1));
+    this.lengthDim.Position = new Vector3(-w / 2 + Math.min(0.06, w / 4), top, 0);
+    layoutDimension(this.lengthDim, 'CutList_inner', l, DIMENSION_OFFSET, READ_RIGHT, color);
+    orientDimension(this.widthDim, new Vector3(-1, 0, 0));
+    this.widthDim.Position = new Vector3(0, top, l / 2 - Math.min(0.06, l / 4));
+    layoutDimension(this.widthDim, 'CutList_inner', w, DIMENSION_OFFSET, READ_UP, color);
+  }
+
+  private addDim(type: DrawingDimensionType): DrawingDimension {
+    const dim = new DrawingDimension(type);
+    this.Objects.add(dim.Objects);
+    return dim;
+  }
+
+  private isLight(): boolean {
+    const c = this.folderColor ?? this.PartsObject.color;
+    return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b > 0.5;
+  }
+
+  Dispose(): void {
+    this.label.dispose();
+    this.lengthDim?.Dispose();
+    this.widthDim?.Dispose();
+    disposeObjectMesh(this.PartsMesh);
+    this.Objects.removeFromParent();
+  }
+}
+
+export interface AddCheck {
+  added: boolean;
+  location: Vector2 | null;
+}
+
+/** One piece of stock with the parts cut from it. */
+export class CutListBase extends CutListItem {
+  readonly Type = 'CutDiagram';
+  readonly CutOffset: number;
+  readonly PartsList: CutListParts[] = [];
+  CustomBaseLengthMm: number | null = null;
+  Remain = 0;
+  /** How far bar parts run past the end. */
+  OverLength = 0;
+  /** How far sheet parts stand out of the sheet. */
+  SheetShortage: SheetOverflow = { overWidth: 0, overLength: 0 };
+  RemainTextSize = 8;
+  private baseObject: SceneModel | null = null;
+  private standardSize = new Vector3();
+  private stockMesh: Mesh | null = null;
+  private readonly remainText: FlatText;
+  private widthDim: DrawingDimension | null = null;
+  private lengthDim: DrawingDimension | null = null;
+
+  constructor(partObject: SceneModel | null, cutOffset: number) {
+    super();
+    this.CutOffset = cutOffset;
+    this.remainText = new FlatText(this.Objects);
+    if (partObject) this.setBaseObject(partObject);
+  }
+
+  private setBaseObject(partObject: SceneModel): void {
+    const stock = cloneAtIdentityPose(cutListStockModel(partObject) ?? partObject);
+    if (stock.type === 'lumber' || stock.type === 'board')
+      (stock as SceneModel & { clearShapeMods(): void }).clearShapeMods();
+    this.baseObject = stock;
+    const s = cutListStandardSize(stock);
+    this.standardSize.set(s.x, s.y, s.z);
+    this.rebuildStockMesh();
+    this.recalcRemain();
+  }
+
+  get BaseObject(): SceneModel {
+    if (!this.baseObject) throw new Error('CutListBase.BaseObject: not initialized');
+    return this.baseObject;
+  }
+
+  get HasBaseObject(): boolean {
+    return this.baseObject !== null;
+  }
+
+  get StandardSize(): Vector3 {
+    return this.standardSize.clone();
+  }
+
+  get BaseWidth(): number {
+    return this.standardSize.x;
+  }
+
+  get StandardBaseLength(): number {
+    return this.standardSize.z;
+  }
+
+  get BaseLength(): number {
+    return this.effectiveLengthZ();
+  }
+
+  effectiveLengthZ(): number {
+    return this.CustomBaseLengthMm !== null ? this.CustomBaseLengthMm / MM : this.standardSize.z;
+  }
+
+  get HasParts(): boolean {
+    return this.PartsList.length > 0;
+  }
+
+  get isOneDimensional(): boolean {
+    return this.baseObject ? isOneDimensionalPart(this.baseObject) : true;
+  }
+
+  get StockMesh(): Mesh | null {
+    return this.stockMesh;
+  }
+
+  override get ItemSize(): Vector2 {
+    return new Vector2(this.effectiveLengthZ(), this.BaseWidth);
+  }
+
+  SetCustomBaseLength(mm: number | null | undefined): void {
+    this.CustomBaseLengthMm =
+      mm === null || mm === undefined || !Number.isFinite(mm) || mm <= 0 ? null : Math.round(mm);
+    this.rebuildStockMesh();
+    this.recalcRemain();
+  }
+
+  private rebuildStockMesh(): void {
+    if (!this.baseObject) return;
+    if (this.stockMesh) {
+      this.stockMesh.removeFromParent();
+      disposeObjectMesh(this.stockMesh);
+    }
+    const L = this.effectiveLengthZ();
+    const shaped = modelFromPlain({
+      ...this.baseObject.toPlain(),
+      size: { x: this.standardSize.x, y: this.standardSize.y, z: L },
+    });
+    const mesh = cutListDiagramMesh(shaped ?? this.baseObject);
+    for (const m of solidMeshes(mesh)) {
+      for (const old of materialList(m)) old.dispose();
+      m.material = new MeshStandardMaterial({
+        color: 0xffffff,
+        roughness: 1,
+        metalness: 0,
+        transparent: true,
+        opacity: 0.3,
+      });
+    }
+    mesh.position.set(this.BaseWidth / 2, 0, -L / 2);
+    mesh.userData.cutListBase = this;
+    this.stockMesh = mesh;
+    this.Objects.add(mesh);
+  }
+
+  GetBaseStandardID(): string {
+    return this.baseObject ? cutListGroupKey(this.baseObject) : '';
+  }
+
+  /** Corners 0 (0, 0), 1 (0, L), 2 (W, L), 3 (W, 0). */
+  getCornerVertex(n: number): Vector2 {
+    const W = this.BaseWidth;
+    const L = this.effectiveLengthZ();
+    return [new Vector2(0, 0), new Vector2(0, L), new Vector2(W, L), new Vector2(W, 0)][n & 3];
+  }
+
+  checkAddPart(part: CutListParts, fit: boolean): AddCheck {
+    const refused: AddCheck = { added: false, location: null };
+    if (!this.baseObject || part.GetStandardID() !== this.GetBaseStandardID()) return refused;
+    const L = this.effectiveLengthZ();
+    const W = this.BaseWidth;
+    const k = this.CutOffset;
+    if (this.isOneDimensional) {
+      const z = barOfferZ(
+        this.PartsList.map((p) => p.Length),
+        k,
+      );
+      if (fit && z + part.Length > L + ACCEPT_TOLERANCE) {
+        return this.PartsList.length === 0 ? { added: true, location: new Vector2(0, 0) } : refused;
+      }
+      return { added: true, location: new Vector2(0, z) };
+    }
+    if (!fit) return { added: true, location: part.RelativeLocation.clone() };
+    if (this.PartsList.length === 0) return { added: true, location: new Vector2(0, 0) };
+    const spot = sheetFitLocation(this.placedRects(), { width: part.Width, length: part.Length }, W, L, k);
+    return spot ? { added: true, location: new Vector2(spot.x, spot.z) } : refused;
+  }
+
+  AddCutListPart(part: CutListParts, fit: boolean): boolean {
+    const check = this.checkAddPart(part, fit);
+    if (!check.added) return false;
+    if (check.location) part.RelativeLocation.copy(check.location);
+    part.BaseWidth = this.BaseWidth;
+    this.PartsList.push(part);
+    this.Objects.add(part.Objects);
+    this.recalcRemain();
+    return true;
+  }
+
+  /** Takes the part off; the rest close up (bars). Returns whether parts remain. */
+  RemoveCutListPart(part: CutListParts): boolean {
+    const i = this.PartsList.indexOf(part);
+    if (i >= 0) {
+      this.PartsList.splice(i, 1);
+      part.Objects.removeFromParent();
+    }
+    this.leftPackKeepingPose();
+    this.recalcRemain();
+    return this.HasParts;
+  }
+
+  ExchangeCutListPart(a: CutListParts, b: CutListParts): void {
+    const ia = this.PartsList.indexOf(a);
+    const ib = this.PartsList.indexOf(b);
+    if (ia < 0 || ib < 0 || a === b) return;
+    this.PartsList.splice(ia, 1);
+    const jb = this.PartsList.indexOf(b);
+    this.PartsList.splice(ia > ib ? jb : jb + 1, 0, a);
+    this.leftPackKeepingPose();
+    this.recalcRemain();
+  }
+
+  MoveCutListPartToEnd(part: CutListParts): void {
+    const i = this.PartsList.indexOf(part);
+    if (i < 0 || i === this.PartsList.length - 1) return;
+    this.PartsList.splice(i, 1);
+    this.PartsList.push(part);
+    this.leftPackKeepingPose();
+    this.recalcRemain();
+  }
+
+  private placedRects() {
+    return this.PartsList.map((p) => ({
+      x: p.RelativeLocation.x,
+      z: p.RelativeLocation.y,
+      width: p.Width,
+      length: p.Length,
+    }));
+  }
+
+  /** Footprint of a part along the bar: z runs from the bar's start. */
+  private footprintAlong(part: CutListParts): HullPoint[] {
+    if (!this.stockMesh) return [];
+    const L = this.effectiveLengthZ();
+    return part.getFootprint(this.stockMesh).map((p) => ({ x: p.x + this.BaseWidth / 2, z: L / 2 - p.z }));
+  }
+
+  /** Closes the bar's parts up in list order, each resting on the ones before, poses kept. */
+  leftPackKeepingPose(): void {
+    if (!this.isOneDimensional || !this.HasParts) return;
+    this.UpdatePartsLocations();
+    const placed: HullPoint[][] = [];
+    for (const part of this.PartsList) {
+      const hull = this.footprintAlong(part);
+      const b = hullBounds(hull);
+      const atZero = hull.map((p) => ({ x: p.x, z: p.z - b.minZ }));
+      const rest = restHeight(placed, atZero);
+      const z = rest > PACK_TOLERANCE ? rest + this.CutOffset : 0;
+      part.RelativeLocation.y = z;
+      placed.push(atZero.map((p) => ({ x: p.x, z: p.z + z })));
+    }
+    this.UpdatePartsLocations();
+    this.recalcRemain();
+  }
+
+  /** Nests the bar's parts afresh, mirror poses chosen by the packer. */
+  Repack(): void {
+    if (!this.isOneDimensional || !this.HasParts) return;
+    for (const part of this.PartsList) part.setReverse(false, false);
+    this.UpdatePartsLocations();
+    const items: HullPackItem[] = this.PartsList.map((part, i) => {
+      const hull = this.footprintAlong(part);
+      const b = hullBounds(hull);
+      return {
+        id: String(i),
+        footprint: hull.map((p) => ({ x: p.x - b.minX, z: p.z - b.minZ })),
+        width: b.maxX - b.minX,
+        length: b.maxZ - b.minZ,
+      };
+    });
+    const result = packHullsAlongLength(items, this.BaseWidth, this.effectiveLengthZ(), this.CutOffset);
+    for (const placement of result.placements) {
+      const part = this.PartsList[Number(placement.id)];
+      const tb = placement.pose === 'tb' || placement.pose === 'tblr';
+      const lr = placement.pose === 'lr' || placement.pose === 'tblr';
+      part.setReverse(tb, lr);
+      part.RelativeLocation.set(tb ? this.BaseWidth - placement.x - part.Width : placement.x, placement.z);
+    }
+    this.UpdatePartsLocations();
+    this.recalcRemain();
+  }
+
+  GetCutNum(): number {
+    if (!this.baseObject) return 0;
+    const parts = this.PartsList.map((p) => ({ width: p.Width, length: p.Length }));
+    return cutCount(parts, this.BaseWidth, this.effectiveLengthZ(), this.isOneDimensional);
+  }
+
+  recalcRemain(): void {
+    const L = this.effectiveLengthZ();
+    this.SheetShortage = { overWidth: 0, overLength: 0 };
+    if (!this.isOneDimensional) {
+      this.Remain = 0;
+      this.OverLength = 0;
+      if (this.baseObject) this.SheetShortage = sheetOverflow(this.placedRects(), this.BaseWidth, L);
+      return;
+    }
+    const r = barRemain(
+      this.PartsList.map((p) => ({ z: p.RelativeLocation.y, length: p.Length })),
+      L,
+      this.CutOffset,
+    );
+    this.Remain = r.remain;
+    this.OverLength = r.overLength;
+  }
+
+  /** The text shown past the stock's end, or null when there is nothing to say. */
+  remainLabel(): { text: string; color: number } | null {
+    const t = i18n.t.bind(i18n);
+    if (this.isOneDimensional) {
+      if (this.Remain >= 0) {
+        const value = this.Remain < REMAIN_TOLERANCE ? 0 : this.Remain;
+        return {
+          text: t('cutlist.summary.remainLabel', { value: formatLength(value) }),
+          color: REMAIN_COLOR,
+        };
+      }
+      return {
+        text: t('cutlist.summary.shortageLabel', { value: formatLength(-this.Remain) }),
+        color: SHORTAGE_COLOR,
+      };
+    }
+    const { overWidth, overLength } = this.SheetShortage;
+    if (overWidth <= 0 && overLength <= 0) return null;
+    const value =
+      overWidth > 0 && overLength > 0
+        ? `${formatLength(overWidth)} × ${formatLength(overLength)}`
+        : formatLength(Math.max(overWidth, overLength));
+    return { text: t('cutlist.summary.shortageLabel', { value }), color: SHORTAGE_COLOR };
+  }
+
+  UpdatePartsLocations(): void {
+    for (const part of this.PartsList) {
+      part.BaseWidth = this.BaseWidth;
+      part.placeOnStock();
+    }
+    if (this.stockMesh) this.stockMesh.position.set(this.BaseWidth / 2, 0, -this.effectiveLengthZ() / 2);
+  }
+
+  UpdateLayout(view: unknown): void {
+    const W = this.BaseWidth;
+    const L = this.effectiveLengthZ();
+    const top = this.standardSize.y / 2 + 0.002;
+    const oneDimensional = this.isOneDimensional;
+    for (const part of this.PartsList) part.UpdateLayout(view, oneDimensional);
+    this.widthDim ??= this.addDim();
+    // The width at the stock's start, extension lines toward the left.
+    orientDimension(this.widthDim, new Vector3(-1, 0, 0));
+    this.widthDim.Position = new Vector3(W / 2, top, 0);
+    layoutDimension(this.widthDim, 'CutList_outer', W, DIMENSION_OFFSET, READ_UP, TEXT_COLOR);
+    if (!oneDimensional) {
+      this.lengthDim ??= this.addDim();
+      orientDimension(this.lengthDim, new Vector3(0, 0, -1));
+      this.lengthDim.Position = new Vector3(0, top, -L / 2);
+      layoutDimension(this.lengthDim, 'CutList_outer', L, DIMENSION_OFFSET, READ_RIGHT, TEXT_COLOR);
+    } else {
+      this.lengthDim?.Dispose();
+      this.lengthDim = null;
+    }
+    const label = this.remainLabel();
+    if (!label) {
+      this.remainText.hide();
+      return;
+    }
+    const over = oneDimensional ? this.OverLength : this.SheetShortage.overLength;
+    this.remainText.set(
+      label.text,
+      label.color,
+      'JP',
+      SIZE_RANGE_CUTLIST * this.RemainTextSize,
+      READ_RIGHT,
+      new Vector3(W / 2, top, -(L + over + 0.05)),
+      true,
+    );
+  }
+
+  private addDim(): DrawingDimension {
+    const dim = new DrawingDimension('CutList_outer');
+    this.Objects.add(dim.Objects);
+    return dim;
+  }
+
+  /** Frees the stock piece; its parts are freed with it unless they moved elsewhere. */
+  Dispose(): void {
+    for (const part of this.PartsList) part.Dispose();
+    this.PartsList.length = 0;
+    this.remainText.dispose();
+    this.widthDim?.Dispose();
+    this.lengthDim?.Dispose();
+    if (this.stockMesh) disposeObjectMesh(this.stockMesh);
+    this.Objects.removeFromParent();
+  }
+}
+
+export type CutListItemEntry = CutListTitle | CutListBase;
