@@ -52,6 +52,7 @@ export default defineConfig({
         bridge: resolve(root, 'e2e/pages/bridge.html'),
         picture: resolve(root, 'e2e/pages/picture.html'),
         annotations: resolve(root, 'e2e/pages/annotations.html'),
+        viewport: resolve(root, 'e2e/pages/viewport.html'),
       },
     },
   },

@@ -1,21 +1,113 @@
 import * as THREE from 'three';
+import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
+import { RoomEnvironment } from 'three/examples/jsm/environments/RoomEnvironment.js';
+import { CSS2DRenderer } from 'three/examples/jsm/renderers/CSS2DRenderer.js';
 import { PartsLabelManager } from '../geometry/partsLabels';
-import { useEditorStore, type DrawMode } from '../state/editorStore';
+import { setTextureAnisotropy } from '../geometry/textures';
+import { i18n } from '../i18n';
+import { notify } from '../frame/dialogs/snackbar';
+import { useAppModeStore } from '../state/appModeStore';
+import type { DrawMode } from '../state/editorStore';
+import { useEditorStore } from '../state/editorStore';
+import { isEffectivelyLocked, useLayerStore } from '../state/layerStore';
+import { useObjectStore } from '../state/objectStore';
+import { PixelRatioController } from '../state/pixelRatioController';
+import { PIXEL_RATIO_STEPS, pixelRatioStepForDevice, useSettingsStore } from '../state/settingsStore';
 import { redoStep, undoStep } from '../state/snapshot';
+import {
+  updateCommentMeshes,
+  updateDimensionMeshes,
+  updatePictureMeshes,
+  type UpkeepContext,
+} from './annotationUpkeep';
+import { FloorGrid } from './FloorGrid';
 import { MeshRegistry, type OutlineHost, type RegisteredModel } from './meshRegistry';
+import { OutlineRenderer } from './OutlineRenderer';
 
+export const HOME_CAMERA_POSITION: Readonly<THREE.Vector3Like> = { x: 3, y: 2.5, z: 3 };
+export const HOME_CAMERA_TARGET: Readonly<THREE.Vector3Like> = { x: 0, y: 0, z: 0 };
 const BACKGROUND_COLOR = 0xe8e8e8;
+const FLOOR_COLOR = 0xf2f2f2;
+const FLOOR_Y = -0.002;
+const FLOOR_SHADOW_Y = -0.001;
+const FLOOR_LIFT_ELEVATION = 0.1;
+const FLOOR_SIZE_M = 20;
+const OUTLINE_LINEWIDTH = 4;
+const OUTLINE_COLOR = 0x333333;
+const OUTLINE_THRESHOLD_DEG = 1;
+const IMPORT_PREVIEW_SPIN_RAD_PER_S = 0.6;
+
+/** What the engine reads of the settings; changes of other settings are ignored. */
+interface WatchedSettings {
+  outlineEnabled: boolean;
+  gridPitchMm: number;
+  gridSubDiv: number;
+  text3dFontFamily: string;
+  graphicsQuality: string;
+  manualPixelRatioStep: number;
+  lengthUnit: string;
+}
+
+function watchedSettings(): WatchedSettings {
+  const s = useSettingsStore.getState();
+  return {
+    outlineEnabled: s.outlineEnabled,
+    gridPitchMm: s.gridPitchMm,
+    gridSubDiv: s.gridSubDiv,
+    text3dFontFamily: s.text3dFontFamily,
+    graphicsQuality: s.graphicsQuality,
+    manualPixelRatioStep: s.manualPixelRatioStep,
+    lengthUnit: s.lengthUnit,
+  };
+}
+
+function materialsOf(object: THREE.Object3D): THREE.Material[] {
+  const material = (object as THREE.Mesh).material as THREE.Material | THREE.Material[] | undefined;
+  if (!material) return [];
+  return Array.isArray(material) ? material : [material];
+}
 
 /**
  * The one rendering engine of the editor. It owns the scene and the registry from object id to
- * mesh; the renderer, cameras and input attach to the same instance when it is mounted.
+ * mesh; the renderer, cameras and input attach to the same instance when it is mounted, and
+ * everything but the canvas's place in the page survives unmounting.
  */
 export class EditorViewport {
   private static instance: EditorViewport | null = null;
 
   private readonly _scene: THREE.Scene;
+  private readonly _camera: THREE.PerspectiveCamera;
+  private readonly _orthoCamera: THREE.OrthographicCamera;
+  private _activeCamera: THREE.PerspectiveCamera | THREE.OrthographicCamera;
   private readonly _registry: MeshRegistry;
+  private readonly _floorGrid: FloorGrid;
+  private readonly _floor: THREE.Mesh;
+  private readonly _floorShadow: THREE.Mesh;
+  private readonly _floorGeometry: THREE.PlaneGeometry;
+  private _floorLiftScale = 1;
+  private readonly _ambientLight: THREE.AmbientLight;
+  private readonly _directionalLight: THREE.DirectionalLight;
+  private readonly _fillLight: THREE.DirectionalLight;
   private readonly _partsLabelManager: PartsLabelManager;
+
+  private _renderer: THREE.WebGLRenderer | null = null;
+  private _autoQuality: PixelRatioController | null = null;
+  private _controls: OrbitControls | null = null;
+  private _labelRenderer: CSS2DRenderer | null = null;
+  private _outlineRenderer: OutlineRenderer | null = null;
+  private _environment: THREE.Texture | null = null;
+  private _container: HTMLElement | null = null;
+  private _animationId: number | null = null;
+  private _resizeObserver: ResizeObserver | null = null;
+  private _settingsUnsubscribe: (() => void) | null = null;
+  private _storeUnsubscribes: (() => void)[] = [];
+  private _selectedMesh: THREE.Object3D | null = null;
+  private _hoveredId: string | null = null;
+  private _manipulatorVisible = true;
+  private _importPreviewMesh: THREE.Object3D | null = null;
+  private _importPreviewLastTime: number | null = null;
+  private _framesRendered = 0;
+  private _disposed = false;
 
   static getInstance(): EditorViewport {
     EditorViewport.instance ??= new EditorViewport();
@@ -28,30 +120,625 @@ export class EditorViewport {
     EditorViewport.instance = null;
   }
 
+  /** The instance when one exists, without creating it. */
+  static peekInstance(): EditorViewport | null {
+    return EditorViewport.instance;
+  }
+
   private constructor() {
     this._scene = new THREE.Scene();
     this._scene.background = new THREE.Color(BACKGROUND_COLOR);
-    this._registry = new MeshRegistry(this._scene);
+
+    this._camera = new THREE.PerspectiveCamera(20, 1, 0.01, 100);
+    this._camera.position.copy(HOME_CAMERA_POSITION);
+    this._camera.lookAt(HOME_CAMERA_TARGET.x, HOME_CAMERA_TARGET.y, HOME_CAMERA_TARGET.z);
+
+    this._floorGrid = new FloorGrid();
+    this._scene.add(this._floorGrid.group);
+
     this._partsLabelManager = new PartsLabelManager({
       get: () => useEditorStore.getState().partsLabelDisplayMode,
-      subscribe: (listener) => useEditorStore.subscribe((s) => s.partsLabelDisplayMode, listener),
+      subscribe: (listener) =>
+        useEditorStore.subscribe(
+          (s) => s.partsLabelDisplayMode,
+          (mode) => listener(mode),
+        ),
     });
     this._partsLabelManager.init();
+
+    this._ambientLight = new THREE.AmbientLight(0xffffff, 0.65);
+    this._directionalLight = new THREE.DirectionalLight(0xffffff, 1);
+    this._directionalLight.position.set(5, 8, 5);
+    this._directionalLight.castShadow = true;
+    const shadowCamera = this._directionalLight.shadow.camera;
+    shadowCamera.left = -5;
+    shadowCamera.right = 5;
+    shadowCamera.top = 5;
+    shadowCamera.bottom = -5;
+    shadowCamera.near = 0.1;
+    shadowCamera.far = 30;
+    this._directionalLight.shadow.mapSize.set(2048, 2048);
+    this._directionalLight.shadow.bias = -0.0005;
+    this._directionalLight.shadow.normalBias = 0.02;
+    this._fillLight = new THREE.DirectionalLight(0xffffff, 0.55);
+    this._fillLight.position.set(0, 5, 5);
+    this._scene.add(
+      this._ambientLight,
+      this._directionalLight,
+      this._directionalLight.target,
+      this._fillLight,
+    );
+
+    this._floorGeometry = new THREE.PlaneGeometry(FLOOR_SIZE_M, FLOOR_SIZE_M);
+    this._floorGeometry.rotateX(-Math.PI / 2);
+    this._floor = new THREE.Mesh(
+      this._floorGeometry,
+      new THREE.MeshBasicMaterial({
+        color: FLOOR_COLOR,
+        polygonOffset: true,
+        polygonOffsetFactor: 1,
+        polygonOffsetUnits: 1,
+      }),
+    );
+    this._floor.position.y = FLOOR_Y;
+    this._floor.userData.isFloorDecoration = true;
+    this._floor.name = 'Floor';
+    this._floorShadow = new THREE.Mesh(this._floorGeometry, new THREE.ShadowMaterial({ opacity: 0.3 }));
+    this._floorShadow.position.y = FLOOR_SHADOW_Y;
+    this._floorShadow.receiveShadow = true;
+    this._floorShadow.userData.isFloorDecoration = true;
+    this._floorShadow.name = 'FloorShadow';
+    this._scene.add(this._floor, this._floorShadow);
+
+    this._orthoCamera = new THREE.OrthographicCamera(-5, 5, 5, -5, 0.01, 100);
+    this._orthoCamera.position.copy(this._camera.position);
+    this._orthoCamera.lookAt(0, 0, 0);
+    this._activeCamera = this._camera;
+
+    this._registry = new MeshRegistry(this._scene);
     this._registry.setPartsLabelHost(this._partsLabelManager);
+    this._registry.setRemovalListener((id, mesh) => this.forgetRemovedMesh(id, mesh));
   }
+
+  // ---- accessors -------------------------------------------------------------------------
 
   get scene(): THREE.Scene {
     return this._scene;
+  }
+
+  get camera(): THREE.PerspectiveCamera {
+    return this._camera;
+  }
+
+  get renderer(): THREE.WebGLRenderer | null {
+    return this._renderer;
+  }
+
+  get controls(): OrbitControls | null {
+    return this._controls;
+  }
+
+  get floorGrid(): FloorGrid {
+    return this._floorGrid;
+  }
+
+  get outlineRenderer(): OutlineRenderer | null {
+    return this._outlineRenderer;
+  }
+
+  get partsLabelManager(): PartsLabelManager {
+    return this._partsLabelManager;
+  }
+
+  /** The mesh of the primary selected object, or null. */
+  get selectedMesh(): THREE.Object3D | null {
+    return this._selectedMesh;
+  }
+
+  /** True while the frame loop is scheduled. */
+  get isLoopRunning(): boolean {
+    return this._animationId !== null;
+  }
+
+  /** Frames drawn by the loop since the engine was built. */
+  get framesRendered(): number {
+    return this._framesRendered;
+  }
+
+  get manipulatorVisible(): boolean {
+    return this._manipulatorVisible;
   }
 
   getScene(): THREE.Scene {
     return this._scene;
   }
 
+  getRenderer(): THREE.WebGLRenderer | null {
+    return this._renderer;
+  }
+
+  getActiveCamera(): THREE.PerspectiveCamera | THREE.OrthographicCamera {
+    return this._activeCamera;
+  }
+
+  getCurrentPixelRatio(): number | null {
+    return this._renderer ? this._renderer.getPixelRatio() : null;
+  }
+
   /** The orbit target; the origin until the controls exist. */
   getCameraTarget(): THREE.Vector3 {
-    return new THREE.Vector3(0, 0, 0);
+    return this._controls ? this._controls.target.clone() : new THREE.Vector3(0, 0, 0);
   }
+
+  // ---- mounting --------------------------------------------------------------------------
+
+  mount(container: HTMLElement): void {
+    if (this._disposed) return;
+    this._container = container;
+    if (!this._renderer) {
+      this.firstMount(container);
+      return;
+    }
+    const canvas = this._renderer.domElement;
+    if (canvas.parentElement !== container) container.appendChild(canvas);
+    this.handleResize(container);
+    this._resizeObserver?.disconnect();
+    this.removeEventListeners();
+    this.stopAnimationLoop();
+    this.observe(container);
+    this.setupEventListeners();
+    this.placeLabelLayer(container);
+    this.startAnimationLoop();
+  }
+
+  private firstMount(container: HTMLElement): void {
+    const renderer = new THREE.WebGLRenderer({ antialias: true, stencil: true });
+    this._renderer = renderer;
+    this.applyPixelRatioFromSettings();
+    const width = Math.max(1, container.clientWidth);
+    const height = Math.max(1, container.clientHeight);
+    renderer.setSize(width, height);
+    renderer.shadowMap.enabled = true;
+    renderer.shadowMap.type = THREE.PCFShadowMap;
+    renderer.domElement.style.display = 'block';
+    container.appendChild(renderer.domElement);
+
+    const pmrem = new THREE.PMREMGenerator(renderer);
+    const room = new RoomEnvironment();
+    this._environment = pmrem.fromScene(room, 0.04).texture;
+    room.dispose();
+    pmrem.dispose();
+    this._scene.environment = this._environment;
+    this._scene.environmentIntensity = 0.25;
+
+    const settings = watchedSettings();
+    this._outlineRenderer = new OutlineRenderer(renderer, {
+      linewidth: OUTLINE_LINEWIDTH,
+      color: OUTLINE_COLOR,
+      thresholdAngle: OUTLINE_THRESHOLD_DEG,
+    });
+    this._outlineRenderer.setSize(width, height);
+    this._outlineRenderer.setEnabled(settings.outlineEnabled);
+    this._registry.setOutlineHost(this._outlineRenderer satisfies OutlineHost);
+
+    this._floorGrid.rebuild(settings.gridPitchMm / 1000, settings.gridSubDiv);
+    this.subscribeSettings(settings);
+
+    setTextureAnisotropy(renderer.capabilities.getMaxAnisotropy());
+    this._camera.aspect = width / height;
+    this._camera.updateProjectionMatrix();
+
+    const controls = new OrbitControls(this._camera, renderer.domElement);
+    controls.enableDamping = true;
+    controls.dampingFactor = 0.5;
+    controls.target.set(HOME_CAMERA_TARGET.x, HOME_CAMERA_TARGET.y, HOME_CAMERA_TARGET.z);
+    controls.zoomToCursor = true;
+    controls.mouseButtons = { LEFT: null, MIDDLE: THREE.MOUSE.PAN, RIGHT: THREE.MOUSE.ROTATE };
+    controls.update();
+    this._controls = controls;
+
+    this.observe(container);
+    this.setupEventListeners();
+    this.placeLabelLayer(container);
+    this.startAnimationLoop();
+  }
+
+  unmount(): void {
+    this.stopAnimationLoop();
+    this._resizeObserver?.disconnect();
+    this._resizeObserver = null;
+    this.removeEventListeners();
+    this._renderer?.domElement.remove();
+    this._labelRenderer?.domElement.remove();
+    this._container = null;
+  }
+
+  dispose(): void {
+    if (this._disposed) return;
+    this.unmount();
+    this._disposed = true;
+    this._settingsUnsubscribe?.();
+    this._settingsUnsubscribe = null;
+    this.clearImportPreview();
+    this._registry.removeAll();
+    this._registry.setOutlineHost(null);
+    this._registry.setPartsLabelHost(null);
+    this._registry.setRemovalListener(null);
+    this._partsLabelManager.dispose();
+    this._outlineRenderer?.dispose();
+    this._outlineRenderer = null;
+    this._controls?.dispose();
+    this._controls = null;
+    this._environment?.dispose();
+    this._environment = null;
+    this._scene.environment = null;
+    this._floorGrid.dispose();
+    this._floorGeometry.dispose();
+    for (const mesh of [this._floor, this._floorShadow]) {
+      for (const material of materialsOf(mesh)) material.dispose();
+      mesh.removeFromParent();
+    }
+    this._directionalLight.dispose();
+    this._fillLight.dispose();
+    this._labelRenderer = null;
+    this._autoQuality = null;
+    this._renderer?.dispose();
+    this._renderer = null;
+  }
+
+  private observe(container: HTMLElement): void {
+    if (typeof ResizeObserver === 'undefined') return;
+    this._resizeObserver = new ResizeObserver(() => this.handleResize(container));
+    this._resizeObserver.observe(container);
+  }
+
+  private placeLabelLayer(container: HTMLElement): void {
+    if (!this._labelRenderer) {
+      const labels = new CSS2DRenderer();
+      Object.assign(labels.domElement.style, {
+        position: 'absolute',
+        top: '0',
+        left: '0',
+        pointerEvents: 'none',
+        display: 'block',
+      });
+      this._labelRenderer = labels;
+    }
+    const element = this._labelRenderer.domElement;
+    if (element.parentElement !== container) container.appendChild(element);
+    this._labelRenderer.setSize(Math.max(1, container.clientWidth), Math.max(1, container.clientHeight));
+  }
+
+  private subscribeSettings(initial: WatchedSettings): void {
+    this._settingsUnsubscribe?.();
+    let last = initial;
+    this._settingsUnsubscribe = useSettingsStore.subscribe(() => {
+      const next = watchedSettings();
+      const prev = last;
+      last = next;
+      if (next.outlineEnabled !== prev.outlineEnabled) this._outlineRenderer?.setEnabled(next.outlineEnabled);
+      if (next.gridPitchMm !== prev.gridPitchMm || next.gridSubDiv !== prev.gridSubDiv)
+        this._floorGrid.rebuild(next.gridPitchMm / 1000, next.gridSubDiv);
+      if (next.text3dFontFamily !== prev.text3dFontFamily || next.lengthUnit !== prev.lengthUnit)
+        this.rebuildAllMeshes();
+      if (
+        next.graphicsQuality !== prev.graphicsQuality ||
+        next.manualPixelRatioStep !== prev.manualPixelRatioStep
+      )
+        this.applyPixelRatioFromSettings();
+    });
+  }
+
+  // ---- store subscriptions ---------------------------------------------------------------
+
+  private setupEventListeners(): void {
+    if (!this._renderer) return;
+    this.removeEventListeners();
+    const subs = this._storeUnsubscribes;
+    subs.push(
+      useEditorStore.subscribe(
+        (s) => [s.selectedObjectIds, s.primarySelectionId] as const,
+        () => this.updateHighlights(),
+        { equalityFn: (a, b) => a[0] === b[0] && a[1] === b[1] },
+      ),
+    );
+    subs.push(
+      useAppModeStore.subscribe(
+        (s) => s.appMode,
+        () => this.applyAllObjectVisibilities(),
+      ),
+    );
+    subs.push(
+      useLayerStore.subscribe(
+        (s) => s.layers,
+        (layers) => {
+          this.applyAllObjectVisibilities();
+          const { selectedObjectIds, clearSelection } = useEditorStore.getState();
+          if (selectedObjectIds.length === 0) return;
+          const byId = new Map(useObjectStore.getState().objects.map((o) => [o.id, o]));
+          const lost = selectedObjectIds.some((id) => {
+            const object = byId.get(id);
+            return !object || isEffectivelyLocked(layers, object.layerId, object.locked === true);
+          });
+          if (lost) clearSelection();
+        },
+      ),
+    );
+    subs.push(
+      useObjectStore.subscribe(
+        (s) => s.objects,
+        (objects, previous) => {
+          const before = new Set(previous);
+          for (const object of objects) if (!before.has(object)) this.applyObjectVisibility(object.id);
+        },
+      ),
+    );
+  }
+
+  private removeEventListeners(): void {
+    for (const unsubscribe of this._storeUnsubscribes) unsubscribe();
+    this._storeUnsubscribes = [];
+  }
+
+  // ---- selection and hover display -------------------------------------------------------
+
+  /** Puts the store's selection on the objects: selected and primary flags, and the selected mesh. */
+  updateHighlights(): void {
+    const { selectedObjectIds, primarySelectionId } = useEditorStore.getState();
+    const primary = primarySelectionId ?? selectedObjectIds[0] ?? null;
+    const selected = new Set(selectedObjectIds);
+    for (const object of useObjectStore.getState().objects) {
+      if (!this._registry.getMesh(object.id)) continue;
+      object.setPrimary(object.id === primary);
+      object.setSelected(selected.has(object.id));
+    }
+    this._selectedMesh = primary ? (this._registry.getMesh(primary) ?? null) : null;
+  }
+
+  /** Shows the hover look on one object (null clears it). */
+  setHoveredObject(id: string | null): void {
+    if (id === this._hoveredId) return;
+    const objects = useObjectStore.getState().objects;
+    if (this._hoveredId) objects.find((o) => o.id === this._hoveredId)?.setHovered(false);
+    this._hoveredId = id && this._registry.getMesh(id) ? id : null;
+    if (this._hoveredId) objects.find((o) => o.id === this._hoveredId)?.setHovered(true);
+  }
+
+  get hoveredObjectId(): string | null {
+    return this._hoveredId;
+  }
+
+  private forgetRemovedMesh(id: string, mesh: THREE.Object3D): void {
+    if (this._selectedMesh === mesh) this._selectedMesh = null;
+    if (this._hoveredId === id) this._hoveredId = null;
+  }
+
+  /** Stored for the manipulator, which keeps itself detached while this is false. */
+  setManipulatorVisible(visible: boolean): void {
+    this._manipulatorVisible = visible;
+  }
+
+  // ---- frame loop ------------------------------------------------------------------------
+
+  startAnimationLoop(): void {
+    this.stopAnimationLoop();
+    const frame = (time: number): void => {
+      this._animationId = requestAnimationFrame(frame);
+      this.renderFrame(time);
+    };
+    this._animationId = requestAnimationFrame(frame);
+  }
+
+  private stopAnimationLoop(): void {
+    if (this._animationId !== null) cancelAnimationFrame(this._animationId);
+    this._animationId = null;
+  }
+
+  private renderFrame(time: number): void {
+    this._controls?.update();
+    this.spinImportPreview(time);
+    const camera = this._activeCamera;
+    this.updateFollowLights(camera);
+    const context = this.upkeepContext(camera);
+    updateCommentMeshes(this._registry, context);
+    updateDimensionMeshes(this._registry, context);
+    updatePictureMeshes(this._registry, context);
+    this.updateFloorLift();
+    const renderer = this._renderer;
+    if (!renderer) return;
+    camera.updateMatrixWorld();
+    renderer.render(this._scene, camera);
+    this._framesRendered += 1;
+    this._autoQuality?.update(renderer);
+    this.drawOutline(camera);
+    this._labelRenderer?.render(this._scene, camera);
+  }
+
+  private drawOutline(camera: THREE.Camera): void {
+    const outline = this._outlineRenderer;
+    if (!outline?.isEnabled()) return;
+    outline.syncTransforms(this._registry.meshes());
+    outline.renderOutline(camera);
+  }
+
+  /** One frame outside the loop (captures, video frames): the scene and the outline pass only. */
+  renderOnce(): void {
+    const renderer = this._renderer;
+    if (!renderer) return;
+    const camera = this._activeCamera;
+    this.updateFollowLights(camera);
+    updateCommentMeshes(this._registry, this.upkeepContext(camera));
+    updateDimensionMeshes(this._registry, this.upkeepContext(camera));
+    updatePictureMeshes(this._registry, this.upkeepContext(camera));
+    camera.updateMatrixWorld();
+    renderer.render(this._scene, camera);
+    this.drawOutline(camera);
+  }
+
+  /** The same annotation upkeep as a frame, for an off-screen render with another camera. */
+  applySceneStateForRender(camera: THREE.PerspectiveCamera | THREE.OrthographicCamera): void {
+    const size = this.canvasSize() ?? { width: 1, height: 1 };
+    const context = { ...this.upkeepContext(camera), ...size, hideHandles: true, hideSelectionRect: true };
+    updateDimensionMeshes(this._registry, context);
+    updateCommentMeshes(this._registry, context);
+  }
+
+  private canvasSize(): { width: number; height: number } | null {
+    if (!this._renderer) return null;
+    const size = this._renderer.getSize(new THREE.Vector2());
+    return { width: size.x, height: size.y };
+  }
+
+  private upkeepContext(camera: THREE.PerspectiveCamera | THREE.OrthographicCamera): UpkeepContext {
+    const size = this.canvasSize() ?? { width: 1, height: 1 };
+    return { camera, width: size.width, height: size.height, hideHandles: false, hideSelectionRect: false };
+  }
+
+  updateFollowLights(camera: THREE.Camera = this._activeCamera): void {
+    const target = this._controls?.target ?? new THREE.Vector3(0, 0, 0);
+    this._directionalLight.target.position.copy(target);
+    this._directionalLight.target.updateMatrixWorld();
+    if (useSettingsStore.getState().lightFollowEnabled) {
+      this._directionalLight.position.copy(camera.position);
+      const bearing = Math.atan2(camera.position.x - target.x, camera.position.z - target.z) - Math.PI / 6;
+      this._fillLight.position.set(5 * Math.sin(bearing), 5, 5 * Math.cos(bearing));
+    } else {
+      this._directionalLight.position.set(target.x + 5, target.y + 8, target.z + 5);
+      this._fillLight.position.set(0, 5, 5);
+    }
+  }
+
+  private updateFloorLift(): void {
+    if (!this._controls) return;
+    const offset = this._activeCamera.position.clone().sub(this._controls.target);
+    const d = offset.length();
+    const s = d > 0 ? Math.min(1, Math.abs(offset.y) / d / FLOOR_LIFT_ELEVATION) : 1;
+    if (Math.abs(s - this._floorLiftScale) < 0.01) return;
+    this._floorLiftScale = s;
+    this._floor.position.y = FLOOR_Y * s;
+    this._floorShadow.position.y = FLOOR_SHADOW_Y * s;
+    this._floorGrid.setLiftScale(s);
+  }
+
+  // ---- size and resolution ---------------------------------------------------------------
+
+  handleResize(container: HTMLElement | null = this._container): void {
+    if (!this._renderer || !container) return;
+    const width = container.clientWidth;
+    const height = container.clientHeight;
+    if (width === 0 || height === 0) return;
+    this._camera.aspect = width / height;
+    this._camera.updateProjectionMatrix();
+    const halfHeight = this._orthoCamera.top;
+    this._orthoCamera.left = (-halfHeight * width) / height;
+    this._orthoCamera.right = (halfHeight * width) / height;
+    this._orthoCamera.updateProjectionMatrix();
+    this._renderer.setSize(width, height);
+    this._labelRenderer?.setSize(width, height);
+    this._outlineRenderer?.setSize(width, height);
+  }
+
+  applyPixelRatioFromSettings(): void {
+    const renderer = this._renderer;
+    if (!renderer) return;
+    const { graphicsQuality, manualPixelRatioStep } = useSettingsStore.getState();
+    if (graphicsQuality === 'manual') {
+      this._autoQuality = null;
+      renderer.setPixelRatio(PIXEL_RATIO_STEPS[manualPixelRatioStep] ?? window.devicePixelRatio);
+      return;
+    }
+    if (!this._autoQuality) {
+      this._autoQuality = new PixelRatioController(pixelRatioStepForDevice());
+      this._autoQuality.setOnStepChanged(() =>
+        notify(i18n.t('notify.graphicsQualityDown'), { severity: 'info' }),
+      );
+    }
+    renderer.setPixelRatio(this._autoQuality.pixelRatio);
+  }
+
+  // ---- floor, grid, colours --------------------------------------------------------------
+
+  setFloorVisible(visible: boolean): void {
+    this._floor.visible = visible;
+    this._floorShadow.visible = visible;
+    this._floorGrid.group.visible = visible;
+  }
+
+  setBackgroundColor(color: number): void {
+    (this._scene.background as THREE.Color).setHex(color);
+    // The lift is in display values, so a dark floor is as much lighter as a light one.
+    const lift = 10 / 255;
+    const c = new THREE.Color(color).getRGB({ r: 0, g: 0, b: 0 }, THREE.SRGBColorSpace);
+    (this._floor.material as THREE.MeshBasicMaterial).color.setRGB(
+      Math.min(1, c.r + lift),
+      Math.min(1, c.g + lift),
+      Math.min(1, c.b + lift),
+      THREE.SRGBColorSpace,
+    );
+  }
+
+  /** The centre colour is not used: the centre lines are the axis lines. */
+  setGridColor(_center: number, main: number, sub?: number): void {
+    this._floorGrid.setLineColors(main, sub ?? main);
+  }
+
+  setAxesColor(x: readonly number[], z: readonly number[]): void {
+    this._floorGrid.setAxisColors(x, z);
+  }
+
+  setGridPitchAndDivisions(pitchM: number, subDiv: number): void {
+    this._floorGrid.rebuild(pitchM, subDiv);
+  }
+
+  setShadowEnabled(on: boolean): void {
+    this._directionalLight.castShadow = on;
+    if (this._renderer) this._renderer.shadowMap.enabled = on;
+    this._scene.traverse((node) => {
+      for (const material of materialsOf(node)) material.needsUpdate = true;
+    });
+  }
+
+  // ---- import preview --------------------------------------------------------------------
+
+  setImportPreviewMesh(mesh: THREE.Object3D): void {
+    this.clearImportPreview();
+    const target = this.getCameraTarget();
+    mesh.position.copy(target);
+    mesh.updateMatrixWorld(true);
+    const box = new THREE.Box3().setFromObject(mesh);
+    if (!box.isEmpty()) mesh.position.y += target.y - box.min.y;
+    mesh.userData.isImportPreviewMesh = true;
+    this._scene.add(mesh);
+    this._importPreviewMesh = mesh;
+    this._importPreviewLastTime = null;
+  }
+
+  clearImportPreview(): void {
+    const mesh = this._importPreviewMesh;
+    if (!mesh) return;
+    this._importPreviewMesh = null;
+    this._importPreviewLastTime = null;
+    mesh.traverse((node) => {
+      (node as THREE.Mesh).geometry?.dispose();
+      for (const material of materialsOf(node)) material.dispose();
+    });
+    mesh.removeFromParent();
+  }
+
+  get importPreviewMesh(): THREE.Object3D | null {
+    return this._importPreviewMesh;
+  }
+
+  spinImportPreview(now: number = performance.now()): void {
+    const mesh = this._importPreviewMesh;
+    if (!mesh) return;
+    const last = this._importPreviewLastTime;
+    this._importPreviewLastTime = now;
+    if (last === null) return;
+    mesh.rotation.y += ((now - last) / 1000) * IMPORT_PREVIEW_SPIN_RAD_PER_S;
+  }
+
+  // ---- registry --------------------------------------------------------------------------
 
   /** Number of registered object meshes. */
   get meshCount(): number {
@@ -70,12 +757,15 @@ export class EditorViewport {
     return this._registry.getMesh(id);
   }
 
+  /** Builds the object's mesh anew; a selected object stays selected on the new mesh. */
   rebuildMesh(id: string): void {
-    this._registry.rebuildMesh(id);
+    const wasSelected = this._selectedMesh !== null && this._selectedMesh === this._registry.getMesh(id);
+    const mesh = this._registry.rebuildMesh(id);
+    if (wasSelected && mesh) this._selectedMesh = mesh;
   }
 
   rebuildAllMeshes(): void {
-    this._registry.rebuildAllMeshes();
+    for (const object of useObjectStore.getState().objects) this.rebuildMesh(object.id);
   }
 
   refreshOutlineFor(id: string): void {
@@ -114,6 +804,20 @@ export class EditorViewport {
     this._registry.setOutlineHost(host);
   }
 
+  updateCommentMeshes(camera: THREE.PerspectiveCamera | THREE.OrthographicCamera = this._activeCamera): void {
+    updateCommentMeshes(this._registry, this.upkeepContext(camera));
+  }
+
+  updateDimensionMeshes(
+    camera: THREE.PerspectiveCamera | THREE.OrthographicCamera = this._activeCamera,
+  ): void {
+    updateDimensionMeshes(this._registry, this.upkeepContext(camera));
+  }
+
+  updatePictureMeshes(camera: THREE.PerspectiveCamera | THREE.OrthographicCamera = this._activeCamera): void {
+    updatePictureMeshes(this._registry, this.upkeepContext(camera));
+  }
+
   /** Undo from the menu, toolbar or keys: an open step is closed first, then undone. */
   performUndo(): void {
     undoStep();
@@ -121,10 +825,5 @@ export class EditorViewport {
 
   performRedo(): void {
     redoStep();
-  }
-
-  dispose(): void {
-    this._registry.removeAll();
-    this._partsLabelManager.dispose();
   }
 }

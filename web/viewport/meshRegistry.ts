@@ -132,6 +132,16 @@ class FolderLooks {
   }
 }
 
+const ANNOTATION_TAGS = ['isDimension', 'isProtractor', 'isComment', 'isPicture', 'isTextBoard'];
+
+function holdsAnnotation(mesh: THREE.Object3D): boolean {
+  let found = false;
+  mesh.traverse((node) => {
+    if (!found && ANNOTATION_TAGS.some((tag) => node.userData[tag] === true)) found = true;
+  });
+  return found;
+}
+
 /**
  * One mesh per design object, keyed by its id. Every mesh in the registry is in the scene; the
  * object store is its only normal writer.
@@ -141,6 +151,9 @@ export class MeshRegistry {
   private readonly _meshes = new Map<string, THREE.Object3D>();
   private _labels: PartsLabelHost | null = null;
   private _outline: OutlineHost | null = null;
+  private _onRemoved: ((id: string, mesh: THREE.Object3D) => void) | null = null;
+  /** Ids whose meshes hold annotations, so the per-frame upkeep walks only those. */
+  private readonly _annotationIds = new Set<string>();
 
   constructor(scene: THREE.Scene) {
     this._scene = scene;
@@ -152,6 +165,22 @@ export class MeshRegistry {
 
   ids(): IterableIterator<string> {
     return this._meshes.keys();
+  }
+
+  meshes(): IterableIterator<THREE.Object3D> {
+    return this._meshes.values();
+  }
+
+  *annotationMeshes(): IterableIterator<[string, THREE.Object3D]> {
+    for (const id of this._annotationIds) {
+      const mesh = this._meshes.get(id);
+      if (mesh) yield [id, mesh];
+    }
+  }
+
+  /** Told after a mesh left the registry, so holders of it (selection, hover) can let go. */
+  setRemovalListener(listener: ((id: string, mesh: THREE.Object3D) => void) | null): void {
+    this._onRemoved = listener;
   }
 
   setPartsLabelHost(host: PartsLabelHost | null): void {
@@ -174,6 +203,7 @@ export class MeshRegistry {
     // A second mesh for the same id replaces the first instead of leaving it in the scene.
     if (this._meshes.has(id)) this.removeMesh(id);
     this._meshes.set(id, mesh);
+    if (holdsAnnotation(mesh)) this._annotationIds.add(id);
     this._scene.add(mesh);
     for (const child of overlayChildrenOf(mesh)) this._scene.add(child);
     const known = model ?? this.findModel(id);
@@ -196,6 +226,8 @@ export class MeshRegistry {
     }
     disposeObjectMesh(mesh);
     this._meshes.delete(id);
+    this._annotationIds.delete(id);
+    this._onRemoved?.(id, mesh);
   }
 
   /** Builds the object's mesh anew from its current fields. */

@@ -1,5 +1,6 @@
 import { create } from 'zustand';
 import tables from './themeTables.json';
+import { EditorViewport } from '../../viewport/EditorViewport';
 
 export type ThemeName = 'light' | 'dark';
 export type ThemeColor =
@@ -111,7 +112,20 @@ export function readStoredThemeState(): {
   };
 }
 
-/** Puts the theme on the document element and stores it. */
+/** The 3D view's colours; the page colours change even when the viewport fails. */
+function applyViewColors(theme: ThemeName): void {
+  try {
+    const colors = THEME_VIEW_COLORS[theme];
+    const viewport = EditorViewport.getInstance();
+    viewport.setBackgroundColor(colors.background);
+    viewport.setGridColor(colors.gridCenter, colors.gridMain, colors.gridSub);
+    viewport.setAxesColor(colors.axisX, colors.axisZ);
+  } catch (error) {
+    console.warn('[App] viewport colours not applied', error);
+  }
+}
+
+/** Puts the theme on the document element and the 3D view, and stores it. */
 export function applyTheme(theme: ThemeName, primaryColor: ThemeColor, accentColor: ThemeColor): void {
   const root = globalThis.document?.documentElement;
   if (root) {
@@ -120,6 +134,7 @@ export function applyTheme(theme: ThemeName, primaryColor: ThemeColor, accentCol
     root.setAttribute('data-primary', primaryColor);
     root.setAttribute('data-accent', accentColor);
   }
+  applyViewColors(theme);
   writeStorage(THEME_STORAGE_KEY, theme);
   writeStorage(PRIMARY_COLOR_STORAGE_KEY, primaryColor);
   writeStorage(ACCENT_COLOR_STORAGE_KEY, accentColor);

@@ -1,0 +1,105 @@
+// The real frame and engine, with a handle for the browser tests to set up scenes and read pixels.
+import { StrictMode } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import * as THREE from 'three';
+import '../../web/styles.css';
+import {
+  createBoard,
+  createComment,
+  createDimension,
+  createLumber,
+  createScrew,
+} from '../../web/document/records';
+import type { ModelPlain } from '../../web/document/recordTypes';
+import { AppRoot } from '../../web/frame/AppRoot';
+import { applyStoredTheme, useThemeStore } from '../../web/frame/theme/themeStore';
+import { registerInterfaceFont } from '../../web/frame/theme/interfaceFont';
+import { useAppModeStore } from '../../web/state/appModeStore';
+import { useEditorStore, type DrawMode } from '../../web/state/editorStore';
+import { useLayerStore } from '../../web/state/layerStore';
+import { useObjectStore } from '../../web/state/objectStore';
+import { useSettingsStore } from '../../web/state/settingsStore';
+import { EditorViewport } from '../../web/viewport/EditorViewport';
+
+applyStoredTheme();
+registerInterfaceFont();
+
+let root: Root | null = null;
+
+function mountApp(): void {
+  const element = document.getElementById('root')!;
+  root = createRoot(element);
+  root.render(
+    <StrictMode>
+      <AppRoot />
+    </StrictMode>,
+  );
+}
+
+const plainMakers = { createLumber, createBoard, createComment, createDimension, createScrew };
+
+function readPixel(x: number, y: number): [number, number, number] {
+  const renderer = EditorViewport.getInstance().renderer!;
+  const gl = renderer.getContext();
+  const ratio = renderer.getPixelRatio();
+  const height = gl.drawingBufferHeight;
+  const out = new Uint8Array(4);
+  gl.readPixels(
+    Math.round(x * ratio),
+    Math.round(height - 1 - y * ratio),
+    1,
+    1,
+    gl.RGBA,
+    gl.UNSIGNED_BYTE,
+    out,
+  );
+  return [out[0], out[1], out[2]];
+}
+
+const api = {
+  THREE,
+  EditorViewport,
+  stores: { useObjectStore, useEditorStore, useLayerStore, useSettingsStore, useAppModeStore, useThemeStore },
+  plainMakers,
+  mountApp,
+  unmountApp(): void {
+    root?.unmount();
+    root = null;
+  },
+  /** Replaces the document's objects with these records. */
+  setObjects(plains: ModelPlain[]): string[] {
+    useObjectStore.getState().restoreSnapshot(plains, []);
+    return useObjectStore.getState().objects.map((o) => o.id);
+  },
+  lumber(
+    x: number,
+    z: number,
+    size = { x: 0.089, y: 0.089, z: 0.9 },
+    extra: Partial<ModelPlain> = {},
+  ): ModelPlain {
+    return createLumber({ size, position: { x, y: size.y / 2, z }, ...extra } as never) as ModelPlain;
+  },
+  setDrawMode(mode: DrawMode): void {
+    useEditorStore.getState().setDrawMode(mode);
+    EditorViewport.getInstance().setDrawMode(mode);
+  },
+  /** Renders one frame and reads CSS-pixel positions of the canvas back in the same task. */
+  probe(points: [number, number][]): [number, number, number][] {
+    EditorViewport.getInstance().renderOnce();
+    return points.map(([x, y]) => readPixel(x, y));
+  },
+  /** Canvas position of a world point, in CSS pixels. */
+  project(p: { x: number; y: number; z: number }): [number, number] {
+    const viewport = EditorViewport.getInstance();
+    const canvas = viewport.renderer!.domElement;
+    const v = new THREE.Vector3(p.x, p.y, p.z).project(viewport.getActiveCamera());
+    return [((v.x + 1) / 2) * canvas.clientWidth, ((1 - v.y) / 2) * canvas.clientHeight];
+  },
+  /** Stops the controls' damping from moving the camera between a set-up and a probe. */
+  settle(): void {
+    EditorViewport.getInstance().controls?.update();
+  },
+};
+
+(window as unknown as { viewportTest: typeof api }).viewportTest = api;
+mountApp();

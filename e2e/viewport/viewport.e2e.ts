@@ -1,0 +1,168 @@
+import type { BrowserContext, Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { saveScreenshot, useBrowser } from '../browser';
+
+type Rgb = [number, number, number];
+
+interface TestApi {
+  EditorViewport: { getInstance(): { setFloorVisible(on: boolean): void } };
+  probe(points: [number, number][]): Rgb[];
+}
+
+/** Fixed language, manual graphics quality and a theme before any page code runs. */
+function fixedSettings(theme: 'light' | 'dark', extra: Record<string, string> = {}) {
+  return async (ctx: BrowserContext) => {
+    const values = {
+      'brenv4.lang': 'en',
+      'brenv4.graphicsQuality': 'manual',
+      'brenv4.manualPixelRatioStep': '1',
+      'brenv4.theme': theme,
+      'brenv4.welcomeShowOnStartup': 'false',
+      ...extra,
+    };
+    await ctx.addInitScript((entries: Record<string, string>) => {
+      for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
+    }, values);
+  };
+}
+
+async function ready(page: Page): Promise<void> {
+  await page.waitForFunction(() => {
+    const t = (
+      window as never as {
+        viewportTest?: { EditorViewport: { peekInstance(): { framesRendered: number } | null } };
+      }
+    ).viewportTest;
+    return (t?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 2;
+  });
+}
+
+function near(actual: Rgb, expected: Rgb, tolerance = 6): boolean {
+  return actual.every((c, i) => Math.abs(c - expected[i]) <= tolerance);
+}
+
+describe('viewport engine in the real frame', () => {
+  const browser = useBrowser();
+
+  it.each([
+    ['light', [0xe8, 0xe8, 0xe8]],
+    ['dark', [0x2d, 0x2d, 0x30]],
+  ] as const)('draws the empty scene in the %s theme', async (theme, sky) => {
+    const { page, errors } = await browser.open('/e2e/pages/viewport.html', fixedSettings(theme));
+    await ready(page);
+    // The floor is drawn 10/255 lighter than the background; with the floor hidden the background shows.
+    const [floor, background] = await page.evaluate(() => {
+      const t = (window as never as { viewportTest: TestApi }).viewportTest;
+      const v = t.EditorViewport.getInstance();
+      const floorPixel = t.probe([[400, 500]])[0];
+      v.setFloorVisible(false);
+      const backgroundPixel = t.probe([[400, 500]])[0];
+      v.setFloorVisible(true);
+      return [floorPixel, backgroundPixel];
+    });
+    expect(near(background, [...sky] as Rgb), `background ${background}`).toBe(true);
+    expect(near(floor, sky.map((c) => c + 10) as Rgb), `floor ${floor}`).toBe(true);
+    await saveScreenshot(page, `viewport-empty-${theme}`);
+    expect(errors).toEqual([]);
+  });
+});
+
+interface PartsApi {
+  EditorViewport: {
+    getInstance(): {
+      meshCount: number;
+      setHoveredObject(id: string | null): void;
+      renderer: { info: { render: { calls: number; triangles: number } } } | null;
+      getMesh(id: string): { userData: Record<string, unknown> } | undefined;
+      outlineRenderer: { size: number; isEnabled(): boolean } | null;
+    };
+  };
+  stores: {
+    useEditorStore: {
+      getState(): { selectObject(id: string | null): void; selectObjects(ids: string[]): void };
+    };
+    useSettingsStore: { getState(): { set?: unknown } & Record<string, unknown> };
+  };
+  lumber(x: number, z: number, size?: { x: number; y: number; z: number }): unknown;
+  setObjects(plains: unknown[]): string[];
+  probe(points: [number, number][]): Rgb[];
+  project(p: { x: number; y: number; z: number }): [number, number];
+}
+
+async function parts(page: Page, count: number): Promise<string[]> {
+  return page.evaluate((n) => {
+    const t = (window as never as { viewportTest: PartsApi }).viewportTest;
+    const plains = Array.from({ length: n }, (_, i) => t.lumber((i - (n - 1) / 2) * 0.25, 0));
+    return t.setObjects(plains);
+  }, count);
+}
+
+describe('parts in the viewport', () => {
+  const browser = useBrowser();
+
+  it('draws a handful of parts with a selected and a hovered one', async () => {
+    const { page, errors } = await browser.open('/e2e/pages/viewport.html', fixedSettings('light'));
+    await ready(page);
+    const ids = await parts(page, 5);
+    const result = await page.evaluate((all) => {
+      const t = (window as never as { viewportTest: PartsApi }).viewportTest;
+      const v = t.EditorViewport.getInstance();
+      const centre = (i: number) => t.project({ x: (i - 2) * 0.25, y: 0.089, z: 0 });
+      const before = t.probe([centre(1), centre(3)]);
+      t.stores.useEditorStore.getState().selectObject(all[1]);
+      v.setHoveredObject(all[3]);
+      const after = t.probe([centre(1), centre(3)]);
+      const floor = t.probe([[30, 600]])[0];
+      return { count: v.meshCount, before, after, floor, tags: v.getMesh(all[0])!.userData.objectId };
+    }, ids);
+    expect(result.count).toBe(5);
+    expect(result.tags).toBe(ids[0]);
+    // A part is not the floor; selection and hover each change the look of their part.
+    const diff = (a: Rgb, b: Rgb) => a.reduce((s, c, i) => s + Math.abs(c - b[i]), 0);
+    expect(diff(result.before[0], result.floor)).toBeGreaterThan(30);
+    expect(diff(result.before[0], result.after[0])).toBeGreaterThan(15);
+    expect(diff(result.before[1], result.after[1])).toBeGreaterThan(6);
+    await page.waitForTimeout(200);
+    await saveScreenshot(page, 'viewport-parts-selected-hovered');
+    expect(errors).toEqual([]);
+  });
+
+  it('draws the outline colour only outside the silhouettes of overlapping parts', async () => {
+    const { page, errors } = await browser.open(
+      '/e2e/pages/viewport.html',
+      fixedSettings('light', { 'brenv4.outlineEnabled': 'true' }),
+    );
+    await ready(page);
+    await page.evaluate(() => {
+      const t = (window as never as { viewportTest: PartsApi }).viewportTest;
+      t.setObjects([
+        t.lumber(0, 0, { x: 0.3, y: 0.3, z: 0.3 }),
+        t.lumber(0.15, 0.15, { x: 0.3, y: 0.3, z: 0.3 }),
+      ]);
+    });
+    const probe = await page.evaluate(() => {
+      const t = (window as never as { viewportTest: PartsApi }).viewportTest;
+      const v = t.EditorViewport.getInstance();
+      // Walk left from the middle of the first box's left face out to the floor.
+      const [x0, y0] = t.project({ x: -0.15, y: 0.15, z: 0.15 });
+      const row = Array.from({ length: 40 }, (_, i) => [x0 + 10 - i, y0] as [number, number]);
+      // And across the seam where the second box covers the first one.
+      const [sx, sy] = t.project({ x: 0.0, y: 0.3, z: 0.0 });
+      const seam = Array.from({ length: 30 }, (_, i) => [sx - 15 + i, sy + 8] as [number, number]);
+      return {
+        row: t.probe(row),
+        seam: t.probe(seam),
+        entries: v.outlineRenderer!.size,
+        on: v.outlineRenderer!.isEnabled(),
+      };
+    });
+    expect(probe.on).toBe(true);
+    expect(probe.entries).toBe(2);
+    const isOutline = (c: Rgb) => near(c, [0x33, 0x33, 0x33], 14);
+    expect(probe.row.some(isOutline), JSON.stringify(probe.row)).toBe(true);
+    expect(probe.seam.some(isOutline), JSON.stringify(probe.seam)).toBe(false);
+    await page.waitForTimeout(200);
+    await saveScreenshot(page, 'viewport-outlines');
+    expect(errors).toEqual([]);
+  });
+});

@@ -1,0 +1,78 @@
+import { useEffect } from 'react';
+import { ConfirmDialogHost } from './dialogs/confirmDialog';
+import { SnackbarProvider } from './dialogs/snackbar';
+import { LeftPanelTabs } from './LeftPanelTabs';
+import { usePanelLayoutStore } from './panelLayoutStore';
+import { RightPanel } from './RightPanel';
+import { runStartupTasksOnce } from './startupTasks';
+import { StatusBar } from './StatusBar';
+import { useAppModeStore, type AppMode } from '../state/appModeStore';
+import { useCutListSettingsStore } from '../cutlist/cutListSettingsStore';
+import { EditorViewport } from '../viewport/EditorViewport';
+import { Viewport } from '../viewport/Viewport';
+
+const VIGNETTE =
+  'radial-gradient(ellipse at 50% 50%, var(--color-viewport-vignette-center) 0%, var(--color-viewport-vignette-center) 50%, var(--color-viewport-vignette-edge) 100%)';
+
+function WorkArea({ mode }: { mode: AppMode }) {
+  const paneWidthPx = useCutListSettingsStore((s) => s.paneWidthPx);
+  if (mode === 'print') return <div className="flex-1 min-h-0" data-slot="print-mode" />;
+  if (mode === 'cutlist') {
+    return (
+      <div className="flex flex-1 min-w-0 min-h-0">
+        <div className="relative shrink-0 h-full" style={{ width: paneWidthPx }} data-testid="view-box">
+          <Viewport />
+        </div>
+        <div className="flex-1 min-w-0 h-full" data-slot="cutlist-sheet" />
+      </div>
+    );
+  }
+  if (mode === 'movable') {
+    return (
+      <div className="flex flex-1 min-w-0 min-h-0">
+        <div className="shrink-0 h-full" data-slot="simulation-panel" />
+        <div className="relative flex-1 min-w-0 h-full" data-testid="view-box">
+          <Viewport />
+        </div>
+      </div>
+    );
+  }
+  return (
+    <div className="relative flex-1 min-w-0 min-h-0" data-testid="view-box">
+      <Viewport />
+      <div className="absolute inset-0 pointer-events-none" style={{ background: VIGNETTE }} aria-hidden />
+      <LeftPanelTabs />
+    </div>
+  );
+}
+
+/** The application frame: the screen laid out for the current mode, and the dialog hosts. */
+export function App() {
+  const appMode = useAppModeStore((s) => s.appMode);
+  const rightPanelOpen = usePanelLayoutStore((s) => s.rightPanelOpen);
+
+  useEffect(() => {
+    void runStartupTasksOnce();
+  }, []);
+
+  useEffect(() => {
+    EditorViewport.getInstance().setManipulatorVisible(appMode === 'design' || appMode === 'movable');
+  }, [appMode]);
+
+  return (
+    <SnackbarProvider maxStack={5}>
+      <div
+        className="flex flex-col w-full h-full bg-bg-app text-fg-primary"
+        data-testid="app"
+        data-mode={appMode}
+      >
+        <div className="flex flex-1 min-h-0">
+          <WorkArea mode={appMode} />
+          {rightPanelOpen && appMode !== 'movable' && appMode !== 'print' && <RightPanel />}
+        </div>
+        <StatusBar />
+      </div>
+      <ConfirmDialogHost />
+    </SnackbarProvider>
+  );
+}
