@@ -1,0 +1,45 @@
+// Parts of an open document whose editors are not part of this program yet (movable groups,
+// slides, the cut-list layout). They are kept as the file had them, so opening and saving a
+// design never loses them.
+import type {
+  CutListBaseOverride,
+  CutListLayout,
+  MovableGroupRecord,
+  ProjectCamera,
+  SnapRecord,
+} from './projectFile';
+
+export interface CarriedMembers {
+  movableGroups: MovableGroupRecord[];
+  snaps: SnapRecord[];
+  layouts: CutListLayout[];
+  baseOverrides: CutListBaseOverride[] | null;
+  legacyBaseOverrides: CutListBaseOverride[] | null;
+  cutCountOverride: number | null;
+  /** The camera of the open file, for a save where no viewport camera exists. */
+  camera: ProjectCamera | null;
+}
+
+const empty = (): CarriedMembers => ({
+  movableGroups: [],
+  snaps: [],
+  layouts: [],
+  baseOverrides: null,
+  legacyBaseOverrides: null,
+  cutCountOverride: null,
+  camera: null,
+});
+
+let carried: CarriedMembers = empty();
+
+export function carriedMembers(): Readonly<CarriedMembers> {
+  return carried;
+}
+
+export function setCarriedMembers(next: CarriedMembers): void {
+  carried = next;
+}
+
+export function clearCarriedMembers(): void {
+  carried = empty();
+}

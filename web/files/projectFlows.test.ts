@@ -1,0 +1,374 @@
+// @vitest-environment happy-dom
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { useCutListSettingsStore } from '../cutlist/cutListSettingsStore';
+import { i18n } from '../i18n/index';
+import { FakeHost } from '../host/fakeHost';
+import { usePaintStore } from '../materials/paintStore';
+import { useAnnotationTextSizeStore } from '../state/annotationTextSizeStore';
+import { useAppModeStore } from '../state/appModeStore';
+import { useDialogStore } from '../state/dialogStore';
+import { useEditorStore } from '../state/editorStore';
+import { useHistoryStore } from '../state/historyStore';
+import { useLayerStore } from '../state/layerStore';
+import { useObjectStore } from '../state/objectStore';
+import { resetEditorState } from '../state/testing';
+import { useWalkthroughStore } from '../state/walkthroughStore';
+import { carriedMembers, clearCarriedMembers } from './carriedMembers';
+import { buildProjectDocument, stringifyProjectDocument } from './projectFile';
+import { fixtureProjectInput } from './projectFixture';
+import {
+  LEGACY_FILE_REFUSED,
+  applyLoadedProject,
+  loadProjectFromPath,
+  newDocument,
+  openProject,
+  readProjectContent,
+  saveProject,
+} from './projectFlows';
+import { RECENT_FILES_KEY, readRecentFiles, useRecentFilesStore } from './recentFilesStore';
+
+const DOCS = '/home/me/Documents/brenvo-v4';
+let host: FakeHost;
+const encode = (text: string) => new TextEncoder().encode(text);
+const decode = (bytes: Uint8Array | undefined) => new TextDecoder().decode(bytes);
+const objects = () => useObjectStore.getState().objects;
+const rootName = () => useLayerStore.getState().layers[0].name;
+const dialogPaths: (string | null)[] = [];
+
+/** The design without merged objects (no class for them yet) and without a thumbnail (none here). */
+function fixtureText(): string {
+  const input = fixtureProjectInput();
+  return stringifyProjectDocument(
+    buildProjectDocument({
+      ...input,
+      objects: input.objects.filter((o) => o.type !== 'merged'),
+      thumbnail: undefined,
+    }),
+  );
+}
+
+/** Every store a read could touch, as plain values. */
+function allStores(): string {
+  const plain = (state: object) =>
+    Object.fromEntries(Object.entries(state).filter(([, v]) => typeof v !== 'function'));
+  return JSON.stringify({
+    objects: objects().map((o) => o.toPlain()),
+    layers: plain(useLayerStore.getState()),
+    editor: plain(useEditorStore.getState()),
+    dialog: plain(useDialogStore.getState()),
+    history: plain(useHistoryStore.getState()),
+    appMode: plain(useAppModeStore.getState()),
+    walkthrough: plain(useWalkthroughStore.getState()),
+    cutList: plain(useCutListSettingsStore.getState()),
+    paint: plain(usePaintStore.getState()),
+    textSize: plain(useAnnotationTextSizeStore.getState()),
+    recent: plain(useRecentFilesStore.getState()),
+    carried: carriedMembers(),
+  });
+}
+
+const documentStores = [
+  useCutListSettingsStore,
+  usePaintStore,
+  useAnnotationTextSizeStore,
+  useWalkthroughStore,
+];
+const initials = documentStores.map((s) => s.getInitialState());
+
+beforeEach(() => {
+  resetEditorState();
+  documentStores.forEach((store, i) =>
+    (store as { setState: (s: unknown, r: true) => void }).setState(initials[i], true),
+  );
+  clearCarriedMembers();
+  localStorage.clear();
+  useRecentFilesStore.setState({ list: [] });
+  dialogPaths.length = 0;
+  host = new FakeHost().install();
+  host.answer('dialog.save', () => dialogPaths.shift() ?? null);
+  host.answer('dialog.open', () => dialogPaths.shift() ?? null);
+});
+afterEach(() => host.uninstall());
+
+describe('saveProject in the host', () => {
+  it('asks for a path on an untitled document and names the root folder after the file', async () => {
+    useObjectStore.getState().addObject('lumber');
+    dialogPaths.push(`${DOCS}/Shelf.brenv4`);
+    const path = await saveProject(objects());
+    expect(path).toBe(`${DOCS}/Shelf.brenv4`);
+    expect(host.callsOf('dialog.save')[0].args.options).toMatchObject({
+      defaultPath: `${DOCS}/${i18n.t('common.untitled')}.brenv4`,
+    });
+
+    expect(rootName()).toBe('Shelf');
+    const written = JSON.parse(decode(host.files.get(path!)));
+    expect(written.layers[0].name).toBe('Shelf');
+    expect(written.objects).toHaveLength(1);
+    expect(useDialogStore.getState().lastSavedPath).toBe(path);
+    expect(useRecentFilesStore.getState().list.map((e) => [e.path, e.name])).toEqual([
+      [path, 'Shelf.brenv4'],
+    ]);
+  });
+
+  it('keeps a root folder the user named', async () => {
+    useLayerStore.getState().updateLayer(0, { name: 'Bench' });
+    dialogPaths.push(`${DOCS}/other.brenv4`);
+    await saveProject(objects());
+    expect(host.callsOf('dialog.save')[0].args.options).toMatchObject({
+      defaultPath: `${DOCS}/Bench.brenv4`,
+    });
+    expect(rootName()).toBe('Bench');
+  });
+
+  it('saves again to the same path without asking; Save As always asks', async () => {
+    dialogPaths.push(`${DOCS}/a.brenv4`, `${DOCS}/b.brenv4`);
+    await saveProject(objects());
+    useObjectStore.getState().addObject('board');
+    expect(await saveProject(objects())).toBe(`${DOCS}/a.brenv4`);
+    expect(host.callsOf('dialog.save')).toHaveLength(1);
+    expect(JSON.parse(decode(host.files.get(`${DOCS}/a.brenv4`))).objects).toHaveLength(1);
+    expect(await saveProject(objects(), undefined, true)).toBe(`${DOCS}/b.brenv4`);
+    expect(host.callsOf('dialog.save')).toHaveLength(2);
+    expect(useDialogStore.getState().lastSavedPath).toBe(`${DOCS}/b.brenv4`);
+  });
+
+  it('answers null and writes nothing when the dialog is cancelled', async () => {
+    expect(await saveProject(objects())).toBeNull();
+    expect(host.callsOf('fs.writeTextFile')).toHaveLength(0);
+    expect(useDialogStore.getState().lastSavedPath).toBeNull();
+  });
+
+  it('leaves the path, the dirty flag and the recent files as they were when the write fails', async () => {
+    dialogPaths.push(`${DOCS}/a.brenv4`);
+    await saveProject(objects());
+    useObjectStore.getState().addObject('lumber');
+    useEditorStore.getState().setDirty(true);
+    const recent = useRecentFilesStore.getState().list;
+    host.answer('fs.writeTextFile', () => {
+      throw new Error('disk full');
+    });
+    dialogPaths.push(`${DOCS}/b.brenv4`);
+    await expect(saveProject(objects(), undefined, true)).rejects.toThrow('disk full');
+    expect(useDialogStore.getState().lastSavedPath).toBe(`${DOCS}/a.brenv4`);
+    expect(useEditorStore.getState().isDirty).toBe(true);
+    expect(useRecentFilesStore.getState().list).toBe(recent);
+  });
+});
+
+describe('saveProject in a browser', () => {
+  beforeEach(() => host.uninstall());
+
+  it.each([
+    ['a/b:c', 'a_b_c.brenv4'],
+    [' .. . ', 'untitled.brenv4'],
+  ])('downloads the root folder %j as %s', async (name, fileName) => {
+    const names: string[] = [];
+    const click = vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (
+      this: HTMLAnchorElement,
+    ) {
+      names.push(this.download);
+    });
+    useLayerStore.getState().updateLayer(0, { name });
+    expect(await saveProject(objects())).toBeNull();
+    expect(names).toEqual([fileName]);
+    click.mockRestore();
+  });
+});
+
+describe('opening a design', () => {
+  it('puts every member into the stores, and a save writes the same text back', async () => {
+    const text = fixtureText();
+    host.files.set(`${DOCS}/shelf.brenv4`, encode(text));
+    const loaded = await loadProjectFromPath(`${DOCS}/shelf.brenv4`);
+    applyLoadedProject(loaded!);
+    expect(useDialogStore.getState().lastSavedPath).toBe(`${DOCS}/shelf.brenv4`);
+    expect(useEditorStore.getState().isDirty).toBe(false);
+    expect(useHistoryStore.getState().undoStack).toHaveLength(0);
+    expect(useCutListSettingsStore.getState()).toMatchObject({ cutWidthMm: 2, packingMode: 'shelf' });
+    expect(useAnnotationTextSizeStore.getState().textSize).toBe('large');
+    expect(rootName()).toBe('棚');
+    await saveProject(objects());
+    expect(decode(host.files.get(`${DOCS}/shelf.brenv4`))).toBe(text);
+  });
+
+  it('binds a .brenv4 file from the dialog and lists it with its thumbnail', async () => {
+    const text = stringifyProjectDocument(
+      buildProjectDocument({
+        ...fixtureProjectInput(),
+        objects: [],
+        thumbnail: 'data:image/webp;base64,QQ==',
+      }),
+    );
+    host.files.set(`${DOCS}/a.brenv4`, encode(text));
+    dialogPaths.push(`${DOCS}/a.brenv4`);
+    const loaded = await openProject();
+    expect(loaded?.project.objects).toEqual([]);
+    expect(useDialogStore.getState().lastSavedPath).toBe(`${DOCS}/a.brenv4`);
+    expect(useRecentFilesStore.getState().list[0]).toMatchObject({
+      path: `${DOCS}/a.brenv4`,
+      name: 'a.brenv4',
+      thumbnail: 'data:image/webp;base64,QQ==',
+    });
+  });
+
+  it('binds no path for a .json design, a sample or a backup', async () => {
+    useDialogStore.getState().setLastSavedPath('/old.brenv4');
+    host.files.set(`${DOCS}/a.json`, encode('{"version":1,"objects":[]}'));
+    dialogPaths.push(`${DOCS}/a.json`);
+    await openProject();
+    expect(useDialogStore.getState().lastSavedPath).toBeNull();
+    host.files.set('/samples/s.brenv4', encode('{"version":1,"objects":[]}'));
+    useDialogStore.getState().setLastSavedPath('/old.brenv4');
+    await loadProjectFromPath('/samples/s.brenv4', { addToRecent: false, bindAsLastSaved: false });
+    expect(useDialogStore.getState().lastSavedPath).toBeNull();
+    expect(useRecentFilesStore.getState().list.map((e) => e.path)).toEqual([`${DOCS}/a.json`]);
+  });
+
+  it('drops a recent file that has gone', async () => {
+    useRecentFilesStore.getState().addRecentFile('/gone.brenv4');
+    expect(await loadProjectFromPath('/gone.brenv4')).toBeNull();
+    expect(useRecentFilesStore.getState().list).toEqual([]);
+  });
+
+  it('keeps the kerf and packing mode when the design has no cut list', () => {
+    useCutListSettingsStore.getState().setCutWidthMm(5);
+    applyLoadedProject(readProjectContent('{"version":1,"objects":[]}', 'a.brenv4'));
+    expect(useCutListSettingsStore.getState()).toMatchObject({ cutWidthMm: 5, packingMode: 'guillotine' });
+  });
+
+  it('refuses a previous-generation file', () => {
+    expect(() => readProjectContent('<?xml version="1.0"?><a/>', 'a.json')).toThrow(LEGACY_FILE_REFUSED);
+    expect(() => readProjectContent('{"version":1,"objects":[]}', 'OLD.BRENV')).toThrow(LEGACY_FILE_REFUSED);
+    expect(() => readProjectContent('  <_2xModel/>', 'x')).toThrow(LEGACY_FILE_REFUSED);
+  });
+});
+
+describe('a read that fails changes no store', () => {
+  const cases: [string, string, string, string | RegExp][] = [
+    [
+      'not JSON',
+      'a.brenv4',
+      '{"version":',
+      'JSONの解析に失敗しました。ファイルが破損している可能性があります。',
+    ],
+    ['not an object', 'a.brenv4', '"text"', '無効なプロジェクトファイルです'],
+    ['no version', 'a.brenv4', '{"objects":[]}', 'バージョン情報がありません'],
+    [
+      'a newer version',
+      'a.brenv4',
+      '{"version":2,"objects":[]}',
+      '未対応のバージョンです (v2)。アプリを更新してください。',
+    ],
+    ['objects not a list', 'a.brenv4', '{"version":1,"objects":null}', 'オブジェクトデータがありません'],
+    [
+      'a missing mesh entry',
+      'a.brenv4',
+      '{"version":1,"objects":[{"type":"polygon","meshRef":"X|1 x 1 x 1"}]}',
+      'polygon mesh "X|1 x 1 x 1" が polygonMeshTable に存在しません。古い形式または壊れたファイルの可能性があります。',
+    ],
+    ['an object that is not a record', 'a.brenv4', '{"version":1,"objects":[null]}', /1 件目/],
+    ['an object its class cannot take', 'a.brenv4', '{"version":1,"objects":[{"type":"lumber"}]}', /1 件目/],
+    ['a legacy file', 'a.brenv', '<?xml version="1.0"?>', LEGACY_FILE_REFUSED],
+  ];
+
+  beforeEach(async () => {
+    // A document with content, a path, recent files and carried members.
+    host.files.set(`${DOCS}/open.brenv4`, encode(fixtureText()));
+    applyLoadedProject((await loadProjectFromPath(`${DOCS}/open.brenv4`))!);
+    useEditorStore.getState().setDirty(true);
+  });
+
+  it.each(cases)('%s, through the open dialog', async (_label, name, text, message) => {
+    host.files.set(`${DOCS}/${name}`, encode(text));
+    dialogPaths.push(`${DOCS}/${name}`);
+    const before = allStores();
+    await expect(openProject()).rejects.toThrow(message);
+    expect(allStores()).toBe(before);
+  });
+
+  it.each(cases)('%s, by path', async (_label, name, text, message) => {
+    host.files.set(`/x/${name}`, encode(text));
+    const before = allStores();
+    await expect(loadProjectFromPath(`/x/${name}`)).rejects.toThrow(message);
+    expect(allStores()).toBe(before);
+  });
+});
+
+describe('newDocument', () => {
+  it('empties the document, its history and its path, keeping the cut-list settings', async () => {
+    host.files.set(`${DOCS}/open.brenv4`, encode(fixtureText()));
+    applyLoadedProject((await loadProjectFromPath(`${DOCS}/open.brenv4`))!);
+    useObjectStore.getState().addObject('lumber');
+    useAppModeStore.getState().setAppMode('cutlist');
+    newDocument();
+    expect(objects()).toEqual([]);
+    expect(useHistoryStore.getState().canUndo()).toBe(false);
+    expect(useEditorStore.getState().isDirty).toBe(false);
+    expect(useDialogStore.getState().lastSavedPath).toBeNull();
+    expect(useAppModeStore.getState().appMode).toBe('design');
+    expect(useLayerStore.getState().layers).toHaveLength(1);
+    expect(usePaintStore.getState().snapshot.paints).toEqual([]);
+    expect(useAnnotationTextSizeStore.getState().textSize).toBe('medium');
+    expect(carriedMembers()).toMatchObject({
+      movableGroups: [],
+      snaps: [],
+      layouts: [],
+      cutCountOverride: null,
+    });
+    expect(useCutListSettingsStore.getState()).toMatchObject({ cutWidthMm: 2, packingMode: 'shelf' });
+  });
+});
+
+describe('recent files', () => {
+  const add = useRecentFilesStore.getState().addRecentFile;
+
+  it('keeps twelve, newest first, one per path; the thirteenth drops the oldest', () => {
+    for (let i = 1; i <= 13; i++) add(`/d/${i}.brenv4`);
+    const list = useRecentFilesStore.getState().list;
+    expect(list).toHaveLength(12);
+    expect(list[0].path).toBe('/d/13.brenv4');
+    expect(list.map((e) => e.path)).not.toContain('/d/1.brenv4');
+    add('/d/5.brenv4');
+    expect(
+      useRecentFilesStore
+        .getState()
+        .list.map((e) => e.path)
+        .slice(0, 2),
+    ).toEqual(['/d/5.brenv4', '/d/13.brenv4']);
+    expect(useRecentFilesStore.getState().list).toHaveLength(12);
+    expect(readRecentFiles()).toEqual(useRecentFilesStore.getState().list);
+  });
+
+  it('carries the thumbnail over when none is given, and drops an empty one', () => {
+    add('/a.brenv4', 'a', 'data:image/webp;base64,AA');
+    add('/a.brenv4');
+    expect(useRecentFilesStore.getState().list[0]).toMatchObject({
+      name: 'a.brenv4',
+      thumbnail: 'data:image/webp;base64,AA',
+    });
+    add('/a.brenv4', 'a', '');
+    expect(useRecentFilesStore.getState().list[0].thumbnail).toBeUndefined();
+    add('');
+    expect(useRecentFilesStore.getState().list).toHaveLength(1);
+  });
+
+  it.each([
+    ['not JSON', '{', []],
+    ['not a list', '{"path":"a"}', []],
+    [
+      'mixed entries',
+      JSON.stringify([
+        { path: '/a', name: 'a', openedAt: 1, thumbnail: 'http://x' },
+        { path: '/b', name: 2, openedAt: 1 },
+        { path: '/c', name: 'c', openedAt: 2, thumbnail: 'data:image/png;base64,AA' },
+      ]),
+      [
+        { path: '/a', name: 'a', openedAt: 1 },
+        { path: '/c', name: 'c', openedAt: 2, thumbnail: 'data:image/png;base64,AA' },
+      ],
+    ],
+  ])('reads a stored list that is %s', (_label, stored, expected) => {
+    localStorage.setItem(RECENT_FILES_KEY, stored);
+    expect(readRecentFiles()).toEqual(expected);
+  });
+});

@@ -1,0 +1,202 @@
+// Saving, opening and starting documents, and putting a read design into every store.
+import { useCutListSettingsStore } from '../cutlist/cutListSettingsStore';
+import { ROOT_LAYER_ID, createDefaultLayer } from '../document/layers';
+import { modelFromPlain } from '../document/modelFromPlain';
+import { writeTextFile } from '../host/fs';
+import { usePaintStore } from '../materials/paintStore';
+import type { PaintCatalog } from '../materials/paints';
+import { useAnnotationTextSizeStore } from '../state/annotationTextSizeStore';
+import { useAppModeStore } from '../state/appModeStore';
+import { useDialogStore } from '../state/dialogStore';
+import { useEditorStore } from '../state/editorStore';
+import { useHistoryStore } from '../state/historyStore';
+import { useLayerStore } from '../state/layerStore';
+import { useObjectStore } from '../state/objectStore';
+import { useWalkthroughStore } from '../state/walkthroughStore';
+import { downloadBytes, pickBrowserFile } from './browserFiles';
+import { clearCarriedMembers, setCarriedMembers } from './carriedMembers';
+import {
+  baseNameOf,
+  isUntitledName,
+  rootFolderName,
+  sanitizeFileName,
+  serializeCurrentProject,
+  type PlainSource,
+} from './documentRecord';
+import { openProjectDialog, readProjectByPath, saveProjectDialog } from './fileDialogs';
+import { isDesktopShell } from './platform';
+import {
+  badObjectText,
+  parseProjectText,
+  type CutListBaseOverride,
+  type ProjectDocument,
+} from './projectFile';
+import { useRecentFilesStore } from './recentFilesStore';
+import { cameraGoHome, restoreProjectCamera } from './viewportCamera';
+
+export interface LoadedProject {
+  project: ProjectDocument;
+  rootName?: string;
+  legacyBaseOverrides?: CutListBaseOverride[];
+}
+
+export const LEGACY_FILE_REFUSED =
+  '旧バージョンのファイル (.brenv) はまだ読み込めません。このバージョンで保存した .brenv4 ファイルを開いてください。';
+
+const PROJECT_EXTENSION = '.brenv4';
+const lastComponent = (path: string): string =>
+  path.slice(Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
+const isProjectFileName = (name: string): boolean => name.toLowerCase().endsWith(PROJECT_EXTENSION);
+
+export function isLegacyContent(text: string, fileName: string): boolean {
+  if (fileName.toLowerCase().endsWith('.brenv')) return true;
+  const start = text.trimStart();
+  return start.startsWith('<?xml') || start.startsWith('<_2xModel');
+}
+
+/** Every object must become one before anything is applied; a record that throws fails the read. */
+function checkObjects(project: ProjectDocument): void {
+  project.objects.forEach((plain, index) => {
+    try {
+      modelFromPlain(plain);
+    } catch {
+      throw new Error(badObjectText(index));
+    }
+  });
+}
+
+export function readProjectContent(text: string, fileName: string): LoadedProject {
+  if (isLegacyContent(text, fileName)) throw new Error(LEGACY_FILE_REFUSED);
+  const project = parseProjectText(text);
+  checkObjects(project);
+  return { project };
+}
+
+export async function readProjectFile(file: File): Promise<LoadedProject & { warnings: string[] }> {
+  const loaded = readProjectContent(await file.text(), file.name);
+  return { ...loaded, warnings: [] };
+}
+
+/** Names the root folder after the file when the user never named it; not a change to save. */
+function nameRootFolderAfter(path: string): void {
+  if (!isUntitledName(rootFolderName())) return;
+  const name = baseNameOf(path, '');
+  if (!name) return;
+  const editor = useEditorStore.getState();
+  const wasDirty = editor.isDirty;
+  useLayerStore.getState().updateLayer(ROOT_LAYER_ID, { name });
+  editor.setDirty(wasDirty);
+}
+
+export async function saveProject(
+  objects: readonly PlainSource[],
+  name?: string,
+  saveAs = false,
+): Promise<string | null> {
+  const base = name ?? sanitizeFileName(rootFolderName(), 'untitled');
+  if (!isDesktopShell()) {
+    const { json } = serializeCurrentProject(objects);
+    downloadBytes(json, `${base}${PROJECT_EXTENSION}`, 'application/json');
+    return null;
+  }
+  const dialogs = useDialogStore.getState();
+  const path = (!saveAs && dialogs.lastSavedPath) || (await saveProjectDialog(base));
+  if (!path) return null;
+  nameRootFolderAfter(path);
+  const { json, thumbnail } = serializeCurrentProject(objects);
+  await writeTextFile(path, json);
+  useDialogStore.getState().setLastSavedPath(path);
+  useRecentFilesStore.getState().addRecentFile(path, lastComponent(path), thumbnail || undefined);
+  return path;
+}
+
+export async function openProject(): Promise<LoadedProject | null> {
+  if (!isDesktopShell()) {
+    const file = await pickBrowserFile(['.brenv4', '.brenv', '.json']);
+    if (!file) return null;
+    return readProjectContent(await file.text(), file.name);
+  }
+  const file = await openProjectDialog();
+  if (!file) return null;
+  const loaded = readProjectContent(file.text, file.fileName);
+  useDialogStore.getState().setLastSavedPath(isProjectFileName(file.fileName) ? file.path : null);
+  useRecentFilesStore.getState().addRecentFile(file.path, file.fileName, loaded.project.thumbnail);
+  return loaded;
+}
+
+export interface LoadFromPathOptions {
+  addToRecent?: boolean;
+  bindAsLastSaved?: boolean;
+}
+
+export async function loadProjectFromPath(
+  path: string,
+  { addToRecent = true, bindAsLastSaved = true }: LoadFromPathOptions = {},
+): Promise<LoadedProject | null> {
+  if (!isDesktopShell()) return null;
+  const file = await readProjectByPath(path);
+  if (!file) {
+    useRecentFilesStore.getState().removeRecentFile(path);
+    return null;
+  }
+  const loaded = readProjectContent(file.text, file.fileName);
+  useDialogStore
+    .getState()
+    .setLastSavedPath(bindAsLastSaved && isProjectFileName(file.fileName) ? path : null);
+  if (addToRecent)
+    useRecentFilesStore.getState().addRecentFile(path, file.fileName, loaded.project.thumbnail);
+  return loaded;
+}
+
+function leaveToDesign(): void {
+  useAppModeStore.getState().setAppMode('design');
+  useWalkthroughStore.getState().exit();
+}
+
+export function newDocument(): void {
+  leaveToDesign();
+  useObjectStore.getState().clearAll();
+  clearCarriedMembers();
+  usePaintStore.getState().clearSnapshot();
+  useAnnotationTextSizeStore.getState().setTextSize('medium');
+  useDialogStore.getState().setLastSavedPath(null);
+  useEditorStore.getState().setDirty(false);
+  cameraGoHome();
+}
+
+export function applyLoadedProject(loaded: LoadedProject): void {
+  const { project } = loaded;
+  leaveToDesign();
+  useHistoryStore.getState().clearHistory();
+
+  const layers = project.layers && project.layers.length > 0 ? project.layers : [createDefaultLayer()];
+  const named = loaded.rootName
+    ? layers.map((l) => (l.id === ROOT_LAYER_ID ? { ...l, name: loaded.rootName as string } : l))
+    : layers;
+  useLayerStore.getState().restoreLayers(named);
+
+  const cutList = project.cutList;
+  if (cutList) {
+    const settings = useCutListSettingsStore.getState();
+    settings.setCutWidthMm(cutList.cutWidthMm);
+    settings.setPackingMode(cutList.packingMode ?? 'adjacent');
+  }
+  setCarriedMembers({
+    movableGroups: project.movableGroups ?? [],
+    snaps: project.snaps ?? [],
+    layouts: cutList?.layouts ?? [],
+    baseOverrides: cutList?.baseOverrides ?? null,
+    legacyBaseOverrides:
+      loaded.legacyBaseOverrides && loaded.legacyBaseOverrides.length > 0 ? loaded.legacyBaseOverrides : null,
+    cutCountOverride: cutList?.cutCountOverride ?? null,
+    camera: project.camera,
+  });
+
+  const paints = usePaintStore.getState();
+  if (project.paint) paints.restoreSnapshot(project.paint.snapshot as unknown as PaintCatalog);
+  else paints.clearSnapshot();
+  useAnnotationTextSizeStore.getState().setTextSize(project.annotationTextSize ?? 'medium');
+  useObjectStore.getState().restoreSnapshot(project.objects, []);
+  restoreProjectCamera(project.camera);
+  useEditorStore.getState().setDirty(false);
+}
