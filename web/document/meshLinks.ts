@@ -15,7 +15,7 @@ export {
   createLumberMaterials,
   lumberTextureGroups,
 } from '../geometry/meshes/lumberMesh';
-export { createBooleanMesh, createPolygonMesh } from '../geometry/meshes/polygonMesh';
+export { createBooleanMesh, createMergedMesh, createPolygonMesh } from '../geometry/meshes/polygonMesh';
 export {
   createCylinderMaterials,
   createCylinderMesh,

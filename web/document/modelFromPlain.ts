@@ -10,6 +10,7 @@ import {
 } from './annotationModels';
 import { ExtrudeModel } from './ExtrudeModel';
 import { BooleanModel, PolygonModel } from './meshModels';
+import { MergedModel } from './MergedModel';
 import { disposeObject } from './meshLinks';
 import { SteelProfileModel, TubeModel, WaveBoardModel, WireMeshModel } from './profileModels';
 import type { ModelPlain } from './recordTypes';
@@ -54,8 +55,7 @@ export function modelFromPlain(plain: ModelPlain): SceneModel | null {
     case 'textBoard':
       return TextBoardModel.fromPlain(plain);
     case 'merged':
-      console.warn('[modelFromPlain] merged objects are not supported yet; record skipped:', plain.id);
-      return null;
+      return MergedModel.fromPlain(plain);
     default:
       return null;
   }

@@ -378,19 +378,9 @@ describe('records and objects', () => {
     expect(JSON.stringify(out)).toBe(JSON.stringify(expected));
   });
 
-  it('skips records of unknown and not yet supported kinds', () => {
+  it('skips records of unknown kinds without a warning', () => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
     expect(modelFromPlain({ ...base, type: 'unknown' } as unknown as ModelPlain)).toBeNull();
     expect(warn).not.toHaveBeenCalled();
-    const merged = {
-      ...base,
-      type: 'merged',
-      operation: 'union',
-      originalModels: [],
-      baseMaterialIndex: 0,
-      mergedGeometry: {},
-    };
-    expect(modelFromPlain(merged as unknown as ModelPlain)).toBeNull();
-    expect(warn).toHaveBeenCalledOnce();
   });
 });
