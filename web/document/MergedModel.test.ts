@@ -176,8 +176,9 @@ describe('MergedModel.mergeFromPlains', () => {
       ],
       'threeGeometryToManifold: geometry has no position attribute',
     ],
-  ])('refuses %s with the error text', async (_label, records, message) => {
-    await expect(MergedModel.mergeFromPlains(records(), 0, 'union')).rejects.toThrow(message);
+  ])('refuses %s with the error text, in every operation', async (_label, records, message) => {
+    for (const op of ['union', 'difference', 'intersection'] as const)
+      await expect(MergedModel.mergeFromPlains(records(), 0, op)).rejects.toThrow(message);
   });
 });
 

@@ -2,7 +2,7 @@ import { create } from 'zustand';
 import { subscribeWithSelector } from 'zustand/middleware';
 import type { Patch } from 'immer';
 import type { Layer } from '../document/layers';
-import type { ModelPlain, ModelPatch, Quat, Rgb, Vec3 } from '../document/recordTypes';
+import type { MergeOperation, ModelPlain, ModelPatch, Quat, Rgb, Vec3 } from '../document/recordTypes';
 import {
   createBoard,
   createComment,
@@ -28,6 +28,7 @@ import { isEffectivelyLocked, isEffectivelyVisible, useLayerStore } from './laye
 import { t } from './links';
 import { modelFromPlain } from '../document/modelFromPlain';
 import type { SceneModel } from '../document/SceneModel';
+import { mergeSelected, unmergeSelected, withOperandsCarried } from './mergeActions';
 import { forgetRecord } from './recordCache';
 import { applyHistoryPatches, commitPendingSnapshot, dropPendingSnapshot, saveSnapshot } from './snapshot';
 
@@ -75,6 +76,8 @@ export interface ObjectState {
   removeSelectedObjects: () => void;
   removeObjectsByIds: (ids: readonly string[]) => void;
   removeObjectsByIdsNoHistory: (ids: readonly string[]) => void;
+  mergeSelected: (operation: MergeOperation) => Promise<void>;
+  unmergeSelected: () => void;
   updateObject: (id: string, patch: ModelPatch) => void;
   moveObjectToLayer: (id: string, layerId: number, beforeId: string | null) => void;
   clearAll: () => void;
@@ -363,6 +366,9 @@ export const useObjectStore = create<ObjectState>()(
         removeNoHistory(ids);
       },
 
+      mergeSelected,
+      unmergeSelected,
+
       updateObject: (id, patch) => {
         const objects = get().objects;
         const index = objects.findIndex((o) => o.id === id);
@@ -370,7 +376,7 @@ export const useObjectStore = create<ObjectState>()(
         const old = objects[index];
         const record = { ...old.toPlain(), ...patch, displayId: old.displayId } as ModelPlain;
         if (record.displayId === undefined) delete record.displayId;
-        const object = modelFromPlain(record);
+        const object = modelFromPlain(withOperandsCarried(old, record, patch));
         if (!object) return;
         object.inheritAppearanceState(old);
         const mesh = viewport().getMesh(id);

@@ -16,8 +16,8 @@ type ReceiveInstance = (instance: WebAssembly.Instance, module: WebAssembly.Modu
 let pending: Promise<ManifoldModule> | null = null;
 let memory: WebAssembly.Memory | null = null;
 
-const isNode = (): boolean =>
-  typeof window === 'undefined' && typeof process !== 'undefined' && !!process.versions?.node;
+// Also under a simulated DOM in node: the file is read from the package, not fetched.
+const isNode = (): boolean => !!globalThis.process?.versions?.node;
 
 // Kept out of the bundler's sight: the page never needs the file system.
 const NODE_MODULE = 'node:module';

@@ -49,6 +49,8 @@ export function releaseSolids(solids: Iterable<Manifold | null | undefined>): vo
 function copyOf(geometry: BufferGeometry): BufferGeometry {
   const copy = new BufferGeometry();
   const position = geometry.getAttribute('position');
+  // Left without positions, so that the conversion names what is missing.
+  if (!position) return copy;
   const flat = new Float32Array(position.count * 3);
   for (let i = 0; i < position.count; i++) {
     flat[i * 3] = position.getX(i);
@@ -63,6 +65,7 @@ function copyOf(geometry: BufferGeometry): BufferGeometry {
 
 function welded(geometry: BufferGeometry): BufferGeometry {
   const copy = copyOf(geometry);
+  if (!copy.getAttribute('position')) return copy;
   const merged = mergeVertices(copy, MERGE_TOLERANCE);
   copy.dispose();
   return merged;
@@ -198,6 +201,7 @@ export function applyBooleanOp(a: Manifold, b: Manifold, op: string): Manifold |
 /** A welded copy with every vertex moved by distance along its smooth normal. */
 export function inflateGeometry(geometry: BufferGeometry, distance: number): BufferGeometry {
   const merged = welded(geometry);
+  if (!merged.getAttribute('position')) return merged;
   merged.computeVertexNormals();
   const position = merged.getAttribute('position');
   const normal = merged.getAttribute('normal');
@@ -267,6 +271,7 @@ export function findTouchingBoxFaces(boxes: readonly Box3[], tolerance: number):
 
 /** Moves the vertices on the box face (axis, dir) by dir x distance along the axis, in place. */
 export function pushBoxFace(geometry: BufferGeometry, axis: 0 | 1 | 2, dir: 1 | -1, distance: number): void {
+  if (!geometry.getAttribute('position')) return;
   geometry.computeBoundingBox();
   const box = geometry.boundingBox as Box3;
   const k = AXES[axis];
