@@ -35,12 +35,16 @@ const objects = () => useObjectStore.getState().objects;
 const rootName = () => useLayerStore.getState().layers[0].name;
 const dialogPaths: (string | null)[] = [];
 
-/** The design without merged objects (no class for them yet) and without a thumbnail (none here). */
+/**
+ * The design without merged objects (no class for them yet), without a thumbnail (no WebGL here)
+ * and looking at the origin (an unmounted viewport has no orbit controls to keep another target).
+ */
 function fixtureText(): string {
   const input = fixtureProjectInput();
   return stringifyProjectDocument(
     buildProjectDocument({
       ...input,
+      cameraTarget: { x: 0, y: 0, z: 0 },
       objects: input.objects.filter((o) => o.type !== 'merged'),
       thumbnail: undefined,
     }),
