@@ -67,6 +67,17 @@ describe('annotation and screw meshes in a real renderer', () => {
     expect(errors).toEqual([]);
   });
 
+  it('letterboxes the logo of an empty picture to its proportions, turned with its content', async () => {
+    const { page, errors } = await annotationsPage(browser);
+    const upright = await page.evaluate(() => window.annoPage.logoLetterbox(0));
+    const turned = await page.evaluate(() => window.annoPage.logoLetterbox(1));
+    // 0.2 wide by 0.3 deep, and 0.3 by 0.2 once turned a quarter.
+    expect(upright.width).toBe(Math.round((upright.height * 2) / 3));
+    expect(turned.height).toBe(Math.round(turned.width / 1.5));
+    expect(turned.width).toBe(upright.height);
+    expect(errors).toEqual([]);
+  });
+
   it('picks a dimension through its click plane, never its root', async () => {
     const { page } = await annotationsPage(browser);
     expect(await page.evaluate(() => window.annoPage.dimensionPick())).toEqual({

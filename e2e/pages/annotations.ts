@@ -370,6 +370,18 @@ const api = {
     };
     return { before, after, fontSize: text.fontSize };
   },
+  /** The canvas an empty picture of 0.2 by 0.3 m letterboxes the logo onto, once it has loaded. */
+  async logoLetterbox(contentRotation: number): Promise<{ width: number; height: number }> {
+    clear();
+    const mesh = put(
+      build(createPicture('', 'image/png', 1, { size: { x: 0.2, y: 0, z: 0.3 }, contentRotation })),
+    );
+    const texture = (mesh.material as MeshStandardMaterial).map!;
+    for (let i = 0; i < 100 && (texture.image as HTMLCanvasElement).width <= 1; i++)
+      await new Promise((r) => setTimeout(r, 30));
+    const { width, height } = texture.image as HTMLCanvasElement;
+    return { width, height };
+  },
   /** Which tagged children a ray through a dimension's middle finds, and whether the root is among them. */
   dimensionPick(): { pickTag: boolean; rootHit: boolean } {
     clear();

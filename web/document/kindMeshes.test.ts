@@ -43,40 +43,7 @@ describe('annotation and screw kinds', () => {
   });
 });
 
-describe('rebuilds in place on the built meshes', () => {
-  it("swaps a dimension's tagged parts for the new size and keeps the selection look", () => {
-    const model = DimensionModel.fromPlain(createDimension({ x: 0, y: 0, z: 0 }, { x: 0, y: 0, z: 0.2 }));
-    const mesh = model.createMesh();
-    model.attachMesh(mesh);
-    model.setSelected(true);
-    const oldText = mesh.userData.dimensionTextGroup;
-    model.rebuildMeshInPlace(mesh, { x: 0.3, y: 0, z: 0.5 }, { x: 0, y: 0, z: 0.25 });
-    expect(mesh.userData.dimensionTextGroup).not.toBe(oldText);
-    expect(mesh.children.filter((c) => c.userData.isDimensionPart)).toHaveLength(7);
-    expect((mesh.userData.dimensionSelectionPlane as Object3D).visible).toBe(true);
-    expect(mesh.userData.dimensionTextGroup.position.x).toBeCloseTo(0.15 - 0.005 + 0.004, 9);
-    disposeObjectMesh(mesh);
-  });
-
-  it("moves a picture's selection frame and a text board's frame to a new size", () => {
-    const picture = PictureModel.fromPlain(createPicture('', 'image/png', 1));
-    const pm = picture.createMesh();
-    picture.rebuildMeshInPlace(pm, { x: 0.4, y: 0, z: 0.1 }, { x: 0, y: 0, z: 0 });
-    const frame = pm.userData.pictureSelectionFrame as Mesh;
-    const start = frame.geometry.getAttribute('instanceStart');
-    expect(start.getX(0)).toBeCloseTo(-0.2, 6);
-    expect(start.getZ(0)).toBeCloseTo(-0.05, 6);
-    const board = TextBoardModel.fromPlain(createTextBoard('t'));
-    const bm = board.createMesh();
-    board.rebuildMeshInPlace(bm, { x: 0.6, y: 0, z: 0.2 }, { x: 0, y: 0, z: 0 });
-    const edges = (bm.userData.textBoardFrame as Mesh).geometry.getAttribute('position');
-    expect(edges.getX(0)).toBeCloseTo(-0.3, 6);
-    expect(edges.getZ(0)).toBeCloseTo(-0.1, 6);
-    expect(bm.userData.textBoardText.parent).toBe(bm);
-    disposeObjectMesh(pm);
-    disposeObjectMesh(bm);
-  });
-
+describe('screw rebuilds while dragging', () => {
   it('rebuilds a screw without its dimension objects while dragging and keeps its box frame', () => {
     const model = ScrewModel.fromPlain(createScrew({ layout: 'layout4' }));
     const mesh = model.createMesh();

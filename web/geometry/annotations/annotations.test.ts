@@ -475,6 +475,16 @@ describe('pictures', () => {
     ]);
   });
 
+  it('keeps a picture with broken image data clear instead of showing the logo', async () => {
+    const mesh = createPictureMesh(createPicture('broken', 'image/png', 1));
+    const tex = (mesh.material as MeshStandardMaterial).map as Texture;
+    await new Promise((r) => setTimeout(r, 20));
+    expect((tex.image as HTMLCanvasElement).width).toBe(1);
+    expect((console.warn as unknown as { mock: { calls: unknown[][] } }).mock.calls.flat()).toContain(
+      '[pictureMesh] picture image data is broken',
+    );
+  });
+
   it('turns its UVs by the stored quarter turns', () => {
     const mesh = createPictureMesh(createPicture('', 'image/png', 1, { contentRotation: 1 }));
     expect(Array.from(mesh.geometry.getAttribute('uv').array)).toEqual([1, 0, 1, 1, 0, 1, 0, 0]);

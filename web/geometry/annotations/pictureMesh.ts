@@ -88,6 +88,11 @@ function pictureTexture(plain: PicturePlain): Texture {
   texture.needsUpdate = true;
 
   const url = pictureSourceUrl(plain);
+  if (plain.imageBase64 && !url) {
+    // Stored data that does not unpack: the quad stays clear, as for an image that fails to load.
+    console.warn('[pictureMesh] picture image data is broken');
+    return texture;
+  }
   const image = new Image();
   const show = (source: CanvasImageSource): void => {
     // A new source: the clear pixel's storage cannot take another size.

@@ -25,7 +25,7 @@ export const rounded = (v: Vector3, digits = 6): [number, number, number] => {
 
 // Without a page server the text library cannot fetch its fonts; the browser tests cover layout.
 const TEXT_LIBRARY_NOISE =
-  /loading font|SDF generation|ECONNREFUSED|fetch\(\)|\.ttf 404|picture image failed/i;
+  /loading font|SDF generation|ECONNREFUSED|fetch\(\)|\.ttf 404|picture image (failed|data is broken)/i;
 
 /** Drops the text library's complaints about missing fonts and lets every other message through. */
 export function quietTextLibrary(): void {
