@@ -15,6 +15,7 @@ import {
   pushBoxFace,
   releaseSolids,
   threeGeometryToManifold,
+  weldPositions,
 } from './solidBridge';
 
 /** A box geometry spanning min..max. */
@@ -92,6 +93,17 @@ describe('findTouchingBoxFaces', () => {
     },
   ])('$name', ({ boxes, faces }) => {
     expect(findTouchingBoxFaces(boxes, tol)).toEqual(faces);
+  });
+});
+
+describe('weldPositions', () => {
+  it('joins corners in one 1e-6 cell and keeps farther ones apart, in corner order', () => {
+    const p = new BufferAttribute(new Float32Array([0, 0, 0, 1, 0, 0, 0.0000002, 0, 0, 1, 0.00002, 0]), 3);
+    expect(weldPositions(p, null, 1e-6)).toEqual({
+      vertices: new Float32Array([0, 0, 0, 1, 0, 0, 1, 0.00002, 0]),
+      index: new Uint32Array([0, 1, 0, 2]),
+    });
+    expect(weldPositions(p, [3, 2, 1], 1e-6).index).toEqual(new Uint32Array([2, 0, 1]));
   });
 });
 

@@ -1,7 +1,6 @@
 // The layer between three.js triangle geometry and the manifold solids: conversions both ways,
 // the three operations, and the preparations that make touching or coplanar operands behave.
 import { BufferAttribute, BufferGeometry, Vector3, type Box3 } from 'three';
-import { mergeVertices } from 'three/addons/utils/BufferGeometryUtils.js';
 import type { Manifold } from 'manifold-3d';
 import type { ManifoldModule } from './manifoldLoader';
 
@@ -46,29 +45,59 @@ export function releaseSolids(solids: Iterable<Manifold | null | undefined>): vo
   }
 }
 
-function copyOf(geometry: BufferGeometry): BufferGeometry {
-  const copy = new BufferGeometry();
-  const position = geometry.getAttribute('position');
-  // Left without positions, so that the conversion names what is missing.
-  if (!position) return copy;
-  const flat = new Float32Array(position.count * 3);
+/**
+ * Corners that fall in the same cell of a grid of the given spacing become one vertex; the
+ * triangles keep their corners in order. Cells are found through nested maps of whole numbers,
+ * which keeps the weld several times faster than hashing strings.
+ */
+export function weldPositions(
+  position: { count: number; getX(i: number): number; getY(i: number): number; getZ(i: number): number },
+  corners: ArrayLike<number> | null,
+  tolerance: number,
+): { vertices: Float32Array; index: Uint32Array } {
+  const cells = new Map<number, Map<number, Map<number, number>>>();
+  const remap = new Int32Array(position.count).fill(-1);
+  const kept: number[] = [];
   for (let i = 0; i < position.count; i++) {
-    flat[i * 3] = position.getX(i);
-    flat[i * 3 + 1] = position.getY(i);
-    flat[i * 3 + 2] = position.getZ(i);
+    const x = position.getX(i),
+      y = position.getY(i),
+      z = position.getZ(i);
+    const qx = Math.round(x / tolerance),
+      qy = Math.round(y / tolerance),
+      qz = Math.round(z / tolerance);
+    let byY = cells.get(qx);
+    if (!byY) cells.set(qx, (byY = new Map()));
+    let byZ = byY.get(qy);
+    if (!byZ) byY.set(qy, (byZ = new Map()));
+    let at = byZ.get(qz);
+    if (at === undefined) {
+      at = kept.length / 3;
+      byZ.set(qz, at);
+      kept.push(x, y, z);
+    }
+    remap[i] = at;
   }
-  copy.setAttribute('position', new BufferAttribute(flat, 3));
-  const index = geometry.getIndex();
-  if (index) copy.setIndex(Array.from(index.array as ArrayLike<number>));
-  return copy;
+  const count = corners ? corners.length : position.count;
+  const index = new Uint32Array(count);
+  for (let c = 0; c < count; c++) index[c] = remap[corners ? corners[c] : c];
+  return { vertices: new Float32Array(kept), index };
 }
 
+/** An indexed copy of the positions alone, welded; without positions, an empty geometry. */
 function welded(geometry: BufferGeometry): BufferGeometry {
-  const copy = copyOf(geometry);
-  if (!copy.getAttribute('position')) return copy;
-  const merged = mergeVertices(copy, MERGE_TOLERANCE);
-  copy.dispose();
-  return merged;
+  const out = new BufferGeometry();
+  const position = geometry.getAttribute('position');
+  // Left without positions, so that the conversion names what is missing.
+  if (!position) return out;
+  const index = geometry.getIndex();
+  const { vertices, index: corners } = weldPositions(
+    position,
+    index ? (index.array as ArrayLike<number>) : null,
+    MERGE_TOLERANCE,
+  );
+  out.setAttribute('position', new BufferAttribute(vertices, 3));
+  out.setIndex(new BufferAttribute(corners, 1));
+  return out;
 }
 
 export function threeGeometryToManifold(geometry: BufferGeometry, module: ManifoldModule): Manifold {
@@ -176,9 +205,8 @@ export function manifoldToThreeGeometry(solid: Manifold): BufferGeometry {
   }
   const indexed = new BufferGeometry();
   indexed.setAttribute('position', new BufferAttribute(positions, 3));
-  indexed.setIndex(new BufferAttribute(new Uint32Array(mesh.triVerts), 1));
-  const merged = mergeVertices(indexed, MERGE_TOLERANCE);
-  indexed.dispose();
+  indexed.setIndex(new BufferAttribute(mesh.triVerts, 1));
+  const merged = welded(indexed);
   const out = creaseIndexedNormals(merged, RESULT_CREASE_DEG);
   merged.dispose();
   return out;
