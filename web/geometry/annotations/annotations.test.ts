@@ -251,6 +251,9 @@ describe('dimension geometry', () => {
     expect(t.fontSize).toBeCloseTo(0.03, 12);
     expect(t.color).toBe(0xff8000);
     expect(text(dimension(0.3, { textVisible: false })).visible).toBe(false);
+    // Only imperial lengths carry their unit.
+    useSettingsStore.setState({ lengthUnit: 'imperial' });
+    expect(text(dimension(0.0254 * 3.5, { symbol: 'R' })).text).toBe('R3 1/2"');
   });
 
   it('draws dashed lines only where the pattern asks and keeps the selection plane hidden', () => {
