@@ -88,6 +88,24 @@ const api = {
     EditorViewport.getInstance().renderOnce();
     return points.map(([x, y]) => readPixel(x, y));
   },
+  /** Renders one frame and answers the whole drawing buffer (RGBA rows, bottom row first). */
+  readFrame(): Uint8Array {
+    const viewport = EditorViewport.getInstance();
+    viewport.renderOnce();
+    const gl = viewport.renderer!.getContext();
+    const out = new Uint8Array(gl.drawingBufferWidth * gl.drawingBufferHeight * 4);
+    gl.readPixels(0, 0, gl.drawingBufferWidth, gl.drawingBufferHeight, gl.RGBA, gl.UNSIGNED_BYTE, out);
+    return out;
+  },
+  /** Pixels whose colour differs by more than `threshold` (sum over the channels) between two frames. */
+  countDifferent(a: Uint8Array, b: Uint8Array, threshold = 30): number {
+    let n = 0;
+    for (let i = 0; i < a.length; i += 4) {
+      const d = Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) + Math.abs(a[i + 2] - b[i + 2]);
+      if (d > threshold) n++;
+    }
+    return n;
+  },
   /** Canvas position of a world point, in CSS pixels. */
   project(p: { x: number; y: number; z: number }): [number, number] {
     const viewport = EditorViewport.getInstance();

@@ -166,3 +166,214 @@ describe('parts in the viewport', () => {
     expect(errors).toEqual([]);
   });
 });
+
+interface DrawApi {
+  readFrame(): Uint8Array;
+  countDifferent(a: Uint8Array, b: Uint8Array, threshold?: number): number;
+}
+
+interface EngineApi {
+  EditorViewport: {
+    getInstance(): {
+      meshCount: number;
+      framesRendered: number;
+      isLoopRunning: boolean;
+      renderer: {
+        info: {
+          render: { calls: number; triangles: number };
+          memory: { geometries: number; textures: number };
+          programs: unknown[] | null;
+        };
+      } | null;
+      getMesh(
+        id: string,
+      ): { userData: Record<string, unknown>; children: { userData: Record<string, unknown> }[] } | undefined;
+      renderOnce(): void;
+      rebuildMesh(id: string): void;
+      setFloorVisible(on: boolean): void;
+    };
+  };
+  stores: {
+    useObjectStore: {
+      getState(): { addObject(kind: string): string | null; removeObject(id: string): void };
+    };
+  };
+  lumber(x: number, z: number, size?: { x: number; y: number; z: number }): unknown;
+  setObjects(plains: unknown[]): string[];
+  mountApp(): void;
+  unmountApp(): void;
+  setDrawMode(mode: string): void;
+  probe(points: [number, number][]): Rgb[];
+  project(p: { x: number; y: number; z: number }): [number, number];
+}
+
+describe('engine numbers', () => {
+  const browser = useBrowser();
+
+  it('registers 100 parts with their tags and draws them in a bounded number of calls', async () => {
+    const { page, errors } = await browser.open('/e2e/pages/viewport.html', fixedSettings('light'));
+    await ready(page);
+    const info = await page.evaluate(() => {
+      const t = (window as never as { viewportTest: EngineApi }).viewportTest;
+      const v = t.EditorViewport.getInstance();
+      v.renderOnce();
+      const emptyCalls = v.renderer!.info.render.calls;
+      t.setObjects([t.lumber(0, 0, { x: 0.089, y: 0.089, z: 0.15 })]);
+      v.renderOnce();
+      const oneCalls = v.renderer!.info.render.calls;
+      const plains = Array.from({ length: 100 }, (_, i) =>
+        t.lumber((i % 10) * 0.2 - 0.9, Math.floor(i / 10) * 0.2 - 0.9, { x: 0.089, y: 0.089, z: 0.15 }),
+      );
+      const ids = t.setObjects(plains);
+      v.renderOnce();
+      const mesh = v.getMesh(ids[42])!;
+      return {
+        count: v.meshCount,
+        objectId: mesh.userData.objectId,
+        size: mesh.userData.objectSize,
+        edgeLines: mesh.children.filter((c) => c.userData.isEdgeLine).length,
+        emptyCalls,
+        oneCalls,
+        calls: v.renderer!.info.render.calls,
+        triangles: v.renderer!.info.render.triangles,
+      };
+    });
+    expect(info.count).toBe(100);
+    expect(info.objectId).toBeTruthy();
+    expect(info.size).toMatchObject({ x: 0.089, y: 0.089, z: 0.15 });
+    expect(info.edgeLines).toBe(1);
+    // The engine adds nothing per part: 100 parts cost 100 times what one part costs.
+    // (Parts outside the view are culled, so a few may cost less.)
+    const perPart = info.oneCalls - info.emptyCalls;
+    expect(info.calls - info.emptyCalls).toBeLessThanOrEqual(100 * perPart);
+    expect(info.calls - info.emptyCalls).toBeGreaterThanOrEqual(90 * perPart);
+    expect(info.triangles).toBeGreaterThanOrEqual(100 * 12);
+    console.log(
+      `100 parts: ${info.calls} draw calls (empty scene ${info.emptyCalls}), ${info.triangles} triangles`,
+    );
+    expect(errors).toEqual([]);
+  });
+
+  it(
+    'frees everything again after 200 add, render, rebuild, render and remove cycles',
+    { timeout: 240_000 },
+    async () => {
+      const { page, errors } = await browser.open(
+        '/e2e/pages/viewport.html',
+        fixedSettings('light', { 'brenv4.outlineEnabled': 'true' }),
+      );
+      // A small canvas keeps 400 software-rendered frames quick.
+      await page.setViewportSize({ width: 420, height: 320 });
+      await ready(page);
+      const memory = await page.evaluate(() => {
+        const t = (window as never as { viewportTest: EngineApi }).viewportTest;
+        const v = t.EditorViewport.getInstance();
+        const store = t.stores.useObjectStore.getState();
+        // One warm-up cycle so shared textures and programs exist before counting.
+        const warm = store.addObject('lumber')!;
+        v.renderOnce();
+        store.removeObject(warm);
+        v.renderOnce();
+        const before = { ...v.renderer!.info.memory, programs: v.renderer!.info.programs?.length ?? 0 };
+        let peak = 0;
+        for (let i = 0; i < 200; i++) {
+          const id = t.stores.useObjectStore.getState().addObject('lumber')!;
+          v.renderOnce();
+          v.rebuildMesh(id);
+          v.renderOnce();
+          peak = Math.max(peak, v.renderer!.info.memory.geometries);
+          t.stores.useObjectStore.getState().removeObject(id);
+        }
+        v.renderOnce();
+        const after = { ...v.renderer!.info.memory, programs: v.renderer!.info.programs?.length ?? 0 };
+        return { before, after, peak, meshes: v.meshCount };
+      });
+      expect(memory.meshes).toBe(0);
+      expect(memory.peak).toBeGreaterThan(memory.before.geometries);
+      expect(memory.after).toEqual(memory.before);
+      expect(errors).toEqual([]);
+    },
+  );
+
+  it('runs one render loop after mount, unmount and mount again', async () => {
+    const { page, errors } = await browser.open('/e2e/pages/viewport.html', fixedSettings('light'));
+    await ready(page);
+    const counts = await page.evaluate(async () => {
+      const t = (window as never as { viewportTest: EngineApi }).viewportTest;
+      const v = t.EditorViewport.getInstance();
+      const frames = (n: number) =>
+        new Promise<number>((resolve) => {
+          const start = v.framesRendered;
+          let left = n;
+          const tick = () => (--left === 0 ? resolve(v.framesRendered - start) : requestAnimationFrame(tick));
+          requestAnimationFrame(tick);
+        });
+      const first = await frames(20);
+      t.unmountApp();
+      const stopped = { running: v.isLoopRunning, canvas: document.querySelectorAll('canvas').length };
+      const idle = await frames(5);
+      t.mountApp();
+      await frames(2);
+      const again = await frames(20);
+      return { first, stopped, idle, again, canvases: document.querySelectorAll('canvas').length };
+    });
+    expect(counts.stopped).toEqual({ running: false, canvas: 0 });
+    expect(counts.idle).toBe(0);
+    // Strict mode mounts the frame twice; still only one loop draws each animation frame.
+    for (const n of [counts.first, counts.again]) expect(Math.abs(n - 20)).toBeLessThanOrEqual(1);
+    expect(counts.canvases).toBe(1);
+    expect(errors).toEqual([]);
+  });
+});
+
+describe('draw modes', () => {
+  const browser = useBrowser();
+
+  it('shows faces, edges and x-ray edges through faces by mode on two overlapping boxes', async () => {
+    const { page, errors } = await browser.open('/e2e/pages/viewport.html', fixedSettings('light'));
+    await ready(page);
+    await page.evaluate(() => {
+      const t = (window as never as { viewportTest: EngineApi }).viewportTest;
+      t.setObjects([
+        t.lumber(0, 0, { x: 0.3, y: 0.3, z: 0.3 }),
+        t.lumber(-0.2, -0.2, { x: 0.3, y: 0.3, z: 0.3 }),
+      ]);
+    });
+    for (const mode of ['faceAndEdge', 'faceAndEdgeAll', 'faceOnly', 'edgeOnly']) {
+      await page.evaluate((m) => {
+        const t = (window as never as { viewportTest: EngineApi & DrawApi }).viewportTest;
+        t.setDrawMode(m);
+        const w = window as never as { frames: Record<string, Uint8Array> };
+        w.frames ??= {};
+        w.frames[m] = t.readFrame();
+      }, mode);
+      await page.waitForTimeout(150);
+      await saveScreenshot(page, `viewport-drawmode-${mode}`);
+    }
+    const result = await page.evaluate(() => {
+      const t = (window as never as { viewportTest: EngineApi & DrawApi }).viewportTest;
+      const f = (window as never as { frames: Record<string, Uint8Array> }).frames;
+      const face = t.project({ x: 0.15, y: 0.2, z: 0.05 });
+      t.setDrawMode('edgeOnly');
+      const faceInEdgeOnly = t.probe([face])[0];
+      t.setDrawMode('faceAndEdge');
+      const faceInFaceAndEdge = t.probe([face])[0];
+      return {
+        xray: t.countDifferent(f.faceAndEdge, f.faceAndEdgeAll),
+        edgesOff: t.countDifferent(f.faceAndEdge, f.faceOnly),
+        facesOff: t.countDifferent(f.faceAndEdge, f.edgeOnly),
+        faceInEdgeOnly,
+        faceInFaceAndEdge,
+      };
+    });
+    const floorLike = (c: Rgb) => c.every((v) => v > 200);
+    // X-ray adds the hidden edges inside the front box; leaving edges out removes visible ones.
+    expect(result.xray, JSON.stringify(result)).toBeGreaterThan(100);
+    expect(result.edgesOff).toBeGreaterThan(100);
+    // Without faces a lot more changes than the lines, and the face point shows the floor.
+    expect(result.facesOff).toBeGreaterThan(10 * result.edgesOff);
+    expect(floorLike(result.faceInEdgeOnly)).toBe(true);
+    expect(floorLike(result.faceInFaceAndEdge)).toBe(false);
+    expect(errors).toEqual([]);
+  });
+});
