@@ -53,6 +53,7 @@ export default defineConfig({
         picture: resolve(root, 'e2e/pages/picture.html'),
         annotations: resolve(root, 'e2e/pages/annotations.html'),
         viewport: resolve(root, 'e2e/pages/viewport.html'),
+        benchViewport: resolve(root, 'bench/viewport/page.html'),
       },
     },
   },

@@ -1,6 +1,7 @@
 import { useEffect } from 'react';
 import { ConfirmDialogHost } from './dialogs/confirmDialog';
 import { SnackbarProvider } from './dialogs/snackbar';
+import { HomeButton } from './HomeButton';
 import { LeftPanelTabs } from './LeftPanelTabs';
 import { usePanelLayoutStore } from './panelLayoutStore';
 import { RightPanel } from './RightPanel';
@@ -33,6 +34,7 @@ function WorkArea({ mode }: { mode: AppMode }) {
         <div className="shrink-0 h-full" data-slot="simulation-panel" />
         <div className="relative flex-1 min-w-0 h-full" data-testid="view-box">
           <Viewport />
+          <HomeButton />
         </div>
       </div>
     );
@@ -42,6 +44,7 @@ function WorkArea({ mode }: { mode: AppMode }) {
       <Viewport />
       <div className="absolute inset-0 pointer-events-none" style={{ background: VIGNETTE }} aria-hidden />
       <LeftPanelTabs />
+      <HomeButton />
     </div>
   );
 }

@@ -23,6 +23,7 @@ import {
 import { FloorGrid } from './FloorGrid';
 import { MeshRegistry, type OutlineHost, type RegisteredModel } from './meshRegistry';
 import { OutlineRenderer } from './OutlineRenderer';
+import { playSfx } from './sfx';
 
 export const HOME_CAMERA_POSITION: Readonly<THREE.Vector3Like> = { x: 3, y: 2.5, z: 3 };
 export const HOME_CAMERA_TARGET: Readonly<THREE.Vector3Like> = { x: 0, y: 0, z: 0 };
@@ -36,6 +37,7 @@ const OUTLINE_LINEWIDTH = 4;
 const OUTLINE_COLOR = 0x333333;
 const OUTLINE_THRESHOLD_DEG = 1;
 const IMPORT_PREVIEW_SPIN_RAD_PER_S = 0.6;
+const CAMERA_ANIMATION_MS = 300;
 
 /** What the engine reads of the settings; changes of other settings are ignored. */
 interface WatchedSettings {
@@ -518,23 +520,51 @@ export class EditorViewport {
     this._manipulatorVisible = visible;
   }
 
+  // ---- camera ----------------------------------------------------------------------------
+
+  /** Moves the camera and the orbit target back to the home pose over 300 ms. */
+  goHome(): void {
+    const controls = this._controls;
+    if (!controls) return;
+    const camera = this._activeCamera;
+    const toPosition = new THREE.Vector3().copy(HOME_CAMERA_POSITION);
+    const toTarget = new THREE.Vector3().copy(HOME_CAMERA_TARGET);
+    if (camera.position.distanceTo(toPosition) < 1e-4 && controls.target.distanceTo(toTarget) < 1e-4) return;
+    playSfx('hyuin');
+    const fromPosition = camera.position.clone();
+    const fromTarget = controls.target.clone();
+    const start = performance.now();
+    const step = (now: number): void => {
+      if (this._controls !== controls) return;
+      const p = Math.min((now - start) / CAMERA_ANIMATION_MS, 1);
+      const eased = 1 - (1 - p) ** 3;
+      camera.position.lerpVectors(fromPosition, toPosition, eased);
+      controls.target.lerpVectors(fromTarget, toTarget, eased);
+      controls.update();
+      if (p < 1) requestAnimationFrame(step);
+    };
+    requestAnimationFrame(step);
+  }
+
   // ---- frame loop ------------------------------------------------------------------------
 
   startAnimationLoop(): void {
     this.stopAnimationLoop();
     const frame = (time: number): void => {
       this._animationId = requestAnimationFrame(frame);
-      this.renderFrame(time);
+      this.advanceFrame(time);
     };
     this._animationId = requestAnimationFrame(frame);
   }
 
-  private stopAnimationLoop(): void {
+  /** Stops the loop without unmounting (benchmarks drive frames themselves). */
+  stopAnimationLoop(): void {
     if (this._animationId !== null) cancelAnimationFrame(this._animationId);
     this._animationId = null;
   }
 
-  private renderFrame(time: number): void {
+  /** One frame of the loop: controls, preview spin, lights, annotation upkeep, floor lift, render, outline, labels. */
+  advanceFrame(time: number = performance.now()): void {
     this._controls?.update();
     this.spinImportPreview(time);
     const camera = this._activeCamera;

@@ -1,0 +1,155 @@
+import type { BrowserContext, Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { saveScreenshot, useBrowser } from '../browser';
+
+function fixedSettings(extra: Record<string, string> = {}) {
+  return async (ctx: BrowserContext) => {
+    const values = {
+      'brenv4.lang': 'en',
+      'brenv4.graphicsQuality': 'manual',
+      'brenv4.manualPixelRatioStep': '1',
+      'brenv4.theme': 'light',
+      ...extra,
+    };
+    await ctx.addInitScript((entries: Record<string, string>) => {
+      for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
+    }, values);
+  };
+}
+
+interface FrameApi {
+  stores: { useAppModeStore: { getState(): { setAppMode(mode: string): void } } };
+  EditorViewport: {
+    peekInstance(): { framesRendered: number } | null;
+    getInstance(): {
+      camera: { position: { x: number; y: number; z: number; set(x: number, y: number, z: number): void } };
+      getCameraTarget(): { x: number; y: number; z: number };
+    };
+  };
+}
+
+async function ready(page: Page): Promise<void> {
+  await page.waitForFunction(
+    () =>
+      ((window as never as { viewportTest?: FrameApi }).viewportTest?.EditorViewport.peekInstance()
+        ?.framesRendered ?? 0) > 1,
+  );
+}
+
+async function setMode(page: Page, mode: string): Promise<void> {
+  await page.evaluate(
+    (m) =>
+      (window as never as { viewportTest: FrameApi }).viewportTest.stores.useAppModeStore
+        .getState()
+        .setAppMode(m),
+    mode,
+  );
+}
+
+describe('application frame', () => {
+  const browser = useBrowser();
+
+  it('lays out each application mode', async () => {
+    const { page, errors } = await browser.open('/e2e/pages/viewport.html', fixedSettings());
+    await ready(page);
+    const layout = async () =>
+      page.evaluate(() => ({
+        canvas: document.querySelectorAll('[data-testid=viewport] canvas').length,
+        right: document.querySelectorAll('[data-testid=right-panel]').length,
+        left: document.querySelectorAll('[data-testid=left-panel]').length,
+        home: document.querySelectorAll('[data-testid=home-button]').length,
+        status: document.querySelector('[data-testid=status-bar]')?.textContent ?? '',
+        rightHeaders: [...document.querySelectorAll('[data-testid=right-panel] > div')]
+          .map((d) => d.textContent)
+          .filter(Boolean),
+      }));
+    const design = await layout();
+    expect(design).toMatchObject({ canvas: 1, right: 1, left: 1, home: 1 });
+    expect(design.rightHeaders).toEqual(['Properties', 'Slide album']);
+    expect(design.status).toContain('Tool: Move');
+    await saveScreenshot(page, 'frame-design');
+
+    await setMode(page, 'movable');
+    const movable = await layout();
+    expect(movable).toMatchObject({ canvas: 1, right: 0, left: 0, home: 1 });
+    expect(movable.status).toContain('Motion Mode');
+    await saveScreenshot(page, 'frame-movable');
+
+    await setMode(page, 'cutlist');
+    const cutlist = await layout();
+    expect(cutlist).toMatchObject({ canvas: 1, right: 1, left: 0, home: 0 });
+    expect(cutlist.rightHeaders).toEqual(['Summary']);
+
+    await setMode(page, 'print');
+    expect(await layout()).toMatchObject({ canvas: 0, right: 0, left: 0 });
+
+    // The engine survives every switch: back in design the same canvas draws on.
+    await setMode(page, 'design');
+    expect(await layout()).toMatchObject({ canvas: 1, right: 1, left: 1 });
+    expect(errors).toEqual([]);
+  });
+
+  it('folds and opens the left panel from its tabs', async () => {
+    const { page, errors } = await browser.open('/e2e/pages/viewport.html', fixedSettings());
+    await ready(page);
+    const folder = page.getByRole('tab', { name: 'Collapse' });
+    await folder.click();
+    expect(await page.evaluate(() => localStorage.getItem('brenv4.leftPanel.mode'))).toBe('compact');
+    await page.getByRole('tab', { name: 'Add lumber, boards and other materials' }).click();
+    const state = await page.evaluate(() => [
+      localStorage.getItem('brenv4.leftPanel.mode'),
+      localStorage.getItem('brenv4.leftPanel.activeTab'),
+    ]);
+    expect(state).toEqual(['expanded', 'standard']);
+    expect(errors).toEqual([]);
+  });
+
+  it('resizes the right panel by its handle within 200..640 px and keeps the width', async () => {
+    const { page, errors } = await browser.open(
+      '/e2e/pages/viewport.html',
+      fixedSettings({ 'brenv4.sidePanelWidth': '150' }),
+    );
+    await ready(page);
+    const panel = page.getByTestId('right-panel');
+    expect((await panel.boundingBox())!.width).toBeCloseTo(320, 0);
+    const handle = (await page.getByTestId('right-panel-resize').boundingBox())!;
+    const y = handle.y + 200;
+    await page.mouse.move(handle.x + 2, y);
+    await page.mouse.down();
+    await page.mouse.move(handle.x - 100, y, { steps: 4 });
+    expect(await page.evaluate(() => document.body.classList.contains('resizing-side-panel'))).toBe(true);
+    await page.mouse.up();
+    expect((await panel.boundingBox())!.width).toBeCloseTo(422, 0);
+    await page.mouse.move(handle.x - 98, y);
+    await page.mouse.down();
+    await page.mouse.move(10, y, { steps: 4 });
+    await page.mouse.up();
+    expect((await panel.boundingBox())!.width).toBe(640);
+    expect(
+      await page.evaluate(() => [localStorage.getItem('brenv4.sidePanelWidth'), document.body.className]),
+    ).toEqual(['640', '']);
+    expect(errors).toEqual([]);
+  });
+
+  it('brings the camera home from the home button', async () => {
+    const { page, errors } = await browser.open(
+      '/e2e/pages/viewport.html',
+      fixedSettings({ 'brenv4.sfxEnabled': 'false' }),
+    );
+    await ready(page);
+    await page.evaluate(() =>
+      (
+        window as never as { viewportTest: FrameApi }
+      ).viewportTest.EditorViewport.getInstance().camera.position.set(1, 4, -2),
+    );
+    await page.getByTestId('home-button').click();
+    await page.waitForTimeout(700);
+    const pose = await page.evaluate(() => {
+      const v = (window as never as { viewportTest: FrameApi }).viewportTest.EditorViewport.getInstance();
+      const p = v.camera.position;
+      return [p.x, p.y, p.z].map((n) => Math.round(n * 1000) / 1000);
+    });
+    expect(pose).toEqual([3, 2.5, 3]);
+    expect(errors).toEqual([]);
+  });
+});
