@@ -51,6 +51,7 @@ export default defineConfig({
         looks: resolve(root, 'e2e/pages/looks.html'),
         bridge: resolve(root, 'e2e/pages/bridge.html'),
         picture: resolve(root, 'e2e/pages/picture.html'),
+        cutlist: resolve(root, 'e2e/pages/cutlist.html'),
         annotations: resolve(root, 'e2e/pages/annotations.html'),
         viewport: resolve(root, 'e2e/pages/viewport.html'),
         benchViewport: resolve(root, 'bench/viewport/page.html'),

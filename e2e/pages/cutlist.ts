@@ -1,0 +1,109 @@
+// Test page: the cut-list manager mounted on a div, its parts made through the object store.
+import { Vector3 } from 'three';
+import { CutListBase, CutListTitle } from '../../web/cutlist/CutListItems';
+import { CutListManager, type PartsOperation } from '../../web/cutlist/CutListManager';
+import { useCutListSettingsStore, type PackingMode } from '../../web/cutlist/cutListSettingsStore';
+import type { ModelPatch } from '../../web/document/recordTypes';
+import { FontManager } from '../../web/geometry/drawing/FontManager';
+import { setLanguage } from '../../web/i18n/index';
+import { useEditorStore } from '../../web/state/editorStore';
+import { useHistoryStore } from '../../web/state/historyStore';
+import { useObjectStore } from '../../web/state/objectStore';
+import { useSettingsStore } from '../../web/state/settingsStore';
+import { undoStep } from '../../web/state/snapshot';
+
+interface PartSpec {
+  kind: 'lumber' | 'board';
+  name: string;
+  partName: string;
+  size: [number, number, number];
+  standard: [number, number, number];
+}
+
+const manager = CutListManager.getInstance();
+
+function add(spec: PartSpec): string {
+  const id = useObjectStore.getState().addObject(spec.kind)!;
+  const [x, y, z] = spec.size;
+  const [sx, sy, sz] = spec.standard;
+  useObjectStore.getState().updateObject(id, {
+    name: spec.name,
+    partName: spec.partName,
+    size: { x, y, z },
+    legacyStandardSize: { x: sx, y: sy, z: sz },
+  } as ModelPatch);
+  return id;
+}
+
+function describeList() {
+  return manager.ItemList.map((item) =>
+    item instanceof CutListTitle
+      ? { title: item.Text }
+      : {
+          base: (item as CutListBase).GetBaseStandardID(),
+          parts: (item as CutListBase).PartsList.map((p) => ({
+            id: p.ID,
+            x: Math.round(p.RelativeLocation.x * 1000),
+            z: Math.round(p.RelativeLocation.y * 1000),
+            w: Math.round(p.Width * 1000),
+            l: Math.round(p.Length * 1000),
+          })),
+        },
+  );
+}
+
+const lab = {
+  async build(parts: PartSpec[], mode: PackingMode): Promise<string[]> {
+    setLanguage('en');
+    useSettingsStore.setState({ lengthUnit: 'metric' });
+    await FontManager.getInstance().Load();
+    const ids = parts.map(add);
+    useCutListSettingsStore.getState().setPackingMode(mode);
+    useEditorStore.getState().setDirty(false);
+    manager.SetContainer(document.getElementById('sheet')!);
+    manager.CreateItemList(useObjectStore.getState().objects);
+    manager.renderFrame();
+    return ids;
+  },
+  list: describeList,
+  /** Where a part's centre is on screen, in client pixels. */
+  partOnScreen(id: string, along = 0.5, across = 0.5): { x: number; y: number } {
+    for (const item of manager.ItemList) {
+      if (!(item instanceof CutListBase)) continue;
+      const part = item.PartsList.find((p) => p.ID === id);
+      if (!part) continue;
+      part.Objects.updateWorldMatrix(true, false);
+      const local = new Vector3((across - 0.5) * part.Width, 0, -(along - 0.5) * part.Length);
+      const world = part.Objects.localToWorld(local).project(manager.Camera);
+      const r = document.querySelector('#sheet canvas')!.getBoundingClientRect();
+      return { x: r.left + ((world.x + 1) / 2) * r.width, y: r.top + ((1 - world.y) / 2) * r.height };
+    }
+    throw new Error(`no part ${id}`);
+  },
+  zoom: () => manager.Camera.zoom,
+  dirty: () => useEditorStore.getState().isDirty,
+  selected: () => manager.GetSelectedParts().map((p) => p.ID),
+  editorSelection: () => useEditorStore.getState().selectedObjectIds,
+  operate(op: PartsOperation): void {
+    manager.ApplyPartsOperation(op);
+    manager.renderFrame();
+  },
+  sizeOf(id: string): number[] {
+    const o = useObjectStore.getState().objects.find((x) => x.id === id)!;
+    return [o.size.x, o.size.y, o.size.z].map((v) => Math.round(v * 1000));
+  },
+  historyLength: () => useHistoryStore.getState().undoStack.length,
+  undo(): boolean {
+    return undoStep();
+  },
+  rebuild(): void {
+    manager.CreateItemList(useObjectStore.getState().objects, true);
+    manager.renderFrame();
+  },
+  render(): void {
+    manager.renderFrame();
+  },
+};
+
+(window as unknown as { cutLab: typeof lab }).cutLab = lab;
+document.title = 'cutlist ready';
