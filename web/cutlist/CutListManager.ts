@@ -34,6 +34,7 @@ import { PIXEL_RATIO_STEPS, pixelRatioStepForDevice, useSettingsStore } from '..
 import { commitPendingSnapshot, saveSnapshot } from '../state/snapshot';
 import { EditorViewport } from '../viewport/EditorViewport';
 import {
+  cutListGroupKey,
   cutListPartLabel,
   cutListPartName,
   cutListStandardSize,
@@ -399,9 +400,7 @@ export class CutListManager {
   private addBoardsAligned(objects: readonly SceneModel[], next: number, mode: PackingMode): number {
     const groups = new Map<string, SceneModel[]>();
     for (const object of objects) {
-      const key = new CutListParts(object);
-      const id = key.GetStandardID();
-      key.Dispose();
+      const id = cutListGroupKey(object);
       const group = groups.get(id);
       if (group) group.push(object);
       else groups.set(id, [object]);
