@@ -55,6 +55,7 @@ export default defineConfig({
         annotations: resolve(root, 'e2e/pages/annotations.html'),
         viewport: resolve(root, 'e2e/pages/viewport.html'),
         benchViewport: resolve(root, 'bench/viewport/page.html'),
+        pdf: resolve(root, 'e2e/pages/pdf.html'),
       },
     },
   },
