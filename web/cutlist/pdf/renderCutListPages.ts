@@ -1,6 +1,7 @@
 // The sheet's stock pieces rendered page by page into framed page images.
+import type {
+  Object3D} from 'three';
 import {
-  Object3D,
   OrthographicCamera,
   WebGLRenderTarget,
   WebGLRenderer,
