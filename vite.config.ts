@@ -56,6 +56,7 @@ export default defineConfig({
         viewport: resolve(root, 'e2e/pages/viewport.html'),
         benchViewport: resolve(root, 'bench/viewport/page.html'),
         pdf: resolve(root, 'e2e/pages/pdf.html'),
+        solids: resolve(root, 'e2e/pages/solids.html'),
       },
     },
   },
