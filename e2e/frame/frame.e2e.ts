@@ -153,3 +153,57 @@ describe('application frame', () => {
     expect(errors).toEqual([]);
   });
 });
+
+interface DropApi {
+  lumber(x: number, z: number): unknown;
+  setObjects(plains: unknown[]): string[];
+  projectText(): string;
+  dropFiles(files: File[]): void;
+  stores: {
+    useObjectStore: { getState(): { objects: unknown[] } };
+    useEditorStore: { getState(): { isDirty: boolean; setDirty(on: boolean): void } };
+    useDialogStore: {
+      getState(): { lastSavedPath: string | null; setLastSavedPath(p: string | null): void };
+    };
+  };
+}
+
+describe('dropping a design file on the viewport', () => {
+  const browser = useBrowser();
+
+  it('replaces an unsaved document without a question and binds it to no path; a broken file changes nothing', async () => {
+    const { page, errors } = await browser.open('/e2e/pages/viewport.html', fixedSettings());
+    await ready(page);
+    const before = await page.evaluate(async () => {
+      const t = (window as never as { viewportTest: DropApi }).viewportTest;
+      t.setObjects([t.lumber(0, 0), t.lumber(0.3, 0), t.lumber(0.6, 0)]);
+      const text = t.projectText();
+      t.setObjects([t.lumber(0, 0)]);
+      t.stores.useEditorStore.getState().setDirty(true);
+      t.stores.useDialogStore.getState().setLastSavedPath('/home/user/old.brenv4');
+      t.dropFiles([new File([text], 'shelf.brenv4', { type: 'application/json' })]);
+      for (let i = 0; i < 50 && t.stores.useObjectStore.getState().objects.length !== 3; i++)
+        await new Promise((r) => setTimeout(r, 100));
+      return {
+        text: text.slice(0, 80),
+        count: t.stores.useObjectStore.getState().objects.length,
+        dirty: t.stores.useEditorStore.getState().isDirty,
+        path: t.stores.useDialogStore.getState().lastSavedPath,
+      };
+    });
+    expect(before, errors.join("\n")).toMatchObject({ count: 3, dirty: false, path: null });
+    await expect.poll(() => page.getByText('Project loaded').count()).toBe(1);
+
+    const broken = await page.evaluate(async () => {
+      const t = (window as never as { viewportTest: DropApi }).viewportTest;
+      t.dropFiles([new File(['{ not json'], 'broken.brenv4')]);
+      await new Promise((r) => setTimeout(r, 300));
+      return t.stores.useObjectStore.getState().objects.length;
+    });
+    expect(broken).toBe(3);
+    await expect.poll(() => page.getByText('Failed to open the project').count()).toBe(1);
+    await saveScreenshot(page, 'frame-drop-notifications');
+    expect(errors.filter((e) => !e.includes('[Viewport] File open failed:'))).toEqual([]);
+    expect(errors.some((e) => e.includes('[Viewport] File open failed:'))).toBe(true);
+  });
+});

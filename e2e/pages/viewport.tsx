@@ -11,7 +11,9 @@ import {
   createScrew,
 } from '../../web/document/records';
 import type { ModelPlain } from '../../web/document/recordTypes';
+import { serializeCurrentProject } from '../../web/files/documentRecord';
 import { AppRoot } from '../../web/frame/AppRoot';
+import { useDialogStore } from '../../web/state/dialogStore';
 import { applyStoredTheme, useThemeStore } from '../../web/frame/theme/themeStore';
 import { registerInterfaceFont } from '../../web/frame/theme/interfaceFont';
 import { useAppModeStore } from '../../web/state/appModeStore';
@@ -59,7 +61,27 @@ function readPixel(x: number, y: number): [number, number, number] {
 const api = {
   THREE,
   EditorViewport,
-  stores: { useObjectStore, useEditorStore, useLayerStore, useSettingsStore, useAppModeStore, useThemeStore },
+  /** The current document as a design file's text. */
+  projectText(): string {
+    return serializeCurrentProject(useObjectStore.getState().objects).json;
+  },
+  /** Drops files on the viewport element as a user's drag and drop would. */
+  dropFiles(files: File[]): void {
+    const target = document.querySelector('[data-testid=viewport]')!;
+    const data = new DataTransfer();
+    for (const file of files) data.items.add(file);
+    target.dispatchEvent(new DragEvent('dragover', { dataTransfer: data, bubbles: true, cancelable: true }));
+    target.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  },
+  stores: {
+    useDialogStore,
+    useObjectStore,
+    useEditorStore,
+    useLayerStore,
+    useSettingsStore,
+    useAppModeStore,
+    useThemeStore,
+  },
   plainMakers,
   mountApp,
   unmountApp(): void {
