@@ -33,10 +33,12 @@ export function Icon({
   return (
     <svg
       viewBox="0 0 24 24"
-      width={dimension}
-      height={dimension}
       className={className}
+      // The size goes in the style: SVG's width and height attributes take no rem lengths,
+      // and WebKit reports every such icon as an error.
       style={{
+        width: dimension,
+        height: dimension,
         flexShrink: 0,
         ...(rotate ? { transform: `rotate(${rotate}deg)`, transformOrigin: 'center' } : null),
         ...style,

@@ -43,6 +43,9 @@ describe('Icon and Spinner', () => {
     const hidden = document.querySelectorAll('svg[aria-hidden="true"]');
     expect(hidden).toHaveLength(2);
     expect((hidden[0] as SVGElement).style.transform).toBe('rotate(90deg)');
+    // rem lengths are not valid SVG attributes, so the size travels in the style
+    expect((hidden[0] as SVGElement).style.width).toBe('1.5rem');
+    expect(hidden[0].hasAttribute('width')).toBe(false);
     expect(hidden[1].getAttribute('width')).toBe('20');
   });
 });
