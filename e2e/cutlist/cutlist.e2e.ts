@@ -101,10 +101,30 @@ describe('editing the cut-list sheet with the pointer', () => {
     expect(await lab(page, 'sizeOf', shelf)).toEqual([600, 12, 300]);
     expect(partsOf(await lab(page, 'list'))[shelf].w).toBe(600);
     expect(await lab(page, 'historyLength')).toBe(before + 1);
+    // Turned, it stands out across the sheet: reported as a shortage.
+    expect(await lab(page, 'shortage')).toEqual(['Short 293 mm']);
     await saveScreenshot(page, 'cutlist-sheet-rotated');
     expect(await lab(page, 'undo')).toBe(true);
     expect(await lab(page, 'sizeOf', shelf)).toEqual([300, 12, 600]);
     expect(errors).toEqual([]);
+  });
+
+  it('pans on horizontal and touch-pad wheel steps and zooms on mouse-wheel steps', async () => {
+    const { page, ids } = await openSheet([board('Side', 0.6, 0.9)], 'guillotine');
+    const at = await lab<Point>(page, 'partOnScreen', ids[0]);
+    await page.mouse.move(at.x, at.y);
+    const zoom = await lab<number>(page, 'zoom');
+    const [x0, z0] = await lab<number[]>(page, 'cameraAt');
+    await page.mouse.wheel(30, 0);
+    await page.mouse.wheel(0, 20);
+    await lab(page, 'render');
+    const [x1, z1] = await lab<number[]>(page, 'cameraAt');
+    expect(await lab(page, 'zoom')).toBe(zoom);
+    expect(x1 - x0).toBeCloseTo(30 / zoom, 6);
+    expect(z1 - z0).toBeCloseTo(20 / zoom, 6);
+    await page.mouse.wheel(0, 100);
+    await lab(page, 'render');
+    expect(await lab<number>(page, 'zoom')).toBeLessThan(zoom);
   });
 
   it('clears the selection on a click of at most 4 px on empty sheet, not on a 5 px one', async () => {

@@ -81,6 +81,11 @@ const lab = {
     throw new Error(`no part ${id}`);
   },
   zoom: () => manager.Camera.zoom,
+  cameraAt: () => [manager.Camera.position.x, manager.Camera.position.z],
+  shortage: () =>
+    manager.ItemList.filter((i): i is CutListBase => i instanceof CutListBase).map(
+      (b) => b.remainLabel()?.text ?? '',
+    ),
   dirty: () => useEditorStore.getState().isDirty,
   selected: () => manager.GetSelectedParts().map((p) => p.ID),
   editorSelection: () => useEditorStore.getState().selectedObjectIds,

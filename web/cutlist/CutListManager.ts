@@ -906,7 +906,10 @@ export class CutListManager {
       if (replaced) part.setObject(replaced);
     }
     this.leftPackBarsOf(parts);
-    for (const base of this.bases) base.UpdatePartsLocations();
+    for (const base of this.bases) {
+      base.UpdatePartsLocations();
+      base.recalcRemain();
+    }
     this.layoutDirty = true;
     this.pickStale = true;
     this.notify();
