@@ -8,6 +8,13 @@ import type { CutListOrientation, CutListPaperSize } from '../../web/cutlist/pdf
 import { renderCutListPages, type PageItem } from '../../web/cutlist/pdf/renderCutListPages';
 import { aggregatePaint, aggregateScrews, type TallyObject } from '../../web/cutlist/pdf/tallies';
 import type { Paint } from '../../web/materials/paints';
+import type { CutListBase } from '../../web/cutlist/CutListItems';
+import { CutListManager, headingSizeText } from '../../web/cutlist/CutListManager';
+import { summarizeItemList, type SummaryStock } from '../../web/cutlist/summary';
+import { defaultCutListOrientation } from '../../web/cutlist/pdf/pageGeometry';
+import type { ModelPatch } from '../../web/document/recordTypes';
+import { FontManager } from '../../web/geometry/drawing/FontManager';
+import { useObjectStore } from '../../web/state/objectStore';
 
 // A sheet laid out as the cut-list manager lays it: one turned group of items, a stock piece's
 // mesh spanning x 0..W and z 0..-L in its group, its parts as child groups.
@@ -171,7 +178,11 @@ async function makePdf(c: PdfCase): Promise<{ base64: string; pages: number; ima
 
 declare global {
   interface Window {
-    pdfPage: { makePdf: typeof makePdf; emptyPages: () => Promise<unknown> };
+    pdfPage: {
+      makePdf: typeof makePdf;
+      emptyPages: () => Promise<unknown>;
+      makeManagerPdf?: typeof makeManagerPdf;
+    };
   }
 }
 
@@ -180,3 +191,70 @@ window.pdfPage = {
   emptyPages: () =>
     renderCutListPages({ scene: new Scene(), itemList: [{ Type: 'TitleLine', Objects: new Group() }] }),
 };
+
+// The same document from the real cut-list manager: its scene, its item list, its summary.
+interface ManagerPart {
+  kind: 'lumber' | 'board';
+  name: string;
+  size: [number, number, number];
+  standard: [number, number, number];
+  unitPrice?: number;
+}
+
+async function makeManagerPdf(
+  parts: ManagerPart[],
+  orientation: CutListOrientation | null,
+  title: string,
+): Promise<{ base64: string; pages: number; orientation: CutListOrientation; groups: number }> {
+  setLanguage('ja');
+  await FontManager.getInstance().Load();
+  const store = useObjectStore.getState();
+  for (const spec of parts) {
+    const id = store.addObject(spec.kind)!;
+    const [x, y, z] = spec.size;
+    const [sx, sy, sz] = spec.standard;
+    store.updateObject(id, {
+      name: spec.name,
+      size: { x, y, z },
+      legacyStandardSize: { x: sx, y: sy, z: sz },
+      unitPrice: spec.unitPrice ?? 0,
+    } as ModelPatch);
+  }
+  const manager = CutListManager.getInstance();
+  manager.CreateItemList(useObjectStore.getState().objects);
+  const items = manager.ItemList;
+  const chosen = orientation ?? defaultCutListOrientation(items);
+  const summary = summarizeItemList(items, {
+    objectById: (id) => useObjectStore.getState().objects.find((o) => o.id === id),
+    sizeTextOf: (stock) => headingSizeText((stock as CutListBase).BaseObject),
+    cutUnitPrice: 50,
+    cutCountOverride: null,
+  });
+  const rendered = await renderCutListPages({
+    scene: manager.Scene,
+    itemList: items,
+    orientation: chosen,
+    paperSize: 'a4',
+    drawingTitle: title,
+  });
+  if (!rendered) throw new Error('no pages');
+  const doc = await composeCutListPdf({
+    imageDataUrls: rendered.images,
+    drawingTitle: title,
+    orientation: chosen,
+    paperSize: 'a4',
+    cutListSummary: summary,
+    lastPageBottomMm: rendered.lastPageBottomMm,
+  });
+  return {
+    base64: bytesToBase64(new Uint8Array(doc.output('arraybuffer'))),
+    pages: rendered.images.length,
+    orientation: chosen,
+    groups: summary.groups.length,
+  };
+}
+
+// The summary reads the manager's stock pieces through this shape; a renamed member fails here.
+export const stockShape = (base: CutListBase): SummaryStock => base;
+
+window.pdfPage.makeManagerPdf = makeManagerPdf;

@@ -102,3 +102,49 @@ describe('cut-list PDF written in the browser', () => {
     expect(await page.evaluate(() => window.pdfPage.emptyPages())).toBeNull();
   });
 });
+
+describe('cut-list PDF from the cut-list manager', () => {
+  const browser = useBrowser();
+
+  it.each([
+    ['short', 1.82, 'portrait'],
+    ['long', 3.6, 'landscape'],
+  ] as const)(
+    'renders the manager sheet of %s bars (%f m) in %s with the material table',
+    async (name, length, orientation) => {
+      const { page, errors } = await browser.open('/e2e/pages/pdf.html');
+      await page.waitForFunction(() => 'pdfPage' in window, null, { timeout: 30000 });
+      const parts = [
+        ...Array.from({ length: 5 }, () => ({
+          kind: 'lumber' as const,
+          name: '2×4材',
+          size: [0.038, 0.089, 0.6 + Math.random() * 0.5] as [number, number, number],
+          standard: [0.038, 0.089, length] as [number, number, number],
+          unitPrice: 698,
+        })),
+        {
+          kind: 'board' as const,
+          name: '針葉樹合板',
+          size: [0.4, 0.012, 0.9] as [number, number, number],
+          standard: [0.91, 0.012, 1.82] as [number, number, number],
+          unitPrice: 1980,
+        },
+      ];
+      const result = await page.evaluate(
+        ([input, title]) => window.pdfPage.makeManagerPdf!(input, null, title),
+        [parts, `棚 ${name}`] as const,
+      );
+      expect(result.orientation).toBe(orientation);
+      expect(result.groups).toBe(2);
+      mkdirSync(OUT, { recursive: true });
+      const path = resolve(OUT, `manager-${name}.pdf`);
+      writeFileSync(path, Buffer.from(result.base64, 'base64'));
+      poppler('pdftoppm', '-r', '60', '-png', path, resolve(OUT, `manager-${name}`));
+      const sizes = pageSizes(path);
+      expect(sizes[0]).toEqual(orientation === 'portrait' ? [595, 842] : [842, 595]);
+      expect(poppler('pdfinfo', path)).toMatch(new RegExp(`Title:\\s+棚 ${name}`));
+      expect(errors).toEqual([]);
+    },
+    120000,
+  );
+});

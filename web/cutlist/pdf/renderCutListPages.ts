@@ -1,13 +1,6 @@
 // The sheet's stock pieces rendered page by page into framed page images.
-import type {
-  Object3D} from 'three';
-import {
-  OrthographicCamera,
-  WebGLRenderTarget,
-  WebGLRenderer,
-  type Group,
-  type Scene,
-} from 'three';
+import type { Object3D } from 'three';
+import { OrthographicCamera, WebGLRenderTarget, WebGLRenderer, type Group, type Scene } from 'three';
 import {
   cutListDrawingTitle,
   cutListPageGeometry,
@@ -142,6 +135,23 @@ function pairClone(original: Object3D, clone: Object3D, map: Map<Object3D, Objec
   });
 }
 
+/**
+ * A deep copy of the scene for drawing only. The sheet's objects point back at their items in
+ * `userData`, which three.js would copy as JSON and fail on; the copy goes without it.
+ */
+function cloneWithoutUserData(scene: Scene): Scene {
+  const kept: [Object3D, Record<string, unknown>][] = [];
+  scene.traverse((o) => {
+    kept.push([o, o.userData]);
+    o.userData = {};
+  });
+  try {
+    return scene.clone(true);
+  } finally {
+    for (const [o, userData] of kept) o.userData = userData;
+  }
+}
+
 function context2d(canvas: HTMLCanvasElement): CanvasRenderingContext2D {
   const ctx = canvas.getContext('2d');
   if (!ctx) throw new Error('Canvas 2D context が取得できません');
@@ -173,7 +183,7 @@ export async function renderCutListPages(
   const layout = layoutCutListPages(itemList, g.drawWidthMm, g.drawHeightMm);
   await loadTableFonts();
 
-  const clone = scene.clone(true);
+  const clone = cloneWithoutUserData(scene);
   const twins = new Map<Object3D, Object3D>();
   pairClone(scene, clone, twins);
   clone.background = null;
