@@ -57,6 +57,7 @@ export default defineConfig({
         benchViewport: resolve(root, 'bench/viewport/page.html'),
         pdf: resolve(root, 'e2e/pages/pdf.html'),
         solids: resolve(root, 'e2e/pages/solids.html'),
+        files: resolve(root, 'e2e/pages/files.html'),
       },
     },
   },
