@@ -2,7 +2,7 @@
 import { useCutListSettingsStore } from '../cutlist/cutListSettingsStore';
 import { ROOT_LAYER_ID, createDefaultLayer } from '../document/layers';
 import { modelFromPlain } from '../document/modelFromPlain';
-import { writeTextFile } from '../host/fs';
+import { baseName, writeTextFile } from '../host/fs';
 import { usePaintStore } from '../materials/paintStore';
 import type { PaintCatalog } from '../materials/paints';
 import { useAnnotationTextSizeStore } from '../state/annotationTextSizeStore';
@@ -44,8 +44,6 @@ export const LEGACY_FILE_REFUSED =
   '旧バージョンのファイル (.brenv) はまだ読み込めません。このバージョンで保存した .brenv4 ファイルを開いてください。';
 
 const PROJECT_EXTENSION = '.brenv4';
-const lastComponent = (path: string): string =>
-  path.slice(Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
 const isProjectFileName = (name: string): boolean => name.toLowerCase().endsWith(PROJECT_EXTENSION);
 
 export function isLegacyContent(text: string, fileName: string): boolean {
@@ -106,7 +104,7 @@ export async function saveProject(
   const { json, thumbnail } = serializeCurrentProject(objects);
   await writeTextFile(path, json);
   useDialogStore.getState().setLastSavedPath(path);
-  useRecentFilesStore.getState().addRecentFile(path, lastComponent(path), thumbnail || undefined);
+  useRecentFilesStore.getState().addRecentFile(path, baseName(path), thumbnail || undefined);
   return path;
 }
 

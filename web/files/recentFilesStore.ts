@@ -1,5 +1,6 @@
 import { create } from 'zustand';
 import { subscribeWithSelector } from 'zustand/middleware';
+import { baseName } from '../host/fs';
 import { readStoredText, writeStoredText } from '../state/storage';
 
 export const RECENT_FILES_KEY = 'brenv4.recentFiles';
@@ -47,8 +48,6 @@ export function readRecentFiles(): RecentFileEntry[] {
   }
 }
 
-const lastComponent = (path: string): string => path.split(/[\\/]/).pop() ?? path;
-
 export const useRecentFilesStore = create<RecentFilesState>()(
   subscribeWithSelector((set, get) => {
     const write = (list: RecentFileEntry[]) => {
@@ -60,7 +59,7 @@ export const useRecentFilesStore = create<RecentFilesState>()(
       addRecentFile: (path, name, thumbnail) => {
         if (!path) return;
         const previous = get().list.find((e) => e.path === path);
-        const entry: RecentFileEntry = { path, name: name || lastComponent(path), openedAt: Date.now() };
+        const entry: RecentFileEntry = { path, name: name || baseName(path), openedAt: Date.now() };
         const kept = thumbnail === undefined ? previous?.thumbnail : thumbnail;
         if (kept) entry.thumbnail = kept;
         write([entry, ...get().list.filter((e) => e.path !== path)].slice(0, RECENT_FILES_LIMIT));
