@@ -45,6 +45,9 @@ export function useBrowser(): { open: (path?: string, init?: (ctx: BrowserContex
   async function open(path = '/', init?: (ctx: BrowserContext) => Promise<void>): Promise<PageSession> {
     if (!browser) throw new Error('browser not started');
     const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+    // Software WebGL on a busy two-core machine can take far longer than Playwright's 30 s default
+    // to bring up the whole page; the tests' own limits still apply.
+    context.setDefaultTimeout(90_000);
     contexts.push(context);
     if (init) await init(context);
     const page = await context.newPage();
