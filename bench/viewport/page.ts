@@ -19,7 +19,11 @@ function lumbers(count: number, seed: number): ModelPlain[] {
     const size = { x: 0.03 + rnd() * 0.06, y: 0.03 + rnd() * 0.06, z: 0.2 + rnd() * 0.6 };
     const x = ((i % side) / side - 0.5) * 4;
     const z = (Math.floor(i / side) / side - 0.5) * 4;
-    return createLumber({ size, position: { x, y: size.y / 2, z }, textureId: 1 + Math.floor(rnd() * 7) }) as ModelPlain;
+    return createLumber({
+      size,
+      position: { x, y: size.y / 2, z },
+      textureId: 1 + Math.floor(rnd() * 7),
+    }) as ModelPlain;
   });
 }
 
@@ -51,7 +55,10 @@ function bareScene(plains: ModelPlain[], host: HTMLElement, environment: THREE.T
   const fill = new THREE.DirectionalLight(0xffffff, 0.55);
   fill.position.set(0, 5, 5);
   scene.add(key, key.target, fill);
-  const catcher = new THREE.Mesh(new THREE.PlaneGeometry(20, 20).rotateX(-Math.PI / 2), new THREE.ShadowMaterial({ opacity: 0.3 }));
+  const catcher = new THREE.Mesh(
+    new THREE.PlaneGeometry(20, 20).rotateX(-Math.PI / 2),
+    new THREE.ShadowMaterial({ opacity: 0.3 }),
+  );
   catcher.receiveShadow = true;
   scene.add(catcher);
   const meshes = plains.map((p) => modelFromPlain(p)!.createMesh());
@@ -85,8 +92,24 @@ const quantile = (xs: number[], q: number): number => {
 interface Point {
   count: number;
   rounds: number;
-  ours: { median: number; p90: number; calls: number; triangles: number; programs: number; geometries: number; textures: number };
-  bare: { median: number; p90: number; calls: number; triangles: number; programs: number; geometries: number; textures: number };
+  ours: {
+    median: number;
+    p90: number;
+    calls: number;
+    triangles: number;
+    programs: number;
+    geometries: number;
+    textures: number;
+  };
+  bare: {
+    median: number;
+    p90: number;
+    calls: number;
+    triangles: number;
+    programs: number;
+    geometries: number;
+    textures: number;
+  };
   ratioMedian: number;
   ratioP90: number;
 }

@@ -19,13 +19,17 @@ try {
   page.on('pageerror', (error) => console.error('page error:', error));
   await page.goto(`${server.url}/bench/viewport/page.html`);
   await page.waitForFunction(() => 'runViewportBench' in window);
-  const points = await page.evaluate(
-    ([s, r, f]) => window.runViewportBench(s, r, f),
-    [sizes, rounds, frames],
+  console.log(
+    `viewport frame (ms; ${rounds} interleaved rounds x ${frames} forced frames = ${rounds * frames} a side per size; 800x600; software WebGL)`,
   );
-  console.log(`viewport frame (ms; ${rounds} interleaved rounds x ${frames} forced frames = ${rounds * frames} a side per size; 800x600; software WebGL)`);
-  console.log('lumbers  ours med/p90        bare med/p90        ratio med  ratio p90  calls ours/bare  triangles ours/bare  programs  geometries  textures');
-  for (const p of points) {
+  console.log(
+    'lumbers  ours med/p90        bare med/p90        ratio med  ratio p90  calls ours/bare  triangles ours/bare  programs  geometries  textures',
+  );
+  for (const size of sizes) {
+    const [p] = await page.evaluate(
+      ([s, r, f]) => window.runViewportBench(s, r, f),
+      [[size], rounds, frames],
+    );
     const cell = (a, b) => `${a.toFixed(2)} / ${b.toFixed(2)}`.padEnd(20);
     console.log(
       `${String(p.count).padEnd(9)}${cell(p.ours.median, p.ours.p90)}${cell(p.bare.median, p.bare.p90)}` +
