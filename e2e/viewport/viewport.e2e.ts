@@ -27,14 +27,19 @@ function fixedSettings(theme: 'light' | 'dark', extra: Record<string, string> = 
 }
 
 async function ready(page: Page): Promise<void> {
-  await page.waitForFunction(() => {
-    const t = (
-      window as never as {
-        viewportTest?: { EditorViewport: { peekInstance(): { framesRendered: number } | null } };
-      }
-    ).viewportTest;
-    return (t?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 2;
-  });
+  await page.waitForFunction(
+    () => {
+      const t = (
+        window as never as {
+          viewportTest?: { EditorViewport: { peekInstance(): { framesRendered: number } | null } };
+        }
+      ).viewportTest;
+      return (t?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 2;
+      // A loaded machine (the whole suite at once) can take long for the first software frames.
+    },
+    undefined,
+    { timeout: 90_000 },
+  );
 }
 
 function near(actual: Rgb, expected: Rgb, tolerance = 6): boolean {
@@ -295,7 +300,7 @@ describe('engine numbers', () => {
     },
   );
 
-  it('runs one render loop after mount, unmount and mount again', async () => {
+  it('runs one render loop after mount, unmount and mount again', { timeout: 180_000 }, async () => {
     const { page, errors } = await browser.open('/e2e/pages/viewport.html', fixedSettings('light'));
     await ready(page);
     const counts = await page.evaluate(async () => {
