@@ -80,7 +80,7 @@ export function LeftPanelTabs() {
               className={`flex items-center gap-1 px-2 h-8 text-[13px] cursor-pointer ${tabClass(def)}`}
               onClick={() => onTab(def.tab)}
             >
-              <Icon path={def.icon} size="1.25rem" />
+              <Icon path={def.icon} size="17.5px" />
               <span>{t(def.label)}</span>
               {!def.emphasised && (
                 <span
