@@ -2,6 +2,8 @@ import * as THREE from 'three';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 import { RoomEnvironment } from 'three/examples/jsm/environments/RoomEnvironment.js';
 import { CSS2DRenderer } from 'three/examples/jsm/renderers/CSS2DRenderer.js';
+import { FontManager } from '../geometry/drawing/FontManager';
+import { findExtrudeTextFallbacks, rebuildExtrudeTextFallbacksOnFont } from '../geometry/meshes/extrudeMesh';
 import { PartsLabelManager } from '../geometry/partsLabels';
 import { setTextureAnisotropy } from '../geometry/textures';
 import { i18n } from '../i18n';
@@ -475,6 +477,10 @@ export class EditorViewport {
         },
       ),
     );
+    // 3D texts made before the Japanese font arrived are boxes; draw them as text once it is here.
+    const rebuild = (id: string) => this.rebuildMesh(id);
+    subs.push(rebuildExtrudeTextFallbacksOnFont(() => this._registry.meshes(), rebuild));
+    if (FontManager.getInstance().FontJP) findExtrudeTextFallbacks(this._registry.meshes()).forEach(rebuild);
   }
 
   private removeEventListeners(): void {

@@ -2,7 +2,7 @@
 import type * as THREE from 'three';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { modelFromPlain } from '../document/modelFromPlain';
-import { createBoard, createLumber } from '../document/records';
+import { createBoard, createLumber, createSteelProfile } from '../document/records';
 import { useEditorStore, type DrawMode } from '../state/editorStore';
 import { useLayerStore } from '../state/layerStore';
 import { useObjectStore } from '../state/objectStore';
@@ -149,6 +149,26 @@ describe('draw modes', () => {
       expect(line.renderOrder).toBe(xray ? 10 : 0);
       expect(faceMaterials(line).every((m) => m.depthTest === !xray)).toBe(true);
     }
+  });
+
+  it.each<[DrawMode, boolean]>([
+    ['faceAndEdge', false],
+    ['faceOnly', false],
+    ['edgeOnly', true],
+  ])('%s: a steel profile draws its own crease edges only while its faces are hidden (%s)', (mode, shown) => {
+    // A new mesh takes the store's current mode.
+    useEditorStore.getState().setDrawMode(mode);
+    const profile = modelFromPlain(createSteelProfile())!;
+    viewport().addMesh(profile.id, profile.createMesh(), profile);
+    const id = profile.id;
+    const faceless: THREE.Object3D[] = [];
+    viewport()
+      .getMesh(id)!
+      .traverse((node) => {
+        if (node.userData.isFacelessEdge) faceless.push(node);
+      });
+    expect(faceless.length).toBeGreaterThan(0);
+    expect(faceless.every((line) => line.visible === shown)).toBe(true);
   });
 
   it('a reference part shows only its edges whatever the mode, and a new mesh takes the current mode', () => {

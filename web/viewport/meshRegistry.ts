@@ -2,6 +2,7 @@ import type * as THREE from 'three';
 import type { Layer } from '../document/layers';
 import type { Rgb } from '../document/recordTypes';
 import { disposeObjectMesh } from '../geometry/meshes/disposeMesh';
+import { syncFacelessEdges } from '../geometry/meshes/common';
 import type { DrawMode } from '../state/editorStore';
 import { useEditorStore } from '../state/editorStore';
 import { isEffectivelyVisible, useLayerStore } from '../state/layerStore';
@@ -92,6 +93,9 @@ function applyOutlinedDrawMode(mesh: THREE.Object3D, flags: DrawFlags): void {
     : [mesh];
   for (const holder of faceHolders)
     for (const material of materialsOf(holder)) material.visible = flags.faces;
+  // Profiles and wire mesh outline only their box; with the faces hidden they would vanish, so
+  // their own crease edges stand in.
+  if (container) syncFacelessEdges(mesh, flags.faces);
   const lineParents = container ? [mesh, ...faceHolders] : [mesh];
   for (const parent of lineParents) {
     for (const child of parent.children) {
