@@ -2,6 +2,7 @@
 import { readFileSync } from 'node:fs';
 import { FontLoader } from 'three/addons/loaders/FontLoader.js';
 import { it } from 'vitest';
+import { median, time } from '../stats';
 import { CutListBase, CutListParts } from '../../web/cutlist/CutListItems';
 import { CutListManager } from '../../web/cutlist/CutListManager';
 import { useCutListSettingsStore, type PackingMode } from '../../web/cutlist/cutListSettingsStore';
@@ -21,17 +22,6 @@ const SIZES = [100, 500, 1000];
 const MODES: PackingMode[] = ['guillotine', 'shelf', 'adjacent'];
 const KERF = 0.003;
 
-const median = (values: number[]): number => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-};
-
-function time(run: () => void): number {
-  const start = performance.now();
-  run();
-  return performance.now() - start;
-}
 
 function loadFonts(): void {
   const loader = new FontLoader();

@@ -1,5 +1,6 @@
 // Figures of the design file's data path on a large design; prints them, asserts no time.
 import { it } from 'vitest';
+import { median, time } from '../stats';
 import { modelFromPlain } from '../../web/document/modelFromPlain';
 import type { ModelPlain } from '../../web/document/recordTypes';
 import { createPicture, createPolygonObject } from '../../web/document/records';
@@ -15,17 +16,6 @@ import { makeWorkload } from '../history/workload';
 const OBJECTS = 5000;
 const ROUNDS = 7;
 
-const median = (values: number[]): number => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-};
-
-function time(run: () => void): number {
-  const start = performance.now();
-  run();
-  return performance.now() - start;
-}
 
 /** Mostly stock parts, with some imported models (twenty shapes) and pictures (five images). */
 function workload(): ModelPlain[] {

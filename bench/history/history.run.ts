@@ -1,5 +1,6 @@
 // Figures of the undo history on a large document; prints them, asserts no time.
 import { it } from 'vitest';
+import { median, time } from '../stats';
 import { EditorViewport } from '../../web/viewport/EditorViewport';
 import { useHistoryStore } from '../../web/state/historyStore';
 import { useObjectStore } from '../../web/state/objectStore';
@@ -10,17 +11,6 @@ const OBJECTS = 5000;
 const ROUNDS = 9;
 const STEPS_FOR_MEMORY = 100;
 
-const median = (values: number[]): number => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-};
-
-function time(run: () => void): number {
-  const start = performance.now();
-  run();
-  return performance.now() - start;
-}
 
 function heapMb(): number {
   const gc = (globalThis as { gc?: () => void }).gc;
