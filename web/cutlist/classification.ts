@@ -240,7 +240,3 @@ export function partWeightGrams(object: SceneModel): number | undefined {
 export function isOneDimensionalPart(object: SceneModel): boolean {
   return ONE_DIMENSIONAL_LABELS.has(cutListPartLabel(object));
 }
-
-export function isOneDimensionalLabel(label: CutListPartLabel): boolean {
-  return ONE_DIMENSIONAL_LABELS.has(label);
-}

@@ -27,7 +27,7 @@ export interface CutListSettingsState {
 
 const clamp = (v: number, lo: number, hi: number) => Math.min(hi, Math.max(lo, v));
 
-export function normalizeCutWidthMm(value: unknown): number {
+function normalizeCutWidthMm(value: unknown): number {
   const n = typeof value === 'number' && Number.isFinite(value) ? value : DEFAULT_CUT_WIDTH_MM;
   return clamp(Math.round(n), 0, 20);
 }
