@@ -45,9 +45,22 @@ import {
 import { cutListDiagramMesh } from './cutListDiagramMesh';
 import { CutListBase, CutListParts, CutListTitle, type CutListItemEntry } from './CutListItems';
 import { ACCEPT_TOLERANCE } from './cutListMeasures';
+import { CutListSheetSession, restoreLayouts } from './cutListPersistence';
 import { useCutListSettingsStore, type PackingMode } from './cutListSettingsStore';
 import { packGuillotine, packShelf } from './packers';
 import { stableSort } from './stableSort';
+import {
+  baseOverrideLengths,
+  legacyOverrideLengths,
+  serializeBaseOverrides,
+  serializeLayouts,
+  summarizeItemList,
+  type CutListBaseOverride,
+  type CutListLayout,
+  type CutListSummary,
+  type LegacyBaseOverride,
+} from './summary';
+import { CutListPendingState } from './summaryState';
 
 export const CLICK_THRESHOLD_PX = 4;
 export type PartsOperation = 'reverseTB' | 'reverseLR' | 'rotate90';
@@ -149,6 +162,7 @@ export class CutListManager {
   private readonly touches = new Set<number>();
   private detach: (() => void)[] = [];
   private readonly raycaster = new Raycaster();
+  private readonly persistence = new CutListPendingState(() => this.notify());
 
   private constructor() {
     this.scene.background = new Color(0xf2f2f2);
@@ -363,6 +377,29 @@ export class CutListManager {
     for (const base of this.bases) base.Repack();
     this.Update();
     if (!keepCamera) this.AdjustCameraPosition();
+    this.persistence.markBuilt();
+  }
+
+  RestoreItemList(
+    objects: readonly SceneModel[],
+    layouts: readonly CutListLayout[],
+    keepCamera = false,
+  ): void {
+    this.clearItems();
+    restoreLayouts(
+      {
+        bases: () => this.bases,
+        newBase: (object, next) => this.newBase(object, next),
+        insertBase: (base) => this.insertBase(base),
+        AddCutListParts: (object, next, fit) => this.AddCutListParts(object, next, fit),
+      },
+      GetSortedModels(objects),
+      layouts,
+    );
+    this.CreateTitlelineObject();
+    this.Update();
+    if (!keepCamera) this.AdjustCameraPosition();
+    this.persistence.markBuilt();
   }
 
   private kerf(): number {
@@ -919,6 +956,79 @@ export class CutListManager {
     base.SetCustomBaseLength(mm);
     this.Update();
     markDocumentChanged();
+  }
+
+  // Summary and persistence ------------------------------------------------------------------
+
+  Summarize(): CutListSummary {
+    const objects = useObjectStore.getState().objects;
+    return summarizeItemList(this.items, {
+      objectById: (id) => objects.find((o) => o.id === id),
+      sizeTextOf: (stock) => headingSizeText(stock.BaseObject),
+      cutUnitPrice: useCutListSettingsStore.getState().cutUnitPrice,
+      cutCountOverride: this.persistence.CutCountOverride,
+    });
+  }
+
+  get CutCountOverride(): number | null {
+    return this.persistence.CutCountOverride;
+  }
+  SetCutCountOverride(n: number | null | undefined): void {
+    this.persistence.SetCutCountOverride(n);
+  }
+  RestoreCutCountOverride(n: number | null | undefined): void {
+    this.persistence.RestoreCutCountOverride(n);
+  }
+
+  /** The sheet's layout; before the open document's sheet is built, the layout it was opened with. */
+  SerializeLayouts(): CutListLayout[] {
+    return this.persistence.layoutsToSave(() => serializeLayouts(this.items));
+  }
+  SerializeBaseOverrides(): CutListBaseOverride[] {
+    return this.persistence.baseOverridesToSave(() => serializeBaseOverrides(this.items));
+  }
+
+  SetPendingLayouts(list: CutListLayout[] | null | undefined): void {
+    this.persistence.SetPendingLayouts(list);
+  }
+  ConsumePendingLayouts(): CutListLayout[] | null {
+    return this.persistence.ConsumePendingLayouts();
+  }
+  SetPendingBaseOverrides(list: CutListBaseOverride[] | null | undefined): void {
+    this.persistence.SetPendingBaseOverrides(list);
+  }
+  ConsumePendingBaseOverrides(): CutListBaseOverride[] | null {
+    return this.persistence.ConsumePendingBaseOverrides();
+  }
+  SetPendingLegacyBaseOverrides(list: LegacyBaseOverride[] | null | undefined): void {
+    this.persistence.SetPendingLegacyBaseOverrides(list);
+  }
+  ConsumePendingLegacyBaseOverrides(): LegacyBaseOverride[] | null {
+    return this.persistence.ConsumePendingLegacyBaseOverrides();
+  }
+
+  /** A document was applied (or started, with no data): its cut-list data wait for the sheet. */
+  ApplyDocumentCutList(data: Parameters<CutListPendingState['applyDocument']>[0]): void {
+    this.persistence.applyDocument(data);
+  }
+
+  /** Custom lengths by standard and ordinal; not a change of the document. */
+  ApplyBaseOverrides(list: readonly CutListBaseOverride[] | null | undefined): void {
+    if (!list?.length) return;
+    for (const { stock, customLengthMm } of baseOverrideLengths(this.bases, list))
+      stock.SetCustomBaseLength(customLengthMm);
+    this.Update();
+  }
+  ApplyLegacyBaseOverrides(list: readonly LegacyBaseOverride[] | null | undefined): void {
+    if (!list?.length) return;
+    for (const { stock, customLengthMm } of legacyOverrideLengths(this.bases, list))
+      stock.SetCustomBaseLength(customLengthMm);
+    this.Update();
+  }
+
+  /** The sheet view's showing: it builds the sheet once the fonts are ready and hands it back on close. */
+  OpenSheetSession(): CutListSheetSession {
+    return new CutListSheetSession(this, this.persistence);
   }
 
   /** Frees the whole list (for tests and a new document). */

@@ -204,11 +204,12 @@ export function partSpecificGravity(object: SceneModel): number | undefined {
  * The material volume of a part in cubic metres. Round stock and pipes count their cross
  * section, steel profiles their outline, so a pipe does not weigh as a solid bar; other kinds
  * count their bounding box. The summary, the property panel and the standard editor use this
- * one function, so no two screens show two weights for one part.
+ * one function, so no two screens show two weights for one part. A stock piece passes its own
+ * standard cross section and length as `size`.
  */
-export function partVolumeM3(object: SceneModel): number {
+export function partVolumeM3(object: SceneModel, size: Vec3 = object.size): number {
   const o = asStock(object);
-  const { x, y, z } = o.size;
+  const { x, y, z } = size;
   switch (o.type) {
     case 'cylinder':
     case 'roundBoard':

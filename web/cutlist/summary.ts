@@ -2,7 +2,7 @@
 // the layout as the design file keeps it. Money fields named "Yen" hold amounts in the active
 // region's currency, whatever their name.
 import type { SceneModel } from '../document/SceneModel';
-import { cutListPartName, partSpecificGravity, partUnitPrice } from './classification';
+import { cutListPartName, partSpecificGravity, partUnitPrice, partVolumeM3 } from './classification';
 
 export interface CutListSummaryGroup {
   standardId: string;
@@ -121,7 +121,8 @@ export function summarizeItemList(
       group.subtotalYen = (group.subtotalYen ?? 0) + group.unitPriceYen * (length / stock.StandardBaseLength);
     if (tally.specificGravity !== null) {
       const { x, y } = stock.StandardSize;
-      group.weightKg = (group.weightKg ?? 0) + (tally.specificGravity * (x * y * length * 1_000_000)) / 1000;
+      const volume = partVolumeM3(stock.BaseObject, { x, y, z: length });
+      group.weightKg = (group.weightKg ?? 0) + (tally.specificGravity * volume * 1_000_000) / 1000;
     }
   }
   const groups = [...tallies.values()].map((t) => ({

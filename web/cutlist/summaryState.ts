@@ -15,6 +15,8 @@ export class CutListPendingState {
   private cutCountOverride: number | null = null;
   /** The sheet was built from the current document; until then the pending data are its layout. */
   private built = false;
+  /** Counts the documents applied, so a view built for an earlier one hands nothing back. */
+  private generation = 0;
 
   constructor(private readonly notify: () => void) {}
 
@@ -68,6 +70,7 @@ export class CutListPendingState {
     cutCountOverride?: number | null;
   }): void {
     this.built = false;
+    this.generation += 1;
     this.SetPendingLayouts(data.layouts);
     this.SetPendingBaseOverrides(data.baseOverrides);
     this.SetPendingLegacyBaseOverrides(data.legacyBaseOverrides);
@@ -76,6 +79,10 @@ export class CutListPendingState {
 
   newDocument(): void {
     this.applyDocument({});
+  }
+
+  get DocumentGeneration(): number {
+    return this.generation;
   }
 
   /** The sheet was built from the current document (after `CreateItemList` or `RestoreItemList`). */
