@@ -127,7 +127,7 @@ export class CutListSheetSession {
       this.state.SetPendingLegacyBaseOverrides(legacy);
       return false;
     }
-    if (layouts) this.manager.RestoreItemList(objects, layouts, keepCamera);
+    if (layouts?.length) this.manager.RestoreItemList(objects, layouts, keepCamera);
     else this.manager.CreateItemList(objects, keepCamera);
     if (baseOverrides?.length) this.manager.ApplyBaseOverrides(baseOverrides);
     if (legacy?.length) this.manager.ApplyLegacyBaseOverrides(legacy);

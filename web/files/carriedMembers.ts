@@ -1,34 +1,15 @@
 // Parts of an open document whose editors are not part of this program yet (movable groups,
-// slides, the cut-list layout). They are kept as the file had them, so opening and saving a
-// design never loses them.
-import type {
-  CutListBaseOverride,
-  CutListLayout,
-  MovableGroupRecord,
-  ProjectCamera,
-  SnapRecord,
-} from './projectFile';
+// slides). They are kept as the file had them, so opening and saving a design never loses them.
+import type { MovableGroupRecord, ProjectCamera, SnapRecord } from './projectFile';
 
 export interface CarriedMembers {
   movableGroups: MovableGroupRecord[];
   snaps: SnapRecord[];
-  layouts: CutListLayout[];
-  baseOverrides: CutListBaseOverride[] | null;
-  legacyBaseOverrides: CutListBaseOverride[] | null;
-  cutCountOverride: number | null;
   /** The camera of the open file, for a save where no viewport camera exists. */
   camera: ProjectCamera | null;
 }
 
-const empty = (): CarriedMembers => ({
-  movableGroups: [],
-  snaps: [],
-  layouts: [],
-  baseOverrides: null,
-  legacyBaseOverrides: null,
-  cutCountOverride: null,
-  camera: null,
-});
+const empty = (): CarriedMembers => ({ movableGroups: [], snaps: [], camera: null });
 
 let carried: CarriedMembers = empty();
 

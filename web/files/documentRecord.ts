@@ -1,4 +1,5 @@
 // The open document as a design record: gathered from every store, with the view and thumbnail.
+import { CutListManager } from '../cutlist/CutListManager';
 import { useCutListSettingsStore } from '../cutlist/cutListSettingsStore';
 import { ROOT_LAYER_ID } from '../document/layers';
 import type { ModelPlain } from '../document/recordTypes';
@@ -28,6 +29,7 @@ export function assembleProjectDocument(
 ): ProjectDocument {
   const carried = carriedMembers();
   const cutListSettings = useCutListSettingsStore.getState();
+  const cutList = CutListManager.getInstance();
   const snapshot = usePaintStore.getState().snapshot;
   return buildProjectDocument({
     objects: objects.map((o) => o.toPlain()),
@@ -38,9 +40,9 @@ export function assembleProjectDocument(
     cutList: {
       cutWidthMm: cutListSettings.cutWidthMm,
       packingMode: cutListSettings.packingMode,
-      layouts: carried.layouts,
-      baseOverrides: carried.baseOverrides,
-      cutCountOverride: carried.cutCountOverride,
+      layouts: cutList.SerializeLayouts(),
+      baseOverrides: cutList.SerializeBaseOverrides(),
+      cutCountOverride: cutList.CutCountOverride,
     },
     paint:
       snapshot.paints.length > 0 ? { snapshot: snapshot as unknown as ProjectPaint['snapshot'] } : undefined,

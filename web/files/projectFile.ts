@@ -1,4 +1,5 @@
 // The design file: the record it holds, the writer that builds it and the reader that checks it.
+import type { CutListBaseOverride, CutListLayout } from '../cutlist/summary';
 import type { Layer } from '../document/layers';
 import type { ModelPlain, PicturePlain, PolygonPlain, Quat, Vec3 } from '../document/recordTypes';
 
@@ -21,20 +22,7 @@ export type SnapRecord = Record<string, unknown> & {
   camera: ProjectCamera & Record<string, unknown>;
 };
 
-export interface CutListLayout {
-  baseId: number;
-  partsId: string;
-  x: number;
-  z: number;
-  reverseTB?: true;
-  reverseLR?: true;
-}
-
-export interface CutListBaseOverride {
-  standardKey: string;
-  baseId: number;
-  customLengthMm: number;
-}
+export type { CutListBaseOverride, CutListLayout };
 
 export type ProjectPackingMode = 'guillotine' | 'shelf' | 'adjacent';
 

@@ -1,6 +1,9 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { CutListBase } from '../cutlist/CutListItems';
+import { CutListManager } from '../cutlist/CutListManager';
 import { useCutListSettingsStore } from '../cutlist/cutListSettingsStore';
+import { createBoard } from '../document/records';
 import { i18n } from '../i18n/index';
 import { FakeHost } from '../host/fakeHost';
 import { usePaintStore } from '../materials/paintStore';
@@ -68,6 +71,11 @@ function allStores(): string {
     textSize: plain(useAnnotationTextSizeStore.getState()),
     recent: plain(useRecentFilesStore.getState()),
     carried: carriedMembers(),
+    cutListLayout: {
+      layouts: CutListManager.getInstance().SerializeLayouts(),
+      baseOverrides: CutListManager.getInstance().SerializeBaseOverrides(),
+      cutCountOverride: CutListManager.getInstance().CutCountOverride,
+    },
   });
 }
 
@@ -313,12 +321,14 @@ describe('newDocument', () => {
     expect(useLayerStore.getState().layers).toHaveLength(1);
     expect(usePaintStore.getState().snapshot.paints).toEqual([]);
     expect(useAnnotationTextSizeStore.getState().textSize).toBe('medium');
-    expect(carriedMembers()).toMatchObject({
-      movableGroups: [],
-      snaps: [],
-      layouts: [],
-      cutCountOverride: null,
-    });
+    expect(carriedMembers()).toMatchObject({ movableGroups: [], snaps: [] });
+    const cutList = CutListManager.getInstance();
+    expect([cutList.SerializeLayouts(), cutList.SerializeBaseOverrides(), cutList.CutCountOverride]).toEqual([
+      [],
+      [],
+      null,
+    ]);
+    expect(cutList.ConsumePendingLayouts()).toBeNull();
     expect(useCutListSettingsStore.getState()).toMatchObject({ cutWidthMm: 2, packingMode: 'shelf' });
   });
 });
@@ -374,5 +384,91 @@ describe('recent files', () => {
   ])('reads a stored list that is %s', (_label, stored, expected) => {
     localStorage.setItem(RECENT_FILES_KEY, stored);
     expect(readRecentFiles()).toEqual(expected);
+  });
+});
+
+describe('the cut-list layout in the design file', () => {
+  const SHEET = { x: 0.91, y: 0.012, z: 1.82 };
+  const board = (n: number, x: number, z: number) =>
+    createBoard({
+      id: `00000000-0000-4000-8000-00000000010${n}`,
+      name: 'ply',
+      size: { ...SHEET, x, z },
+      legacyStandardSize: SHEET,
+    });
+  const design = (cutList: object) =>
+    JSON.stringify({ version: 1, objects: [board(1, 0.6, 0.9), board(2, 0.3, 0.6)], cutList });
+  const savedCutList = {
+    cutWidthMm: 4,
+    packingMode: 'guillotine',
+    layouts: [
+      { baseId: 0, partsId: board(1, 0, 0).id, x: 0.1, z: 0.2, reverseTB: true },
+      { baseId: 1, partsId: board(2, 0, 0).id, x: 0.5, z: 1.1 },
+    ],
+    baseOverrides: [{ standardKey: 'ply,Board,0.910000,0.012000,1.820000', baseId: 1, customLengthMm: 1500 }],
+    cutCountOverride: 6,
+  };
+  const manager = CutListManager.getInstance();
+  const open = async (path: string) => applyLoadedProject((await loadProjectFromPath(path))!);
+  const save = async (path: string) => {
+    useDialogStore.getState().setLastSavedPath(path);
+    await saveProject(objects());
+    return decode(host.files.get(path));
+  };
+  const placements = () =>
+    manager.ItemList.filter((i): i is CutListBase => i instanceof CutListBase).flatMap((s, i) =>
+      s.PartsList.map((p) => [p.ID, i, p.RelativeLocation.x, p.RelativeLocation.y, p.ReverseTB]),
+    );
+
+  afterEach(() => manager.Reset());
+
+  it('writes the cut list back byte for byte when the sheet was not shown, even after another sheet', async () => {
+    host.files.set('/d/other.brenv4', encode(design({ cutWidthMm: 3, layouts: [] })));
+    await open('/d/other.brenv4');
+    const earlier = manager.OpenSheetSession();
+    earlier.build(objects());
+    const text = stringifyProjectDocument(readProjectContent(design(savedCutList), 'a.brenv4').project);
+    host.files.set('/d/a.brenv4', encode(text));
+    await open('/d/a.brenv4');
+    // The view of the earlier document closes because this one was loaded: it hands nothing back.
+    earlier.close();
+    expect(useEditorStore.getState().isDirty).toBe(false);
+    expect(manager.CutCountOverride).toBe(6);
+    const written = await save('/d/b.brenv4');
+    // The member is the file's last: the text from its name on is the member itself.
+    const member = (t: string) => t.slice(t.indexOf('"cutList":'));
+    expect(member(written)).toBe(member(text));
+    expect(JSON.parse(written).cutList).toEqual(savedCutList);
+  });
+
+  it('restores an edited layout after close, save and reopen; a new document forgets it', async () => {
+    host.files.set('/d/a.brenv4', encode(design(savedCutList)));
+    await open('/d/a.brenv4');
+    const session = manager.OpenSheetSession();
+    session.build(objects());
+    const restored = placements();
+    expect(restored.map((p) => p.slice(1))).toEqual([
+      [0, 0.1, 0.2, true],
+      [1, 0.5, 1.1, false],
+    ]);
+    const stock = manager.ItemList.filter((i): i is CutListBase => i instanceof CutListBase)[1];
+    expect(stock.CustomBaseLengthMm).toBe(1500);
+    stock.PartsList[0].RelativeLocation.set(0.25, 0.75);
+    session.close();
+    const written = await save('/d/a.brenv4');
+    expect(JSON.parse(written).cutList.layouts[1]).toMatchObject({ x: 0.25, z: 0.75 });
+
+    manager.Reset();
+    newDocument();
+    expect(JSON.parse(await save('/d/new.brenv4')).cutList).toEqual({
+      cutWidthMm: 4,
+      packingMode: 'guillotine',
+      layouts: [],
+    });
+
+    await open('/d/a.brenv4');
+    manager.OpenSheetSession().build(objects());
+    expect(placements()).toEqual([restored[0], [restored[1][0], 1, 0.25, 0.75, false]]);
+    expect(JSON.parse(await save('/d/again.brenv4')).cutList).toEqual(JSON.parse(written).cutList);
   });
 });

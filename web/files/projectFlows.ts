@@ -1,5 +1,7 @@
 // Saving, opening and starting documents, and putting a read design into every store.
+import { CutListManager } from '../cutlist/CutListManager';
 import { useCutListSettingsStore } from '../cutlist/cutListSettingsStore';
+import type { LegacyBaseOverride } from '../cutlist/summary';
 import { ROOT_LAYER_ID, createDefaultLayer } from '../document/layers';
 import { modelFromPlain } from '../document/modelFromPlain';
 import { baseName, writeTextFile } from '../host/fs';
@@ -25,19 +27,14 @@ import {
 } from './documentRecord';
 import { openProjectDialog, readProjectByPath, saveProjectDialog } from './fileDialogs';
 import { isDesktopShell } from './platform';
-import {
-  badObjectText,
-  parseProjectText,
-  type CutListBaseOverride,
-  type ProjectDocument,
-} from './projectFile';
+import { badObjectText, parseProjectText, type ProjectDocument } from './projectFile';
 import { useRecentFilesStore } from './recentFilesStore';
 import { cameraGoHome, restoreProjectCamera } from './viewportCamera';
 
 export interface LoadedProject {
   project: ProjectDocument;
   rootName?: string;
-  legacyBaseOverrides?: CutListBaseOverride[];
+  legacyBaseOverrides?: LegacyBaseOverride[];
 }
 
 export const LEGACY_FILE_REFUSED =
@@ -155,6 +152,7 @@ export function newDocument(): void {
   leaveToDesign();
   useObjectStore.getState().clearAll();
   clearCarriedMembers();
+  CutListManager.getInstance().ApplyDocumentCutList({});
   usePaintStore.getState().clearSnapshot();
   useAnnotationTextSizeStore.getState().setTextSize('medium');
   useDialogStore.getState().setLastSavedPath(null);
@@ -173,21 +171,23 @@ export function applyLoadedProject(loaded: LoadedProject): void {
     : layers;
   useLayerStore.getState().restoreLayers(named);
 
+  setCarriedMembers({
+    movableGroups: project.movableGroups ?? [],
+    snaps: project.snaps ?? [],
+    camera: project.camera,
+  });
+
   const cutList = project.cutList;
   if (cutList) {
     const settings = useCutListSettingsStore.getState();
     settings.setCutWidthMm(cutList.cutWidthMm);
     settings.setPackingMode(cutList.packingMode ?? 'adjacent');
   }
-  setCarriedMembers({
-    movableGroups: project.movableGroups ?? [],
-    snaps: project.snaps ?? [],
-    layouts: cutList?.layouts ?? [],
+  CutListManager.getInstance().ApplyDocumentCutList({
+    layouts: cutList?.layouts ?? null,
     baseOverrides: cutList?.baseOverrides ?? null,
-    legacyBaseOverrides:
-      loaded.legacyBaseOverrides && loaded.legacyBaseOverrides.length > 0 ? loaded.legacyBaseOverrides : null,
+    legacyBaseOverrides: loaded.legacyBaseOverrides?.length ? loaded.legacyBaseOverrides : null,
     cutCountOverride: cutList?.cutCountOverride ?? null,
-    camera: project.camera,
   });
 
   const paints = usePaintStore.getState();
