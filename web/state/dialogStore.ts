@@ -10,6 +10,7 @@ interface DialogState {
   stlExportOpen: boolean;
   mp4ExportOpen: boolean;
   laserExportOpen: boolean;
+  cutListPdfOpen: boolean;
   settingsOpen: boolean;
   /** The settings tab to show when the dialog opens. */
   pendingSettingsTab: string | null;
@@ -25,6 +26,8 @@ interface DialogState {
   closeMp4Export: () => void;
   openLaserExport: () => void;
   closeLaserExport: () => void;
+  openCutListPdf: () => void;
+  closeCutListPdf: () => void;
   openSettings: (tab?: string) => void;
   closeSettings: () => void;
   openShortcuts: () => void;
@@ -50,6 +53,7 @@ export const useDialogStore = create<DialogState>()(
       stlExportOpen: false,
       mp4ExportOpen: false,
       laserExportOpen: false,
+      cutListPdfOpen: false,
       settingsOpen: false,
       pendingSettingsTab: null,
       shortcutsOpen: false,
@@ -64,6 +68,8 @@ export const useDialogStore = create<DialogState>()(
       closeMp4Export: () => set({ mp4ExportOpen: false }),
       openLaserExport: () => set({ laserExportOpen: true }),
       closeLaserExport: () => set({ laserExportOpen: false }),
+      openCutListPdf: () => set({ cutListPdfOpen: true }),
+      closeCutListPdf: () => set({ cutListPdfOpen: false }),
       openSettings: (tab) => set({ settingsOpen: true, pendingSettingsTab: tab ?? null }),
       closeSettings: () => set({ settingsOpen: false, pendingSettingsTab: null }),
       openShortcuts: () => set({ shortcutsOpen: true }),

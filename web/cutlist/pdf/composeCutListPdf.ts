@@ -87,39 +87,67 @@ function addTablePage(state: TablePlacement, title: string): void {
 }
 
 /** How many rows of the remaining ones a fresh page holds (at least one, so the table advances). */
-export function rowsOnFreshPage(table: SummaryTable, from: number, drawHeightMm: number): number {
+export function rowsOnFreshPage(
+  table: Pick<SummaryTable, 'rows' | 'heightMm'>,
+  from: number,
+  drawHeightMm: number,
+): number {
   const remaining = table.rows - from;
   if (table.heightMm(remaining, true) <= drawHeightMm) return remaining;
   const fixed = table.heightMm(0, false);
   return Math.min(remaining, Math.max(1, Math.floor((drawHeightMm - fixed) / TABLE_MM.row + 1e-9)));
 }
 
+/** One image of a table: rows [from, to) placed at `topMm`, on the current page or a new one. */
+export interface TablePiece {
+  newPage: boolean;
+  topMm: number;
+  from: number;
+  to: number;
+  withFooter: boolean;
+}
+
 /**
- * Places a table below the content when it fits there, else on new framed pages: a table taller
- * than the drawing area continues page after page at a row boundary, its header drawn again on
- * each, its footer on the last.
+ * Where a table goes: below the content when it fits there, else on new framed pages. A table
+ * taller than the drawing area continues page after page at a row boundary, its header drawn
+ * again on each, its footer on the last. The preview lays its tables out by this same plan.
  */
-export function placeSummaryTable(state: TablePlacement, table: SummaryTable): void {
-  const g = state.geometry;
+export function planSummaryTable(
+  table: Pick<SummaryTable, 'rows' | 'heightMm'>,
+  bottomMm: number,
+  g: Pick<CutListPageGeometry, 'drawTopMm' | 'drawHeightMm'>,
+): { pieces: TablePiece[]; bottomMm: number } {
   const areaBottom = g.drawTopMm + g.drawHeightMm;
-  const top = state.bottomMm + TABLE_GAP_MM;
+  const top = bottomMm + TABLE_GAP_MM;
   const fullHeight = table.heightMm(table.rows, true);
-  if (areaBottom - top >= fullHeight) {
-    const image = table.render(0, table.rows, true);
-    state.doc.addImage(image.dataUrl, 'PNG', g.drawLeftMm, top, image.widthMm, image.heightMm);
-    state.bottomMm = top + image.heightMm;
-    return;
-  }
+  if (areaBottom - top >= fullHeight)
+    return {
+      pieces: [{ newPage: false, topMm: top, from: 0, to: table.rows, withFooter: true }],
+      bottomMm: top + fullHeight,
+    };
+  const pieces: TablePiece[] = [];
   let from = 0;
+  let bottom = bottomMm;
   do {
     const count = rowsOnFreshPage(table, from, g.drawHeightMm);
     const last = from + count >= table.rows;
-    const image = table.render(from, from + count, last);
-    addTablePage(state, table.title);
-    state.doc.addImage(image.dataUrl, 'PNG', g.drawLeftMm, g.drawTopMm, image.widthMm, image.heightMm);
-    state.bottomMm = g.drawTopMm + image.heightMm;
+    pieces.push({ newPage: true, topMm: g.drawTopMm, from, to: from + count, withFooter: last });
+    bottom = g.drawTopMm + table.heightMm(count, last);
     from += count;
   } while (from < table.rows);
+  return { pieces, bottomMm: bottom };
+}
+
+/** Draws a table where `planSummaryTable` puts it and moves the running bottom past it. */
+export function placeSummaryTable(state: TablePlacement, table: SummaryTable): void {
+  const g = state.geometry;
+  const plan = planSummaryTable(table, state.bottomMm, g);
+  for (const piece of plan.pieces) {
+    const image = table.render(piece.from, piece.to, piece.withFooter);
+    if (piece.newPage) addTablePage(state, table.title);
+    state.doc.addImage(image.dataUrl, 'PNG', g.drawLeftMm, piece.topMm, image.widthMm, image.heightMm);
+    state.bottomMm = piece.topMm + image.heightMm;
+  }
 }
 
 export interface ComposeCutListPdfInput {
