@@ -34,6 +34,18 @@ const source = (length = 3.6) => ({
   Scene: new Scene(),
   ItemList: [bar(length)],
   subscribeChange: () => () => undefined,
+  Summarize: () => ({
+    groups: [],
+    totalBaseCount: 0,
+    totalCutCount: 0,
+    autoCutCount: 0,
+    cutCountOverridden: false,
+    materialPriceYen: null,
+    cutUnitPriceYen: null,
+    cutFeeYen: null,
+    totalPriceYen: null,
+    totalWeightKg: null,
+  }),
 });
 
 /** Page images stand for what the graphics card would draw; happy-dom has none. */
@@ -55,18 +67,6 @@ function open(deps: Partial<PdfPreviewDeps>, onClose = vi.fn()) {
         drawingTitle="Bench"
         deps={{
           source: () => source(),
-          summarize: () => ({
-            groups: [],
-            totalBaseCount: 0,
-            totalCutCount: 0,
-            autoCutCount: 0,
-            cutCountOverridden: false,
-            materialPriceYen: null,
-            cutUnitPriceYen: null,
-            cutFeeYen: null,
-            totalPriceYen: null,
-            totalWeightKg: null,
-          }),
           nextFrame: () => Promise.resolve(),
           ...deps,
         }}

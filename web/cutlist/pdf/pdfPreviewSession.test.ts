@@ -74,6 +74,7 @@ function setup(items: PageItem[] = [bar(1.82)], over: Partial<PdfPreviewDeps> = 
       listeners.add(listener);
       return () => listeners.delete(listener);
     },
+    Summarize: () => summaryOf(groups),
   };
   const renders: { input: RenderCutListPagesInput; done: Deferred<RenderedCutListPages | null> }[] = [];
   const notices: { message: string; severity?: string }[] = [];
@@ -83,7 +84,6 @@ function setup(items: PageItem[] = [bar(1.82)], over: Partial<PdfPreviewDeps> = 
   const saveResult = vi.fn<() => Promise<SaveCutListPdfResult>>(async () => ({ canceled: false }));
   const session = new PdfPreviewSession({
     source: () => source,
-    summarize: () => summaryOf(groups),
     tallies: () => ({
       paint: { rows: [], grandTotalArea: 0, grandTotalCost: 0, unpaintedArea: 0.5 },
       screw: { rows: [], grandTotalCount: 0 },

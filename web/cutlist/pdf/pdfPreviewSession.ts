@@ -11,7 +11,6 @@ import { useSettingsStore } from '../../state/settingsStore';
 import { CutListManager } from '../CutListManager';
 import type { CutListSummary } from '../summary';
 import { composeCutListPdf, saveCutListPdf } from './composeCutListPdf';
-import { summarizeCutList } from './cutListSummarySource';
 import {
   cutListPdfFileName,
   defaultCutListOrientation,
@@ -49,11 +48,11 @@ export interface PdfPreviewSource {
   readonly Scene: Scene;
   readonly ItemList: readonly PageItem[];
   subscribeChange(listener: () => void): () => void;
+  Summarize(): CutListSummary;
 }
 
 export interface PdfPreviewDeps {
   source: () => PdfPreviewSource;
-  summarize: (itemList: readonly PageItem[]) => CutListSummary;
   tallies: () => { paint: PaintAggregate; screw: ScrewAggregate };
   subscribeTallies: (listener: () => void) => () => void;
   renderPages: typeof renderCutListPages;
@@ -90,7 +89,6 @@ function subscribeDocumentTallies(listener: () => void): () => void {
 
 export const defaultPdfPreviewDeps = (): PdfPreviewDeps => ({
   source: () => CutListManager.getInstance(),
-  summarize: summarizeCutList,
   tallies: documentTallies,
   subscribeTallies: subscribeDocumentTallies,
   renderPages: renderCutListPages,
@@ -176,7 +174,7 @@ export class PdfPreviewSession {
   private refreshMaterial(): void {
     let material: CutListSummary | null = null;
     try {
-      material = this.deps.summarize(this.deps.source().ItemList);
+      material = this.deps.source().Summarize();
     } catch (error) {
       console.warn('[CutListPdfPreviewDialog] material summary unavailable:', error);
     }
