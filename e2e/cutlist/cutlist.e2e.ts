@@ -172,3 +172,60 @@ describe('editing the cut-list sheet with the pointer', () => {
     expect(errors).toEqual([]);
   });
 });
+
+describe('keeping the arranged sheet in the design file', () => {
+  const browser = useBrowser();
+
+  it('restores parts moved with the pointer after close, save, a new document and reopen', async () => {
+    const { page, errors } = await browser.open('/e2e/pages/cutlist.html');
+    await page.waitForFunction(() => document.title === 'cutlist ready');
+    const ids = await lab<string[]>(
+      page,
+      'design',
+      [board('Side', 0.6, 0.9), board('Shelf', 0.3, 0.6), lumber('Leg', 0.8), lumber('Rail', 0.6)],
+      'guillotine',
+    );
+    const [side, shelf, leg, rail] = ids;
+    expect(await lab(page, 'showSheet')).toBe(true);
+    const packed = partsOf(await lab(page, 'list'));
+    expect(packed[shelf]).toMatchObject({ x: 603, z: 0 });
+
+    // Pull the shelf 400 mm along its sheet and swap the bar parts.
+    const zoom = await lab<number>(page, 'zoom');
+    const from = await lab<Point>(page, 'partOnScreen', shelf);
+    await drag(page, from, { x: from.x + 0.4 * zoom, y: from.y });
+    await drag(
+      page,
+      await lab<Point>(page, 'partOnScreen', rail),
+      await lab<Point>(page, 'partOnScreen', leg),
+    );
+    const edited = await lab<ListEntry[]>(page, 'list');
+    expect(Math.abs(partsOf(edited)[shelf].z - 400)).toBeLessThanOrEqual(2);
+    expect(edited.flatMap((e) => ('parts' in e ? [e.parts.map((p) => p.id)] : [])).slice(0, 1)).toEqual([
+      [rail, leg],
+    ]);
+    await saveScreenshot(page, 'cutsave-edited');
+
+    await lab(page, 'closeSheet');
+    const text = await lab<string>(page, 'saveDesign');
+    const saved = JSON.parse(text).cutList;
+    expect(saved.layouts.find((l: { partsId: string }) => l.partsId === shelf).z).toBeCloseTo(
+      partsOf(edited)[shelf].z / 1000,
+      3,
+    );
+
+    await lab(page, 'newDesign');
+    await lab(page, 'openDesign', text);
+    expect(await lab(page, 'showSheet')).toBe(true);
+    const reopened = await lab<ListEntry[]>(page, 'list');
+    expect(reopened).toEqual(edited);
+    expect(partsOf(reopened)[side]).toEqual(partsOf(edited)[side]);
+    await saveScreenshot(page, 'cutsave-reopened');
+    // Saved again untouched, the file's cut list is the same text.
+    await lab(page, 'closeSheet');
+    expect(JSON.stringify(JSON.parse(await lab<string>(page, 'saveDesign')).cutList)).toBe(
+      JSON.stringify(saved),
+    );
+    expect(errors).toEqual([]);
+  });
+});

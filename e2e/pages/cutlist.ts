@@ -4,6 +4,9 @@ import { CutListBase, CutListTitle } from '../../web/cutlist/CutListItems';
 import { CutListManager, type PartsOperation } from '../../web/cutlist/CutListManager';
 import { useCutListSettingsStore, type PackingMode } from '../../web/cutlist/cutListSettingsStore';
 import type { ModelPatch } from '../../web/document/recordTypes';
+import type { CutListSheetSession } from '../../web/cutlist/cutListPersistence';
+import { serializeCurrentProject } from '../../web/files/documentRecord';
+import { applyLoadedProject, newDocument, readProjectContent } from '../../web/files/projectFlows';
 import { FontManager } from '../../web/geometry/drawing/FontManager';
 import { setLanguage } from '../../web/i18n/index';
 import { useEditorStore } from '../../web/state/editorStore';
@@ -51,6 +54,8 @@ function describeList() {
         },
   );
 }
+
+let session: CutListSheetSession | null = null;
 
 const lab = {
   async build(parts: PartSpec[], mode: PackingMode): Promise<string[]> {
@@ -107,6 +112,35 @@ const lab = {
   },
   render(): void {
     manager.renderFrame();
+  },
+  /** The parts in the document only; the sheet is shown later, as the sheet view does. */
+  async design(parts: PartSpec[], mode: PackingMode): Promise<string[]> {
+    setLanguage('en');
+    useSettingsStore.setState({ lengthUnit: 'metric' });
+    const ids = parts.map(add);
+    useCutListSettingsStore.getState().setPackingMode(mode);
+    useEditorStore.getState().setDirty(false);
+    return ids;
+  },
+  async showSheet(): Promise<boolean> {
+    session = manager.OpenSheetSession();
+    manager.SetContainer(document.getElementById('sheet')!);
+    await FontManager.getInstance().Load();
+    const built = session.build(useObjectStore.getState().objects);
+    manager.renderFrame();
+    return built;
+  },
+  closeSheet(): void {
+    session?.close();
+    session = null;
+    manager.ReleaseContainer();
+  },
+  saveDesign: (): string => serializeCurrentProject(useObjectStore.getState().objects).json,
+  newDesign(): void {
+    newDocument();
+  },
+  openDesign(text: string): void {
+    applyLoadedProject(readProjectContent(text, 'design.brenv4'));
   },
 };
 
