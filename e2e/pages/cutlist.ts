@@ -123,7 +123,7 @@ const lab = {
     return ids;
   },
   async showSheet(): Promise<boolean> {
-    session = manager.OpenSheetSession();
+    session = manager.openSheetSession();
     manager.SetContainer(document.getElementById('sheet')!);
     await FontManager.getInstance().Load();
     const built = session.build(useObjectStore.getState().objects);

@@ -1008,7 +1008,7 @@ export class CutListManager {
   }
 
   /** A document was applied (or started, with no data): its cut-list data wait for the sheet. */
-  ApplyDocumentCutList(data: Parameters<CutListPendingState['applyDocument']>[0]): void {
+  applyDocumentCutList(data: Parameters<CutListPendingState['applyDocument']>[0]): void {
     this.persistence.applyDocument(data);
   }
 
@@ -1027,7 +1027,7 @@ export class CutListManager {
   }
 
   /** The sheet view's showing: it builds the sheet once the fonts are ready and hands it back on close. */
-  OpenSheetSession(): CutListSheetSession {
+  openSheetSession(): CutListSheetSession {
     return new CutListSheetSession(this, this.persistence);
   }
 

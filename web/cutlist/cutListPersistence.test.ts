@@ -2,9 +2,10 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { modelFromPlain } from '../document/modelFromPlain';
 import { createBoard, createCylinder, createLumber } from '../document/records';
-import type { ModelPlain } from '../document/recordTypes';
+import type { ModelPatch, ModelPlain } from '../document/recordTypes';
 import type { SceneModel } from '../document/SceneModel';
 import { useEditorStore } from '../state/editorStore';
+import { useObjectStore } from '../state/objectStore';
 import { useSettingsStore } from '../state/settingsStore';
 import { CutListBase } from './CutListItems';
 import { CutListManager } from './CutListManager';
@@ -36,7 +37,7 @@ const isDirty = () => useEditorStore.getState().isDirty;
 beforeAll(() => useSettingsStore.setState({ lengthUnit: 'metric' }));
 beforeEach(() => {
   useCutListSettingsStore.setState({ packingMode: 'adjacent', cutWidthMm: 3, cutUnitPrice: 0 });
-  manager.ApplyDocumentCutList({});
+  manager.applyDocumentCutList({});
   useEditorStore.getState().setDirty(false);
 });
 afterEach(() => manager.Reset());
@@ -80,6 +81,15 @@ describe('Summarize on the sheet', () => {
     manager.RestoreCutCountOverride(2.6);
     expect(manager.CutCountOverride).toBe(3);
     expect(isDirty()).toBe(false);
+  });
+
+  it('prices a group by its first part as the document has it now, not as the sheet was built', () => {
+    const id = useObjectStore.getState().addObject('lumber')!;
+    useObjectStore.getState().updateObject(id, { unitPrice: 300 } as ModelPatch);
+    manager.CreateItemList(useObjectStore.getState().objects);
+    useObjectStore.getState().updateObject(id, { unitPrice: 500 } as ModelPatch);
+    expect(manager.Summarize().groups[0].unitPriceYen).toBe(500);
+    useObjectStore.getState().clearAll();
   });
 
   it('weighs round stock by its cross section, not its bounding box', () => {
@@ -191,10 +201,10 @@ describe('the sheet session', () => {
   ];
 
   it('restores the pending layout, and hands the edited layout back when it closes', () => {
-    manager.ApplyDocumentCutList({ layouts: moved, cutCountOverride: 5 });
+    manager.applyDocumentCutList({ layouts: moved, cutCountOverride: 5 });
     // Not built yet: a save writes what the document was opened with.
     expect(manager.SerializeLayouts()).toEqual(moved);
-    const session = manager.OpenSheetSession();
+    const session = manager.openSheetSession();
     expect(session.build(objects())).toBe(true);
     expect(placements()).toEqual({ p: [0, 100, 200], q: [0, 600, 1200] });
     stocks()[0].PartsList[1].RelativeLocation.set(0.61, 1.0);
@@ -205,10 +215,10 @@ describe('the sheet session', () => {
   });
 
   it('packs anew without pending data and applies pending custom lengths, legacy ones too', () => {
-    manager.ApplyDocumentCutList({
+    manager.applyDocumentCutList({
       legacyBaseOverrides: [{ partsName: 'ply', standardSizeM: SHEET, baseId: 0, customLengthMm: 1500.4 }],
     });
-    const session = manager.OpenSheetSession();
+    const session = manager.openSheetSession();
     session.build(objects());
     expect(stocks().map((s) => s.CustomBaseLengthMm)).toEqual([1500]);
     expect(manager.ConsumePendingLegacyBaseOverrides()).toBeNull();
@@ -219,13 +229,13 @@ describe('the sheet session', () => {
   });
 
   it('hands nothing back when another document came since the build, and builds nothing once closed', () => {
-    const first = manager.OpenSheetSession();
+    const first = manager.openSheetSession();
     first.build(objects());
-    manager.ApplyDocumentCutList({ layouts: moved });
+    manager.applyDocumentCutList({ layouts: moved });
     first.close();
     expect(manager.SerializeLayouts()).toEqual(moved);
 
-    const late = manager.OpenSheetSession();
+    const late = manager.openSheetSession();
     late.close();
     expect(late.build(objects())).toBe(false);
     expect(manager.ConsumePendingLayouts()).toEqual(moved);

@@ -425,7 +425,7 @@ describe('the cut-list layout in the design file', () => {
   it('writes the cut list back byte for byte when the sheet was not shown, even after another sheet', async () => {
     host.files.set('/d/other.brenv4', encode(design({ cutWidthMm: 3, layouts: [] })));
     await open('/d/other.brenv4');
-    const earlier = manager.OpenSheetSession();
+    const earlier = manager.openSheetSession();
     earlier.build(objects());
     const text = stringifyProjectDocument(readProjectContent(design(savedCutList), 'a.brenv4').project);
     host.files.set('/d/a.brenv4', encode(text));
@@ -444,7 +444,7 @@ describe('the cut-list layout in the design file', () => {
   it('restores an edited layout after close, save and reopen; a new document forgets it', async () => {
     host.files.set('/d/a.brenv4', encode(design(savedCutList)));
     await open('/d/a.brenv4');
-    const session = manager.OpenSheetSession();
+    const session = manager.openSheetSession();
     session.build(objects());
     const restored = placements();
     expect(restored.map((p) => p.slice(1))).toEqual([
@@ -467,7 +467,7 @@ describe('the cut-list layout in the design file', () => {
     });
 
     await open('/d/a.brenv4');
-    manager.OpenSheetSession().build(objects());
+    manager.openSheetSession().build(objects());
     expect(placements()).toEqual([restored[0], [restored[1][0], 1, 0.25, 0.75, false]]);
     expect(JSON.parse(await save('/d/again.brenv4')).cutList).toEqual(JSON.parse(written).cutList);
   });

@@ -152,7 +152,7 @@ export function newDocument(): void {
   leaveToDesign();
   useObjectStore.getState().clearAll();
   clearCarriedMembers();
-  CutListManager.getInstance().ApplyDocumentCutList({});
+  CutListManager.getInstance().applyDocumentCutList({});
   usePaintStore.getState().clearSnapshot();
   useAnnotationTextSizeStore.getState().setTextSize('medium');
   useDialogStore.getState().setLastSavedPath(null);
@@ -183,7 +183,7 @@ export function applyLoadedProject(loaded: LoadedProject): void {
     settings.setCutWidthMm(cutList.cutWidthMm);
     settings.setPackingMode(cutList.packingMode ?? 'adjacent');
   }
-  CutListManager.getInstance().ApplyDocumentCutList({
+  CutListManager.getInstance().applyDocumentCutList({
     layouts: cutList?.layouts ?? null,
     baseOverrides: cutList?.baseOverrides ?? null,
     legacyBaseOverrides: loaded.legacyBaseOverrides?.length ? loaded.legacyBaseOverrides : null,
