@@ -58,6 +58,7 @@ export default defineConfig({
         pdf: resolve(root, 'e2e/pages/pdf.html'),
         solids: resolve(root, 'e2e/pages/solids.html'),
         files: resolve(root, 'e2e/pages/files.html'),
+        filesHost: resolve(root, 'e2e/pages/files-host.html'),
       },
     },
   },

@@ -1,6 +1,6 @@
 // The camera services a document needs from the viewport: where it looks, putting a saved view
-// back, and going home. They are looked up at call time, so the file flows also run (and save the
-// camera the file had) where no camera has been mounted.
+// back, and going home. The camera is looked up at call time, so the file flows also run (and save
+// the camera the file had) where no camera has been mounted.
 import type * as THREE from 'three';
 import type { Vec3 } from '../document/recordTypes';
 import { EditorViewport } from '../viewport/EditorViewport';
@@ -10,9 +10,6 @@ import { DEFAULT_PROJECT_CAMERA, type ProjectCamera } from './projectFile';
 interface CameraServices {
   camera?: THREE.PerspectiveCamera | null;
   controls?: { target: THREE.Vector3; update?: () => void } | null;
-  restoreCamera?: (position: Vec3, target: Vec3) => void;
-  goHome?: () => void;
-  renderOnce?: () => void;
 }
 
 export function cameraServices(): CameraServices {
@@ -35,22 +32,9 @@ export function currentProjectCamera(): ProjectCamera {
 }
 
 export function restoreProjectCamera(view: ProjectCamera): void {
-  const services = cameraServices();
-  if (services.restoreCamera) {
-    services.restoreCamera(plain(view.position), plain(view.target));
-    return;
-  }
-  const camera = services.camera;
-  if (!camera) return;
-  camera.position.set(view.position.x, view.position.y, view.position.z);
-  services.controls?.target.set(view.target.x, view.target.y, view.target.z);
-  services.controls?.update?.();
-  camera.lookAt(view.target.x, view.target.y, view.target.z);
-  services.renderOnce?.();
+  EditorViewport.getInstance().restoreCamera(plain(view.position), plain(view.target));
 }
 
 export function cameraGoHome(): void {
-  const services = cameraServices();
-  if (services.goHome) services.goHome();
-  else restoreProjectCamera(DEFAULT_PROJECT_CAMERA);
+  EditorViewport.getInstance().goHome();
 }

@@ -97,6 +97,8 @@ export class EditorViewport {
   private _renderer: THREE.WebGLRenderer | null = null;
   private _autoQuality: PixelRatioController | null = null;
   private _controls: OrbitControls | null = null;
+  // Bumped by every camera move so that an older animation stops stepping.
+  private _cameraMoves = 0;
   private _labelRenderer: CSS2DRenderer | null = null;
   private _outlineRenderer: OutlineRenderer | null = null;
   private _environment: THREE.Texture | null = null;
@@ -540,8 +542,9 @@ export class EditorViewport {
     const fromPosition = camera.position.clone();
     const fromTarget = controls.target.clone();
     const start = performance.now();
+    const run = ++this._cameraMoves;
     const step = (now: number): void => {
-      if (this._controls !== controls) return;
+      if (this._controls !== controls || this._cameraMoves !== run) return;
       const p = Math.min((now - start) / CAMERA_ANIMATION_MS, 1);
       const eased = 1 - (1 - p) ** 3;
       camera.position.lerpVectors(fromPosition, toPosition, eased);
@@ -550,6 +553,20 @@ export class EditorViewport {
       if (p < 1) requestAnimationFrame(step);
     };
     requestAnimationFrame(step);
+  }
+
+  /** Puts the camera and the orbit target at once, without animation; stops a move home. */
+  restoreCamera(position: THREE.Vector3Like, target: THREE.Vector3Like): void {
+    this._cameraMoves += 1;
+    const camera = this._activeCamera;
+    camera.position.set(position.x, position.y, position.z);
+    const controls = this._controls;
+    if (controls) {
+      controls.target.set(target.x, target.y, target.z);
+      controls.update();
+    } else {
+      camera.lookAt(target.x, target.y, target.z);
+    }
   }
 
   // ---- frame loop ------------------------------------------------------------------------
