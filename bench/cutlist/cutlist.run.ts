@@ -21,6 +21,8 @@ const KERF_REPEAT_MS = 60;
 const SIZES = [100, 500, 1000];
 const MODES: PackingMode[] = ['guillotine', 'shelf', 'adjacent'];
 const KERF = 0.003;
+// The sheet view's drawing area the rebuild is shown in.
+const VIEW = { width: 1280, height: 800 };
 
 
 function loadFonts(): void {
@@ -48,7 +50,16 @@ function hullItems(bars: readonly SceneModel[]): HullPackItem[] {
 function figures(parts: readonly SceneModel[], mode: PackingMode, hulls: HullPackItem[]) {
   const manager = CutListManager.getInstance();
   useCutListSettingsStore.setState({ packingMode: mode, cutWidthMm: KERF * 1000 });
-  const rebuild = median([0, 1, 2].map(() => time(() => manager.CreateItemList(parts))));
+  manager.Resize(VIEW.width, VIEW.height);
+  // A rebuild as the user gets it: the list, its meshes, and the first frame's labels and dimensions.
+  const rebuild = median(
+    [0, 1, 2].map(() =>
+      time(() => {
+        manager.CreateItemList(parts);
+        manager.renderFrame();
+      }),
+    ),
+  );
   const bases = manager.ItemList.filter((i): i is CutListBase => i instanceof CutListBase);
   const bars = bases.filter((b) => b.isOneDimensional);
   const sheets = bases.filter((b) => !b.isOneDimensional);

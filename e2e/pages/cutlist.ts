@@ -1,5 +1,6 @@
 // Test page: the cut-list manager mounted on a div, its parts made through the object store.
-import { Vector3 } from 'three';
+import { Vector3, type WebGLRenderer } from 'three';
+import { makeParts, type Corpus } from '../../bench/cutlist/workload';
 import { CutListBase, CutListTitle } from '../../web/cutlist/CutListItems';
 import { CutListManager, type PartsOperation } from '../../web/cutlist/CutListManager';
 import { useCutListSettingsStore, type PackingMode } from '../../web/cutlist/cutListSettingsStore';
@@ -141,6 +142,27 @@ const lab = {
   },
   openDesign(text: string): void {
     applyLoadedProject(readProjectContent(text, 'design.brenv4'));
+  },
+  /** A benchmark part list on the sheet, as the sheet view shows it. */
+  async corpus(corpus: Corpus, count: number, mode: PackingMode): Promise<number> {
+    setLanguage('en');
+    useSettingsStore.setState({ lengthUnit: 'metric' });
+    await FontManager.getInstance().Load();
+    useCutListSettingsStore.getState().setPackingMode(mode);
+    if (!document.querySelector('#sheet canvas')) manager.SetContainer(document.getElementById('sheet')!);
+    const start = performance.now();
+    manager.CreateItemList(makeParts(corpus, count));
+    manager.renderFrame();
+    return performance.now() - start;
+  },
+  reset(): void {
+    manager.Reset();
+    manager.renderFrame();
+  },
+  /** What the sheet's renderer holds on the GPU. */
+  memory(): { geometries: number; textures: number } {
+    const renderer = (manager as unknown as { renderer: WebGLRenderer }).renderer;
+    return { ...renderer.info.memory };
   },
 };
 

@@ -1,9 +1,6 @@
-import type {
-  Mesh} from 'three';
+import type { Mesh } from 'three';
 import {
   Color,
-  DoubleSide,
-  FrontSide,
   Group,
   Matrix4,
   MeshStandardMaterial,
@@ -15,11 +12,10 @@ import {
 } from 'three';
 import { modelFromPlain } from '../document/modelFromPlain';
 import type { SceneModel } from '../document/SceneModel';
-import type { Rgb } from '../document/recordTypes';
+import type { ModelPlain, Rgb } from '../document/recordTypes';
 import { formatLength, resolveLengthUnit } from '../document/units';
 import { DrawingDimension, type DrawingDimensionType } from '../geometry/drawing/DrawingDimension';
 import { DrawingText, SIZE_RANGE_CUTLIST, type DrawingFont } from '../geometry/drawing/DrawingText';
-import { disposeObjectMesh } from '../geometry/meshes/disposeMesh';
 import { nameLabelText } from '../geometry/partsLabels';
 import { i18n } from '../i18n/index';
 import { annotationTextScale, useAnnotationTextSizeStore } from '../state/annotationTextSizeStore';
@@ -32,6 +28,18 @@ import {
   isOneDimensionalPart,
 } from './classification';
 import { cutListDiagramMesh } from './cutListDiagramMesh';
+import {
+  acquireDiagramShape,
+  copyMaterial,
+  diagramMeshKey,
+  diagramSolidPoints,
+  drawDiagramShape,
+  lumberSolidPoints,
+  releaseDiagramShape,
+  sharedDiagramMaterials,
+  solidNodes,
+  type DiagramShape,
+} from './cutListMeshCache';
 import {
   ACCEPT_TOLERANCE,
   REMAIN_TOLERANCE,
@@ -69,14 +77,18 @@ const READ_UP = new Quaternion().setFromRotationMatrix(
 
 /** A copy of a design object at the origin without rotation, sharing nothing with it. */
 export function cloneAtIdentityPose(object: SceneModel): SceneModel {
-  const plain = object.toPlain();
-  const copy = modelFromPlain({
-    ...plain,
+  return modelAtIdentityPose(object).copy;
+}
+
+function modelAtIdentityPose(object: SceneModel): { copy: SceneModel; plain: ModelPlain } {
+  const plain: ModelPlain = {
+    ...object.toPlain(),
     position: { x: 0, y: 0, z: 0 },
     quaternion: { x: 0, y: 0, z: 0, w: 1 },
-  });
+  };
+  const copy = modelFromPlain(plain);
   if (!copy) throw new Error(`cloneAtIdentityPose: cannot copy a ${object.type}`);
-  return copy;
+  return { copy, plain };
 }
 
 function lengthText(metres: number): string {
@@ -93,14 +105,7 @@ function materialList(mesh: Object3D): Material[] {
   return Array.isArray(m) ? m : [m];
 }
 
-/** Solid meshes only: edge lines and texts keep their own looks. */
-function solidMeshes(root: Object3D): Mesh[] {
-  const out: Mesh[] = [];
-  root.traverse((o) => {
-    if ((o as Mesh).isMesh && !o.userData.isEdgeLine) out.push(o as Mesh);
-  });
-  return out;
-}
+const solidMeshes = solidNodes;
 
 /** Dimension laid flat along `direction` (item frame), its extension lines toward up x direction. */
 function orientDimension(dim: DrawingDimension, direction: Vector3): void {
@@ -126,11 +131,16 @@ function layoutDimension(
 
 /** One flat text in an item's frame. */
 class FlatText {
-  readonly text = new DrawingText();
+  /** Made with the first text shown: most parts' labels are never laid out off screen. */
+  private drawing: DrawingText | null = null;
   private shown = '';
   private colour = -1;
 
   constructor(private readonly parent: Group) {}
+
+  get Text(): string {
+    return this.drawing?.Text ?? '';
+  }
 
   set(
     text: string,
@@ -141,27 +151,28 @@ class FlatText {
     at: Vector3,
     leftAligned: boolean,
   ): void {
-    if (text !== this.shown || color !== this.colour || !this.text.mesh.parent) {
+    const drawing = (this.drawing ??= new DrawingText());
+    if (text !== this.shown || color !== this.colour || !drawing.mesh.parent) {
       this.shown = text;
       this.colour = color;
-      this.parent.add(this.text.CreateText(text, color, font));
+      this.parent.add(drawing.CreateText(text, color, font));
     }
-    this.text.Location.copy(at);
-    this.text.Update(null, null, textFactor(scale));
-    this.text.mesh.quaternion.copy(turn);
+    drawing.Location.copy(at);
+    drawing.Update(null, null, textFactor(scale));
+    drawing.mesh.quaternion.copy(turn);
     if (leftAligned) {
       const along = new Vector3(1, 0, 0).applyQuaternion(turn);
-      this.text.mesh.position.addScaledVector(along, this.text.CurrentSize.x / 2);
+      drawing.mesh.position.addScaledVector(along, drawing.CurrentSize.x / 2);
     }
   }
 
   hide(): void {
-    this.text.mesh.removeFromParent();
+    this.drawing?.mesh.removeFromParent();
     this.shown = '';
   }
 
   dispose(): void {
-    this.text.Dispose();
+    this.drawing?.Dispose();
   }
 }
 
@@ -198,7 +209,7 @@ export class CutListTitle extends CutListItem {
   }
 
   get Text(): string {
-    return this.label.text.Text;
+    return this.label.Text;
   }
 
   SetText(text: string): void {
@@ -211,19 +222,10 @@ export class CutListTitle extends CutListItem {
   }
 }
 
-interface MaterialLook {
-  material: MeshStandardMaterial;
-  color: Color;
-  opacity: number;
-  transparent: boolean;
-  depthWrite: boolean;
-}
-
 /** One part on a stock piece. */
 export class CutListParts {
   readonly Objects = new Group();
   ID: string;
-  PartsMesh!: Mesh;
   partName = '';
   displayId: number | undefined;
   folderId = 0;
@@ -235,8 +237,12 @@ export class CutListParts {
   IsSelected = false;
   private partsObject: SceneModel | null = null;
   private readonly pose = new Group();
-  private looks: MaterialLook[] = [];
+  private shape: DiagramShape | null = null;
+  private mesh: Mesh | null = null;
+  /** Materials of this part alone (selected or folder-coloured); otherwise the shape's shared ones. */
+  private ownMaterials: Material[] = [];
   private folderColor: Rgb | null = null;
+  private standardId = '';
   private readonly label: FlatText;
   private lengthDim: DrawingDimension | null = null;
   private widthDim: DrawingDimension | null = null;
@@ -247,6 +253,28 @@ export class CutListParts {
     this.Objects.add(this.pose);
     this.label = new FlatText(this.Objects);
     this.setObject(object);
+  }
+
+  /** The part's mesh, made when first asked: the sheet draws only the stock in view. */
+  get PartsMesh(): Mesh {
+    return this.draw();
+  }
+
+  private draw(): Mesh {
+    if (!this.mesh) {
+      if (!this.shape) throw new Error('CutListParts.PartsMesh: not initialized');
+      const mesh = drawDiagramShape(this.shape);
+      mesh.userData.cutListPart = this;
+      this.pose.add(mesh);
+      this.mesh = mesh;
+      this.applyLooks();
+    }
+    return this.mesh;
+  }
+
+  /** The mesh when it has been made, else null. */
+  get BuiltMesh(): Mesh | null {
+    return this.mesh;
   }
 
   get PartsObject(): SceneModel {
@@ -264,35 +292,35 @@ export class CutListParts {
 
   /** Takes a (new) design object: the mesh is rebuilt in place, pose and selection kept. */
   setObject(object: SceneModel): void {
-    this.partsObject = cloneAtIdentityPose(object);
+    const { copy, plain } = modelAtIdentityPose(object);
+    this.partsObject = copy;
+    this.standardId = cutListGroupKey(copy);
     this.partName = object.partName ?? '';
     this.displayId = object.displayId;
     this.folderId = object.layerId;
     this.thickness = object.size.y;
-    if (this.PartsMesh) {
-      this.PartsMesh.removeFromParent();
-      disposeObjectMesh(this.PartsMesh);
-    }
-    this.PartsMesh = cutListDiagramMesh(this.partsObject);
-    this.PartsMesh.userData.cutListPart = this;
-    this.pose.add(this.PartsMesh);
-    this.looks = solidMeshes(this.PartsMesh).flatMap((m) =>
-      materialList(m)
-        .filter((mat): mat is MeshStandardMaterial => 'color' in mat)
-        .map((material) => ({
-          material,
-          color: material.color.clone(),
-          opacity: material.opacity,
-          transparent: material.transparent,
-          depthWrite: material.depthWrite,
-        })),
+    const drawn = this.mesh !== null;
+    this.releaseShape();
+    this.shape = acquireDiagramShape(
+      `part|${diagramMeshKey(plain)}`,
+      () => cutListDiagramMesh(copy),
+      lumberSolidPoints(copy),
     );
-    this.applyMirror();
+    if (drawn) this.draw();
     this.RefreshFolderColor();
   }
 
+  private releaseShape(): void {
+    for (const m of this.ownMaterials) m.dispose();
+    this.ownMaterials = [];
+    this.mesh?.removeFromParent();
+    this.mesh = null;
+    if (this.shape) releaseDiagramShape(this.shape);
+    this.shape = null;
+  }
+
   GetStandardID(): string {
-    return cutListGroupKey(this.PartsObject);
+    return this.standardId;
   }
 
   ToggleReverseTB(): void {
@@ -313,11 +341,7 @@ export class CutListParts {
 
   private applyMirror(): void {
     this.pose.scale.set(this.ReverseTB ? -1 : 1, 1, this.ReverseLR ? -1 : 1);
-    const mirrored = this.ReverseTB !== this.ReverseLR;
-    for (const look of this.looks) {
-      look.material.side = mirrored ? DoubleSide : FrontSide;
-      look.material.needsUpdate = true;
-    }
+    this.applyLooks();
   }
 
   SetSelected(on: boolean): void {
@@ -331,23 +355,34 @@ export class CutListParts {
     this.applyLooks();
   }
 
+  /** Mirrored parts are drawn from both sides; a selected or folder-coloured part gets its own copies. */
   private applyLooks(): void {
-    for (const look of this.looks) {
-      const m = look.material;
-      if (this.IsSelected) {
-        m.color.set(SELECTED_COLOR);
-        m.opacity = 0.5;
-        m.transparent = true;
-        m.depthWrite = false;
-      } else {
-        if (this.folderColor) m.color.setRGB(this.folderColor.r, this.folderColor.g, this.folderColor.b);
-        else m.color.copy(look.color);
-        m.opacity = look.opacity;
-        m.transparent = look.transparent;
-        m.depthWrite = look.depthWrite;
+    if (!this.mesh || !this.shape) return;
+    for (const m of this.ownMaterials) m.dispose();
+    this.ownMaterials = [];
+    const shared = sharedDiagramMaterials(this.shape, this.ReverseTB !== this.ReverseLR);
+    const own = this.IsSelected || this.folderColor !== null;
+    solidMeshes(this.mesh).forEach((mesh, i) => {
+      if (!own) {
+        mesh.material = shared[i];
+        return;
       }
-      m.needsUpdate = true;
-    }
+      const copies = materialList({ material: shared[i] } as Mesh).map((m) => this.ownLook(copyMaterial(m)));
+      this.ownMaterials.push(...copies);
+      mesh.material = Array.isArray(shared[i]) ? copies : copies[0];
+    });
+  }
+
+  private ownLook(m: Material): Material {
+    if (!('color' in m)) return m;
+    const look = m as MeshStandardMaterial;
+    if (this.IsSelected) {
+      look.color.set(SELECTED_COLOR);
+      look.opacity = 0.5;
+      look.transparent = true;
+      look.depthWrite = false;
+    } else if (this.folderColor) look.color.setRGB(this.folderColor.r, this.folderColor.g, this.folderColor.b);
+    return look;
   }
 
   /** The part's x on its stock once mirroring across the width is taken into account. */
@@ -370,17 +405,22 @@ export class CutListParts {
 
   /** Outline of the part as drawn, in the (x, z) plane of `frame`, as a convex hull. */
   getFootprint(frame: Object3D): HullPoint[] {
+    if (!this.shape) throw new Error('CutListParts.getFootprint: not initialized');
     frame.updateWorldMatrix(true, false);
-    this.Objects.updateWorldMatrix(true, true);
+    this.pose.updateWorldMatrix(true, false);
     const toFrame = frame.matrixWorld.clone().invert();
     const v = new Vector3();
     const points: HullPoint[] = [];
-    for (const mesh of solidMeshes(this.PartsMesh)) {
-      const position = mesh.geometry.getAttribute('position');
-      if (!position) continue;
-      const m = new Matrix4().multiplyMatrices(toFrame, mesh.matrixWorld);
-      for (let i = 0; i < position.count; i++) {
-        v.fromBufferAttribute(position, i).applyMatrix4(m);
+    // The shape's vertices taken down the same matrices its mesh is drawn with, drawn or not.
+    for (const solid of diagramSolidPoints(this.shape)) {
+      const world = this.pose.matrixWorld.clone();
+      for (const m of solid.chain) world.multiplyMatrices(world, m);
+      const m = new Matrix4().multiplyMatrices(toFrame, world);
+      const p = solid.positions;
+      const count = solid.index ? solid.index.length : p.length / 3;
+      for (let i = 0; i < count; i++) {
+        const j = solid.index ? solid.index[i] : i;
+        v.set(p[j * 3], p[j * 3 + 1], p[j * 3 + 2]).applyMatrix4(m);
         points.push({ x: v.x, z: v.z });
       }
     }
@@ -417,6 +457,7 @@ export class CutListParts {
 
   UpdateLayout(_view: unknown, oneDimensional = this.oneDimensional): void {
     this.oneDimensional = oneDimensional;
+    this.draw();
     this.updateLabelText();
     const w = this.Width;
     const l = this.Length;
@@ -464,7 +505,7 @@ export class CutListParts {
     this.label.dispose();
     this.lengthDim?.Dispose();
     this.widthDim?.Dispose();
-    disposeObjectMesh(this.PartsMesh);
+    this.releaseShape();
     this.Objects.removeFromParent();
   }
 }
@@ -487,8 +528,11 @@ export class CutListBase extends CutListItem {
   SheetShortage: SheetOverflow = { overWidth: 0, overLength: 0 };
   RemainTextSize = 8;
   private baseObject: SceneModel | null = null;
+  private standardId = '';
+  private oneDimensional = true;
   private standardSize = new Vector3();
   private stockMesh: Mesh | null = null;
+  private stockShape: DiagramShape | null = null;
   private readonly remainText: FlatText;
   private widthDim: DrawingDimension | null = null;
   private lengthDim: DrawingDimension | null = null;
@@ -505,6 +549,8 @@ export class CutListBase extends CutListItem {
     if (stock.type === 'lumber' || stock.type === 'board')
       (stock as SceneModel & { clearShapeMods(): void }).clearShapeMods();
     this.baseObject = stock;
+    this.standardId = cutListGroupKey(stock);
+    this.oneDimensional = isOneDimensionalPart(stock);
     const s = cutListStandardSize(stock);
     this.standardSize.set(s.x, s.y, s.z);
     this.rebuildStockMesh();
@@ -545,7 +591,7 @@ export class CutListBase extends CutListItem {
   }
 
   get isOneDimensional(): boolean {
-    return this.baseObject ? isOneDimensionalPart(this.baseObject) : true;
+    return this.oneDimensional;
   }
 
   get StockMesh(): Mesh | null {
@@ -565,34 +611,41 @@ export class CutListBase extends CutListItem {
 
   private rebuildStockMesh(): void {
     if (!this.baseObject) return;
-    if (this.stockMesh) {
-      this.stockMesh.removeFromParent();
-      disposeObjectMesh(this.stockMesh);
-    }
+    this.releaseStockMesh();
     const L = this.effectiveLengthZ();
-    const shaped = modelFromPlain({
-      ...this.baseObject.toPlain(),
-      size: { x: this.standardSize.x, y: this.standardSize.y, z: L },
+    const base = this.baseObject;
+    const plain = { ...base.toPlain(), size: { x: this.standardSize.x, y: this.standardSize.y, z: L } };
+    // Every piece of one standard and length looks the same: one shape for all of them.
+    this.stockShape = acquireDiagramShape(`stock|${diagramMeshKey(plain)}`, () => {
+      const built = cutListDiagramMesh(modelFromPlain(plain) ?? base);
+      for (const m of solidMeshes(built)) {
+        for (const old of materialList(m)) old.dispose();
+        m.material = new MeshStandardMaterial({
+          color: 0xffffff,
+          roughness: 1,
+          metalness: 0,
+          transparent: true,
+          opacity: 0.3,
+        });
+      }
+      return built;
     });
-    const mesh = cutListDiagramMesh(shaped ?? this.baseObject);
-    for (const m of solidMeshes(mesh)) {
-      for (const old of materialList(m)) old.dispose();
-      m.material = new MeshStandardMaterial({
-        color: 0xffffff,
-        roughness: 1,
-        metalness: 0,
-        transparent: true,
-        opacity: 0.3,
-      });
-    }
+    const mesh = drawDiagramShape(this.stockShape);
     mesh.position.set(this.BaseWidth / 2, 0, -L / 2);
     mesh.userData.cutListBase = this;
     this.stockMesh = mesh;
     this.Objects.add(mesh);
   }
 
+  private releaseStockMesh(): void {
+    this.stockMesh?.removeFromParent();
+    this.stockMesh = null;
+    if (this.stockShape) releaseDiagramShape(this.stockShape);
+    this.stockShape = null;
+  }
+
   GetBaseStandardID(): string {
-    return this.baseObject ? cutListGroupKey(this.baseObject) : '';
+    return this.standardId;
   }
 
   /** Corners 0 (0, 0), 1 (0, L), 2 (W, L), 3 (W, 0). */
@@ -609,10 +662,7 @@ export class CutListBase extends CutListItem {
     const W = this.BaseWidth;
     const k = this.CutOffset;
     if (this.isOneDimensional) {
-      const z = barOfferZ(
-        this.PartsList.map((p) => p.Length),
-        k,
-      );
+      const z = barOfferZ(this.PartsList, k);
       if (fit && z + part.Length > L + ACCEPT_TOLERANCE) {
         return this.PartsList.length === 0 ? { added: true, location: new Vector2(0, 0) } : refused;
       }
@@ -835,7 +885,7 @@ export class CutListBase extends CutListItem {
     this.remainText.dispose();
     this.widthDim?.Dispose();
     this.lengthDim?.Dispose();
-    if (this.stockMesh) disposeObjectMesh(this.stockMesh);
+    this.releaseStockMesh();
     this.Objects.removeFromParent();
   }
 }

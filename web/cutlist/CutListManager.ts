@@ -69,6 +69,8 @@ type ChangeListener = () => void;
 const MIN_ZOOM = 10;
 const MAX_ZOOM = 20000;
 const GHOST_SNAP = 0.03;
+/** Metres around the view within which stock pieces are laid out before they scroll in. */
+const VIEW_MARGIN = 0.15;
 const DROP_SNAP = 0.009;
 const TRACKPAD_STEP = 50;
 const KIND_RANK: Partial<Record<CutListPartLabel, number>> = { Lumber: 0, Board: 1, Cylinder: 2, Plywood: 3 };
@@ -149,6 +151,10 @@ export class CutListManager {
   private ghost: Group | null = null;
   private press: { x: number; y: number; onPart: boolean } | null = null;
   private layoutDirty = true;
+  /** Stock pieces whose parts, labels and dimensions wait to be laid out until they come into view. */
+  private unlaid = new Set<CutListBase>();
+  /** The list a rebuild replaced, freed after the next layout. */
+  private retired: CutListItemEntry[] = [];
   private pickStale = true;
   private pickMeshes: Object3D[] = [];
   private readonly listeners = new Set<ChangeListener>();
@@ -178,7 +184,9 @@ export class CutListManager {
     this.followStores();
   }
 
+  /** The sheet's scene with every stock piece laid out (the view itself lays out only what it shows). */
   get Scene(): Scene {
+    this.layOut(null);
     return this.scene;
   }
 
@@ -278,12 +286,51 @@ export class CutListManager {
       this.controls.target.set(this.camera.position.x, 0, this.camera.position.z);
       this.controls.update();
     }
+    this.layOut(this.camera);
+    this.renderer?.render(this.scene, this.camera);
+  }
+
+  /**
+   * Lays out the stock pieces that wait for it: those the camera sees (with a margin), or all of
+   * them without a camera. A zoom change or a dirty layout puts every piece back in the queue.
+   */
+  private layOut(view: OrthographicCamera | null): void {
     if (this.camera.zoom !== this.lastZoom || this.layoutDirty) {
       this.lastZoom = this.camera.zoom;
       this.layoutDirty = false;
-      for (const base of this.bases) base.UpdateLayout(this.camera);
+      this.unlaid = new Set(this.bases);
     }
-    this.renderer?.render(this.scene, this.camera);
+    if (this.unlaid.size > 0) {
+      const seen = view ? this.viewRect(view) : null;
+      for (const base of this.unlaid) {
+        if (seen && !this.inView(base, seen)) continue;
+        base.UpdateLayout(this.camera);
+        this.unlaid.delete(base);
+        this.pickStale = true;
+      }
+    }
+    this.disposeRetired();
+  }
+
+  /** What the camera shows, in the list group's frame: along the list (x) and along a stock (-z). */
+  private viewRect(view: OrthographicCamera): { x0: number; x1: number; z0: number; z1: number } {
+    this.listGroup.updateMatrixWorld();
+    const inverse = this.listGroup.matrixWorld.clone().invert();
+    const p = view.position;
+    const a = new Vector3(p.x + view.left / view.zoom, 0, p.z - view.top / view.zoom).applyMatrix4(inverse);
+    const b = new Vector3(p.x + view.right / view.zoom, 0, p.z - view.bottom / view.zoom).applyMatrix4(inverse);
+    return {
+      x0: Math.min(a.x, b.x) - VIEW_MARGIN,
+      x1: Math.max(a.x, b.x) + VIEW_MARGIN,
+      z0: Math.min(a.z, b.z) - VIEW_MARGIN,
+      z1: Math.max(a.z, b.z) + VIEW_MARGIN,
+    };
+  }
+
+  private inView(base: CutListBase, r: { x0: number; x1: number; z0: number; z1: number }): boolean {
+    const x = base.Objects.position.x;
+    // Labels and dimensions stand out of the stock; the margin takes them in.
+    return x + base.BaseWidth >= r.x0 && x <= r.x1 && -(base.BaseLength + base.OverLength) <= r.z1 && 0 >= r.z0;
   }
 
   private listen(
@@ -351,14 +398,30 @@ export class CutListManager {
   }
 
   private clearItems(): void {
+    this.disposeRetired();
+    for (const item of this.takeItems()) item.Dispose();
+  }
+
+  /** Empties the list and takes its items off the sheet, leaving them for the caller to free. */
+  private takeItems(): CutListItemEntry[] {
     this.clearPartSelection();
     this.CancelDrag();
-    for (const item of this.items) item.Dispose();
+    const taken = this.items;
+    for (const item of taken) item.Objects.removeFromParent();
     this.items = [];
+    return taken;
+  }
+
+  private disposeRetired(): void {
+    for (const item of this.retired) item.Dispose();
+    this.retired = [];
   }
 
   CreateItemList(objects: readonly SceneModel[], keepCamera = false): void {
-    this.clearItems();
+    // The old list is freed once the new one is laid out, so a rebuild of the same design (a
+    // kerf or mode change) takes the shapes and texts the old one already made.
+    this.disposeRetired();
+    this.retired = this.takeItems();
     const sorted = GetSortedModels(objects);
     const mode: PackingMode = useCutListSettingsStore.getState().packingMode;
     let next = 1;
@@ -539,7 +602,8 @@ export class CutListManager {
     this.pickMeshes = [];
     for (const base of this.bases) {
       for (const part of base.PartsList) {
-        part.PartsMesh.traverse((o) => {
+        // Parts not drawn yet lie out of view, where no pointer reaches.
+        part.BuiltMesh?.traverse((o) => {
           if ((o as Mesh).isMesh && !o.userData.isEdgeLine) {
             o.userData.cutListPart = part;
             this.pickMeshes.push(o);

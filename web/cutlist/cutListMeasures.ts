@@ -21,8 +21,11 @@ export interface BarRemain {
 }
 
 /** Where the next part goes on a bar: right after the others, one kerf apart. */
-export function barOfferZ(lengths: readonly number[], kerf: number): number {
-  return lengths.reduce((sum, length) => sum + length + kerf, 0);
+export function barOfferZ(parts: readonly { readonly Length: number }[], kerf: number): number {
+  // A plain loop: it runs for every stock piece a part is offered to.
+  let sum = 0;
+  for (const part of parts) sum = sum + part.Length + kerf;
+  return sum;
 }
 
 /** The last cut is paid for with one kerf; a shortage is what the parts lack. */

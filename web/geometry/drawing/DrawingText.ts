@@ -1,9 +1,8 @@
 import { BufferGeometry, Color, Mesh, MeshBasicMaterial, Quaternion, Vector2, Vector3 } from 'three';
-import { TextGeometry } from 'three/addons/geometries/TextGeometry.js';
 import { FontManager } from './FontManager';
+import { acquireText, releaseText } from './textGeometryCache';
 
 export const SIZE_RANGE_CUTLIST = 0.00075;
-const GLYPH_SIZE = 3;
 
 export type DrawingFont = 'JP' | 'EN';
 
@@ -34,21 +33,10 @@ export class DrawingText {
     const typeface = font === 'JP' ? FontManager.getInstance().FontJP : FontManager.getInstance().FontEN;
     let geometry: BufferGeometry = new BufferGeometry();
     if (typeface && text) {
-      geometry = new TextGeometry(text, {
-        font: typeface,
-        size: GLYPH_SIZE,
-        depth: 0.001,
-        curveSegments: 8,
-        bevelEnabled: false,
-      });
-      geometry.computeBoundingBox();
-      const box = geometry.boundingBox!;
-      geometry.translate(
-        -(box.min.x + box.max.x) / 2,
-        -(box.min.y + box.max.y) / 2,
-        -(box.min.z + box.max.z) / 2,
-      );
-      this.baseSize.set(box.max.x - box.min.x, box.max.y - box.min.y);
+      // Equal texts share one geometry, so it is never changed in place.
+      const shared = acquireText(typeface, text);
+      geometry = shared.geometry;
+      this.baseSize.copy(shared.size);
     } else this.baseSize.set(0, 0);
     this.mesh = new Mesh(geometry, new MeshBasicMaterial({ color: this.ForeColor }));
     parent?.add(this.mesh);
@@ -76,7 +64,7 @@ export class DrawingText {
 
   Dispose(): void {
     this.mesh.removeFromParent();
-    this.mesh.geometry.dispose();
+    if (!releaseText(this.mesh.geometry)) this.mesh.geometry.dispose();
     (this.mesh.material as MeshBasicMaterial).dispose();
   }
 }
