@@ -14,8 +14,14 @@ import { fixtureLayers } from '../../web/files/projectFixture';
 import { makeWorkload } from '../history/workload';
 
 const OBJECTS = 5000;
-const ROUNDS = 7;
+const ROUNDS = 15;
 
+/** The middle half of the values: "p25-p75". */
+function spread(values: readonly number[]): string {
+  const sorted = [...values].sort((a, b) => a - b);
+  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.round(q * (sorted.length - 1)))];
+  return `${at(0.25).toFixed(2)}-${at(0.75).toFixed(2)}`;
+}
 
 /** Mostly stock parts, with some imported models (twenty shapes) and pictures (five images). */
 function workload(): ModelPlain[] {
@@ -108,9 +114,9 @@ it(`design file figures on ${OBJECTS} objects`, { timeout: 600_000 }, () => {
   });
 
   const lines = [
-    `objects: ${objects.length}, file: ${(text.length / 1e6).toFixed(2)} MB, rounds: ${ROUNDS} (medians; ratios are per round)`,
-    `bare JSON.stringify: ${median(stringifyMs).toFixed(2)} ms; save data path (records, document, text): ${median(saveMs).toFixed(2)} ms, ratio ${median(saveRatios).toFixed(2)} (target <= 3)`,
-    `bare JSON.parse: ${median(parseMs).toFixed(2)} ms; open data path (parse, normalise, records): ${median(openMs).toFixed(2)} ms, ratio ${median(openRatios).toFixed(2)} (target <= 3)`,
+    `objects: ${objects.length}, file: ${(text.length / 1e6).toFixed(2)} MB, rounds: ${ROUNDS} (medians, p25-p75 in brackets; ratios are per round)`,
+    `bare JSON.stringify: ${median(stringifyMs).toFixed(2)} ms; save data path (records, document, text): ${median(saveMs).toFixed(2)} ms, ratio ${median(saveRatios).toFixed(2)} (${spread(saveRatios)}) (target <= 3)`,
+    `bare JSON.parse: ${median(parseMs).toFixed(2)} ms; open data path (parse, normalise, records): ${median(openMs).toFixed(2)} ms, ratio ${median(openRatios).toFixed(2)} (${spread(openRatios)}) (target <= 3)`,
     `of which the object classes: toPlain ${plainsMs.toFixed(2)} ms, modelFromPlain ${classesMs.toFixed(2)} ms`,
     `mesh building of open (once): ${meshMs.toFixed(0)} ms for ${opened.length} objects`,
   ];

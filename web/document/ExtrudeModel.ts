@@ -53,7 +53,7 @@ export class ExtrudeModel extends SceneModel {
   }
 
   toPlain(): ExtrudePlain {
-    const out = { ...this.baseToPlain(), type: 'extrude' } as ExtrudePlain;
+    const out = this.plainOfType<ExtrudePlain>('extrude');
     writeDefined(out, 'extrudeShape', this.extrudeShape);
     if (this.standardRef) out.standardRef = copyStandardRef(this.standardRef);
     writeDefined(out, 'unitPrice', this.unitPrice);

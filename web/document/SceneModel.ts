@@ -197,31 +197,38 @@ function colorFrom(value: unknown, fallback: number): Color {
 export abstract class SceneModel {
   abstract readonly type: ObjectType;
 
-  id: string;
-  name: string;
-  partName?: string;
-  displayId?: number;
-  position: Vec3;
-  quaternion: Quat;
-  size: Vec3;
-  visible: boolean;
-  locked: boolean;
-  groupId: number;
-  defaultPaintId?: string;
-  faceOverrides?: FaceOverrides;
-  layerId: number;
-  color: Rgb;
-  textureId: number;
-  noAggregated: boolean;
-  dummy: boolean;
+  // Set by the constructor alone: declared only, so no field initialiser runs before it (a design
+  // file makes thousands of these at once).
+  declare id: string;
+  declare name: string;
+  declare partName?: string;
+  declare displayId?: number;
+  declare position: Vec3;
+  declare quaternion: Quat;
+  declare size: Vec3;
+  declare visible: boolean;
+  declare locked: boolean;
+  declare groupId: number;
+  declare defaultPaintId?: string;
+  declare faceOverrides?: FaceOverrides;
+  declare layerId: number;
+  declare color: Rgb;
+  declare textureId: number;
+  declare noAggregated: boolean;
+  declare dummy: boolean;
 
-  protected selected = false;
-  protected primary = true;
-  protected hovered = false;
-  protected folderTint: Rgb | null = null;
-  protected mesh: Mesh | null = null;
+  declare protected selected: boolean;
+  declare protected primary: boolean;
+  declare protected hovered: boolean;
+  declare protected folderTint: Rgb | null;
+  declare protected mesh: Mesh | null;
 
   constructor(plain: ModelBase) {
+    this.selected = false;
+    this.primary = true;
+    this.hovered = false;
+    this.folderTint = null;
+    this.mesh = null;
     this.id = plain.id;
     this.name = plain.name;
     this.partName = plain.partName;
@@ -262,6 +269,13 @@ export abstract class SceneModel {
     if (this.dummy) out.dummy = true;
     writeDefined(out, 'displayId', this.displayId);
     writeDefined(out, 'partName', this.partName);
+    return out;
+  }
+
+  /** The common part of the record followed by `type`, for a kind to add its own fields to. */
+  protected plainOfType<P extends ModelPlain>(type: P['type']): P {
+    const out = this.baseToPlain() as P;
+    out.type = type;
     return out;
   }
 

@@ -96,7 +96,7 @@ export class PolygonModel extends SceneModel {
   }
 
   toPlain(): PolygonPlain {
-    const out = { ...this.baseToPlain(), type: 'polygon' } as PolygonPlain;
+    const out = this.plainOfType<PolygonPlain>('polygon');
     writeDefined(out, 'modelName', this.modelName);
     writeDefined(out, 'vertices', this.vertices);
     writeDefined(out, 'faces', this.faces);
@@ -148,7 +148,7 @@ export class BooleanModel extends SceneModel {
   }
 
   toPlain(): BooleanPlain {
-    const out = { ...this.baseToPlain(), type: 'boolean' } as BooleanPlain;
+    const out = this.plainOfType<BooleanPlain>('boolean');
     writeDefined(out, 'vertices', this.vertices);
     writeDefined(out, 'faces', this.faces);
     writeDefined(out, 'sourceMaterials', this.sourceMaterials);

@@ -22,7 +22,6 @@ import {
   type EdgeCut,
   type LumberPlain,
   type MaterialFields,
-  type ModelBase,
   type RoundBoardPlain,
   type StandardRef,
   type Vec3,
@@ -82,15 +81,15 @@ function disposeMeshMaterials(mesh: Mesh): void {
 }
 
 abstract class PlanePartModel extends SceneModel {
-  cutAngles: number[];
-  edgeCuts: EdgeCut[];
-  standardRef?: StandardRef;
-  unitPrice?: number;
-  specificGravity?: number;
-  brandName?: string;
-  remarks?: string;
-  legacyStandardSize?: Vec3;
-  opacity?: number;
+  declare cutAngles: number[];
+  declare edgeCuts: EdgeCut[];
+  declare standardRef?: StandardRef;
+  declare unitPrice?: number;
+  declare specificGravity?: number;
+  declare brandName?: string;
+  declare remarks?: string;
+  declare legacyStandardSize?: Vec3;
+  declare opacity?: number;
 
   constructor(plain: LumberPlain | BoardPlain) {
     super(plain);
@@ -100,13 +99,13 @@ abstract class PlanePartModel extends SceneModel {
     if (plain.legacyStandardSize) this.legacyStandardSize = copyVec(plain.legacyStandardSize);
   }
 
-  protected ownFields(): Omit<LumberPlain, keyof ModelBase | 'type'> {
-    const out = { cutAngles: [...this.cutAngles] } as Omit<LumberPlain, keyof ModelBase | 'type'>;
+  /** The fields after `type`, in field order. */
+  protected writeOwnFields(out: LumberPlain | BoardPlain): void {
+    out.cutAngles = [...this.cutAngles];
     if (this.edgeCuts.length > 0) out.edgeCuts = this.edgeCuts.map(copyEdgeCut);
     writeMaterialFields(out, this);
     if (this.legacyStandardSize) out.legacyStandardSize = copyVec(this.legacyStandardSize);
     writeOpacityBelowOne(out, this.opacity);
-    return out;
   }
 
   /** Back to a plain box. */
@@ -149,7 +148,9 @@ export class LumberModel extends PlanePartModel {
   }
 
   toPlain(): LumberPlain {
-    return { ...this.baseToPlain(), type: 'lumber', ...this.ownFields() };
+    const out = this.plainOfType<LumberPlain>('lumber');
+    this.writeOwnFields(out);
+    return out;
   }
 
   createMesh(): Mesh {
@@ -199,7 +200,9 @@ export class BoardModel extends PlanePartModel {
   }
 
   toPlain(): BoardPlain {
-    return { ...this.baseToPlain(), type: 'board', ...this.ownFields() };
+    const out = this.plainOfType<BoardPlain>('board');
+    this.writeOwnFields(out);
+    return out;
   }
 
   createMesh(): Mesh {
@@ -208,13 +211,13 @@ export class BoardModel extends PlanePartModel {
 }
 
 abstract class TurnedPartModel extends SceneModel {
-  standardRef?: StandardRef;
-  unitPrice?: number;
-  specificGravity?: number;
-  brandName?: string;
-  remarks?: string;
-  opacity?: number;
-  roundEdgeCuts?: EdgeCut[];
+  declare standardRef?: StandardRef;
+  declare unitPrice?: number;
+  declare specificGravity?: number;
+  declare brandName?: string;
+  declare remarks?: string;
+  declare opacity?: number;
+  declare roundEdgeCuts?: EdgeCut[];
 
   constructor(plain: CylinderPlain | RoundBoardPlain) {
     super(plain);
@@ -282,7 +285,7 @@ export class CylinderModel extends TurnedPartModel {
   }
 
   toPlain(): CylinderPlain {
-    const out = { ...this.baseToPlain(), type: 'cylinder' } as CylinderPlain;
+    const out = this.plainOfType<CylinderPlain>('cylinder');
     this.writeOwnFields(out, this.legacyStandardSize);
     return out;
   }
@@ -300,7 +303,7 @@ export class RoundBoardModel extends TurnedPartModel {
   }
 
   toPlain(): RoundBoardPlain {
-    const out = { ...this.baseToPlain(), type: 'roundBoard' } as RoundBoardPlain;
+    const out = this.plainOfType<RoundBoardPlain>('roundBoard');
     this.writeOwnFields(out);
     return out;
   }

@@ -168,7 +168,7 @@ export class TubeModel extends ProfileModel {
   }
 
   toPlain(): TubePlain {
-    const out = { ...this.baseToPlain(), type: 'tube' } as TubePlain;
+    const out = this.plainOfType<TubePlain>('tube');
     writeDefined(out, 'thickness', this.thickness);
     writeDefined(out, 'subType', this.subType);
     this.writeTail(out);
@@ -213,7 +213,7 @@ export class WaveBoardModel extends ProfileModel {
   }
 
   toPlain(): WaveBoardPlain {
-    const out = { ...this.baseToPlain(), type: 'waveBoard' } as WaveBoardPlain;
+    const out = this.plainOfType<WaveBoardPlain>('waveBoard');
     writeDefined(out, 'thickness', this.thickness);
     writeDefined(out, 'subType', this.subType);
     this.writeTail(out);
@@ -249,7 +249,7 @@ export class WireMeshModel extends ProfileModel {
   }
 
   toPlain(): WireMeshPlain {
-    const out = { ...this.baseToPlain(), type: 'wireMesh' } as WireMeshPlain;
+    const out = this.plainOfType<WireMeshPlain>('wireMesh');
     writeDefined(out, 'subType', this.subType);
     writeDefined(out, 'cellSize', this.cellSize);
     this.writeTail(out);
@@ -287,7 +287,7 @@ export class SteelProfileModel extends ProfileModel {
   }
 
   toPlain(): SteelProfilePlain {
-    const out = { ...this.baseToPlain(), type: 'steelProfile' } as SteelProfilePlain;
+    const out = this.plainOfType<SteelProfilePlain>('steelProfile');
     writeDefined(out, 'shape', this.shape);
     writeDefined(out, 'material', this.material);
     writeDefined(out, 'thickness', this.thickness);
