@@ -447,6 +447,7 @@ export class CutListManager {
     objects: readonly SceneModel[],
     layouts: readonly CutListLayout[],
     keepCamera = false,
+    baseOverrides: readonly CutListBaseOverride[] | null = null,
   ): void {
     this.clearItems();
     restoreLayouts(
@@ -458,6 +459,7 @@ export class CutListManager {
       },
       GetSortedModels(objects),
       layouts,
+      baseOverrides,
     );
     this.CreateTitlelineObject();
     this.Update();

@@ -181,6 +181,20 @@ describe('RestoreItemList', () => {
     );
   });
 
+  it('measures a saved sheet part against the custom length its sheet is restored with', () => {
+    const objects = [ply('p', 0.6, 0.9), ply('q', 0.3, 0.6)];
+    const layouts: CutListLayout[] = [
+      { baseId: 0, partsId: 'p', x: 0, z: 0 },
+      { baseId: 0, partsId: 'q', x: 0, z: 1.7 },
+    ];
+    const key = 'ply,Board,0.910000,0.012000,1.820000';
+    manager.RestoreItemList(objects, layouts, false, [{ standardKey: key, baseId: 0, customLengthMm: 2400 }]);
+    expect(placements().q).toEqual([0, 0, 1700]);
+    // Without the longer sheet it would stand out past 1820 mm and is fitted again.
+    manager.RestoreItemList(objects, layouts);
+    expect(placements().q).not.toEqual([0, 0, 1700]);
+  });
+
   it('makes no empty sheet when the only part saved on it is fitted elsewhere', () => {
     manager.RestoreItemList(
       [ply('p', 0.6, 0.9), ply('q', 0.3, 0.6)],

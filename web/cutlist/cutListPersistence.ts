@@ -24,13 +24,18 @@ export interface RestoreTarget {
  * Places the parts of `sorted` (the objects that take part, in packing order) as `layouts` saved
  * them. A sheet part that no longer lies inside its sheet (its size changed since the save) is
  * placed again with fit, as are the objects the layouts do not name; overlaps and bars running
- * short are kept as saved.
+ * short are kept as saved. `baseOverrides`, the custom lengths that will be applied to the
+ * pieces afterwards, count for whether a part still lies on its sheet.
  */
 export function restoreLayouts(
   target: RestoreTarget,
   sorted: readonly SceneModel[],
   layouts: readonly CutListLayout[],
+  baseOverrides: readonly CutListBaseOverride[] | null = null,
 ): void {
+  const customMm = new Map(
+    (baseOverrides ?? []).map((o) => [baseOverrideKey(o.standardKey, o.baseId), o.customLengthMm]),
+  );
   const taking = new Map(sorted.map((o) => [o.id, o]));
   const placed = new Set<string>();
   const refit = new Map<string, CutListParts>();
@@ -46,7 +51,7 @@ export function restoreLayouts(
     part.RelativeLocation.set(layout.x, layout.z);
     const key = baseOverrideKey(part.GetStandardID(), layout.baseId);
     const existing = byKey.get(key);
-    if (!fitsSavedSheet(existing, object, layout, part)) {
+    if (!fitsSavedSheet(existing, object, layout, part, customMm.get(key))) {
       refit.set(object.id, part);
       continue;
     }
@@ -71,12 +76,14 @@ function fitsSavedSheet(
   object: SceneModel,
   at: { x: number; z: number },
   part: CutListParts,
+  customLengthMm: number | undefined,
 ): boolean {
   if (base ? base.isOneDimensional : isOneDimensionalPart(object)) return true;
-  const sheet = base
-    ? { width: base.BaseWidth, length: base.BaseLength }
+  const standard = base
+    ? { width: base.BaseWidth, length: base.StandardBaseLength }
     : { width: cutListStandardSize(object).x, length: cutListStandardSize(object).z };
-  return liesInsideSheet(at, { width: part.Width, length: part.Length }, sheet);
+  const length = customLengthMm !== undefined && customLengthMm > 0 ? customLengthMm / 1000 : standard.length;
+  return liesInsideSheet(at, { width: part.Width, length: part.Length }, { width: standard.width, length });
 }
 
 /** The first piece with room takes the part, mirror flags kept; else a new piece of its own. */
@@ -91,7 +98,12 @@ function placeWithFit(target: RestoreTarget, object: SceneModel, part: CutListPa
 /** What the sheet view's hand-off needs of the manager. */
 export interface SheetBuilder {
   CreateItemList(objects: readonly SceneModel[], keepCamera?: boolean): void;
-  RestoreItemList(objects: readonly SceneModel[], layouts: CutListLayout[], keepCamera?: boolean): void;
+  RestoreItemList(
+    objects: readonly SceneModel[],
+    layouts: CutListLayout[],
+    keepCamera?: boolean,
+    baseOverrides?: readonly CutListBaseOverride[] | null,
+  ): void;
   ApplyBaseOverrides(list: readonly CutListBaseOverride[] | null | undefined): void;
   ApplyLegacyBaseOverrides(list: readonly LegacyBaseOverride[] | null | undefined): void;
   SerializeLayouts(): CutListLayout[];
@@ -127,7 +139,7 @@ export class CutListSheetSession {
       this.state.SetPendingLegacyBaseOverrides(legacy);
       return false;
     }
-    if (layouts?.length) this.manager.RestoreItemList(objects, layouts, keepCamera);
+    if (layouts?.length) this.manager.RestoreItemList(objects, layouts, keepCamera, baseOverrides);
     else this.manager.CreateItemList(objects, keepCamera);
     if (baseOverrides?.length) this.manager.ApplyBaseOverrides(baseOverrides);
     if (legacy?.length) this.manager.ApplyLegacyBaseOverrides(legacy);
