@@ -403,7 +403,7 @@ describe('the cut-list layout in the design file', () => {
     packingMode: 'guillotine',
     layouts: [
       { baseId: 0, partsId: board(1, 0, 0).id, x: 0.1, z: 0.2, reverseTB: true },
-      { baseId: 1, partsId: board(2, 0, 0).id, x: 0.5, z: 1.1 },
+      { baseId: 1, partsId: board(2, 0, 0).id, x: 0.5, z: 0.8 },
     ],
     baseOverrides: [{ standardKey: 'ply,Board,0.910000,0.012000,1.820000', baseId: 1, customLengthMm: 1500 }],
     cutCountOverride: 6,
@@ -449,7 +449,7 @@ describe('the cut-list layout in the design file', () => {
     const restored = placements();
     expect(restored.map((p) => p.slice(1))).toEqual([
       [0, 0.1, 0.2, true],
-      [1, 0.5, 1.1, false],
+      [1, 0.5, 0.8, false],
     ]);
     const stock = manager.ItemList.filter((i): i is CutListBase => i instanceof CutListBase)[1];
     expect(stock.CustomBaseLengthMm).toBe(1500);
