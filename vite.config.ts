@@ -59,6 +59,7 @@ export default defineConfig({
         solids: resolve(root, 'e2e/pages/solids.html'),
         files: resolve(root, 'e2e/pages/files.html'),
         filesHost: resolve(root, 'e2e/pages/files-host.html'),
+        pdfDialog: resolve(root, 'e2e/pages/pdf-dialog.html'),
       },
     },
   },

@@ -166,7 +166,8 @@ function OpenPdfPreviewDialog({ onClose, drawingTitle, deps }: CutListPdfPreview
   else if (images.length === 0) content = <Centered>{t('cutlist.pdfNoTargets')}</Centered>;
   else
     content = (
-      <div className="flex flex-col items-center gap-3">
+      // Auto margins centre the pages but let a zoomed page overflow to the right, where it scrolls.
+      <div className="flex flex-col gap-3">
         {layout.sheets.map((sheet, index) => (
           <PreviewPage
             key={index}
@@ -225,7 +226,7 @@ function OpenPdfPreviewDialog({ onClose, drawingTitle, deps }: CutListPdfPreview
             </div>
           </div>
         )}
-        <div className="absolute bottom-2 right-5 flex items-center gap-1 rounded border border-border-subtle bg-bg-panel px-1 py-0.5 text-[12px] shadow">
+        <div className="mt-1.5 flex items-center justify-end gap-1 text-[12px]">
           <IconButton
             aria-label={t('dialog.pdfZoomOut')}
             title={t('dialog.pdfZoomOut')}
@@ -382,7 +383,7 @@ function PreviewPage({
   const pxPerMm = widthPx / g.widthMm;
   return (
     <div
-      className="relative shrink-0 bg-white shadow-md"
+      className="relative mx-auto shrink-0 bg-white shadow-md"
       style={{ width: widthPx, aspectRatio: `${g.widthMm} / ${g.heightMm}` }}
       data-testid="pdf-page"
     >
