@@ -1,7 +1,10 @@
 // @vitest-environment happy-dom
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { encode } from 'fast-png';
 import { Group, Scene } from 'three';
-import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { bytesToBase64 } from '../../files/base64';
+import { FakeHost } from '../../host/fakeHost';
 import { SnackbarProvider } from '../../frame/dialogs/snackbar';
 import { i18n } from '../../i18n/index';
 import { useDialogStore } from '../../state/dialogStore';
@@ -228,6 +231,58 @@ describe('CutListPdfPreviewDialog', () => {
     });
     await waitFor(() => expect(renderPages).toHaveBeenCalledTimes(2));
     expect(screen.getByRole('heading', { name: '材料取り図 PDF' })).toBeTruthy();
+  });
+});
+
+describe('CutListPdfPreviewDialog saving through the desktop host', () => {
+  let host: FakeHost;
+  beforeEach(() => {
+    host = new FakeHost().install();
+  });
+  afterEach(() => host.uninstall());
+
+  const png = `data:image/png;base64,${bytesToBase64(
+    encode({ width: 4, height: 6, data: new Uint8Array(96).fill(200), channels: 4 }),
+  )}`;
+  const realPages = { renderPages: async () => ({ images: [png, png], lastPageBottomMm: 120 }) };
+
+  it('writes the composed document where the save dialog says, notifies and closes', async () => {
+    host.answer('dialog.save', () => '/out/Bench-cut-list.pdf');
+    const onClose = open(realPages);
+    await waitFor(() => expect(saveButton().disabled).toBe(false));
+    fireEvent.click(saveButton());
+    await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1));
+    const [call] = host.callsOf('dialog.save');
+    expect(call!.args.options).toMatchObject({
+      defaultPath: expect.stringMatching(/Bench-cut-list\.pdf$/),
+      filters: [{ name: 'PDF file', extensions: ['pdf'] }],
+    });
+    const bytes = host.files.get('/out/Bench-cut-list.pdf')!;
+    expect(new TextDecoder().decode(bytes.subarray(0, 5))).toBe('%PDF-');
+    expect(screen.getByText('PDF saved: /out/Bench-cut-list.pdf')).toBeTruthy();
+  });
+
+  it('changes nothing when the save dialog is cancelled, and says why a write failed', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    let answer: string | null = null;
+    host.answer('dialog.save', () => answer);
+    host.answer('fs.writeFile', () => {
+      throw new Error('read-only file system');
+    });
+    const onClose = open(realPages);
+    await waitFor(() => expect(saveButton().disabled).toBe(false));
+    fireEvent.click(saveButton());
+    await waitFor(() => expect(host.callsOf('dialog.save')).toHaveLength(1));
+    await waitFor(() => expect(saveButton().textContent).toBe('Save...'));
+    expect(screen.queryByRole('status')).toBeNull();
+    expect(screen.queryByRole('alert')).toBeNull();
+
+    answer = '/ro/Bench-cut-list.pdf';
+    fireEvent.click(saveButton());
+    expect(await screen.findByText(/PDF save failed: .*read-only file system/)).toBeTruthy();
+    expect(onClose).not.toHaveBeenCalled();
+    expect(pageImages()).toHaveLength(2);
+    expect(saveButton().disabled).toBe(false);
   });
 });
 
