@@ -24,7 +24,6 @@ const KERF = 0.003;
 // The sheet view's drawing area the rebuild is shown in.
 const VIEW = { width: 1280, height: 800 };
 
-
 function loadFonts(): void {
   const loader = new FontLoader();
   const fonts = FontManager.getInstance();

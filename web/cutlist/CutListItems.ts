@@ -236,7 +236,8 @@ export class CutListParts {
   BaseWidth = 0;
   IsSelected = false;
   private partsObject: SceneModel | null = null;
-  private readonly pose = new Group();
+  /** Holds the mesh, mirrored; made with the mesh. */
+  private pose: Group | null = null;
   private shape: DiagramShape | null = null;
   private mesh: Mesh | null = null;
   /** Materials of this part alone (selected or folder-coloured); otherwise the shape's shared ones. */
@@ -250,7 +251,6 @@ export class CutListParts {
 
   constructor(object: SceneModel) {
     this.ID = object.id;
-    this.Objects.add(this.pose);
     this.label = new FlatText(this.Objects);
     this.setObject(object);
   }
@@ -265,6 +265,11 @@ export class CutListParts {
       if (!this.shape) throw new Error('CutListParts.PartsMesh: not initialized');
       const mesh = drawDiagramShape(this.shape);
       mesh.userData.cutListPart = this;
+      if (!this.pose) {
+        this.pose = new Group();
+        this.pose.scale.copy(this.poseScale());
+        this.Objects.add(this.pose);
+      }
       this.pose.add(mesh);
       this.mesh = mesh;
       this.applyLooks();
@@ -340,7 +345,7 @@ export class CutListParts {
   }
 
   private applyMirror(): void {
-    this.pose.scale.set(this.ReverseTB ? -1 : 1, 1, this.ReverseLR ? -1 : 1);
+    this.pose?.scale.copy(this.poseScale());
     this.applyLooks();
   }
 
@@ -403,17 +408,28 @@ export class CutListParts {
     ];
   }
 
+  private poseScale(): Vector3 {
+    return new Vector3(this.ReverseTB ? -1 : 1, 1, this.ReverseLR ? -1 : 1);
+  }
+
   /** Outline of the part as drawn, in the (x, z) plane of `frame`, as a convex hull. */
   getFootprint(frame: Object3D): HullPoint[] {
-    if (!this.shape) throw new Error('CutListParts.getFootprint: not initialized');
     frame.updateWorldMatrix(true, false);
-    this.pose.updateWorldMatrix(true, false);
-    const toFrame = frame.matrixWorld.clone().invert();
+    return this.footprintIn(frame.matrixWorld);
+  }
+
+  /** The outline in a frame given by its world matrix; the part need not be drawn. */
+  footprintIn(frameWorld: Matrix4): HullPoint[] {
+    if (!this.shape) throw new Error('CutListParts.getFootprint: not initialized');
+    this.Objects.updateWorldMatrix(true, false);
+    const toFrame = frameWorld.clone().invert();
     const v = new Vector3();
     const points: HullPoint[] = [];
-    // The shape's vertices taken down the same matrices its mesh is drawn with, drawn or not.
+    // The pose's matrices as three.js makes them for the drawn mesh, so the numbers are the same.
+    const pose = new Matrix4().compose(new Vector3(), new Quaternion(), this.poseScale());
+    const poseWorld = new Matrix4().multiplyMatrices(this.Objects.matrixWorld, pose);
     for (const solid of diagramSolidPoints(this.shape)) {
-      const world = this.pose.matrixWorld.clone();
+      const world = poseWorld.clone();
       for (const m of solid.chain) world.multiplyMatrices(world, m);
       const m = new Matrix4().multiplyMatrices(toFrame, world);
       const p = solid.positions;
@@ -511,9 +527,12 @@ export class CutListParts {
 }
 
 export interface AddCheck {
-  added: boolean;
-  location: Vector2 | null;
+  readonly added: boolean;
+  readonly location: Vector2 | null;
 }
+
+const ONES = new Vector3(1, 1, 1);
+const REFUSED: AddCheck = Object.freeze({ added: false, location: null });
 
 /** One piece of stock with the parts cut from it. */
 export class CutListBase extends CutListItem {
@@ -530,6 +549,12 @@ export class CutListBase extends CutListItem {
   private baseObject: SceneModel | null = null;
   private standardId = '';
   private oneDimensional = true;
+  private layoutVersion = 0;
+  private refusals: { version: number; count: number; sizes: { width: number; length: number }[] } = {
+    version: -1,
+    count: 0,
+    sizes: [],
+  };
   private standardSize = new Vector3();
   private stockMesh: Mesh | null = null;
   private stockShape: DiagramShape | null = null;
@@ -594,7 +619,13 @@ export class CutListBase extends CutListItem {
     return this.oneDimensional;
   }
 
+  /** The stock's mesh, made when first asked (null without a stock object). */
   get StockMesh(): Mesh | null {
+    return this.drawStock();
+  }
+
+  /** The stock's mesh when it has been made, else null. */
+  get BuiltStockMesh(): Mesh | null {
     return this.stockMesh;
   }
 
@@ -609,9 +640,15 @@ export class CutListBase extends CutListItem {
     this.recalcRemain();
   }
 
+  /** Drops the stock mesh for one at the current length, made when next drawn or asked for. */
   private rebuildStockMesh(): void {
-    if (!this.baseObject) return;
+    const drawn = this.stockMesh !== null;
     this.releaseStockMesh();
+    if (drawn) this.drawStock();
+  }
+
+  private drawStock(): Mesh | null {
+    if (this.stockMesh || !this.baseObject) return this.stockMesh;
     const L = this.effectiveLengthZ();
     const base = this.baseObject;
     const plain = { ...base.toPlain(), size: { x: this.standardSize.x, y: this.standardSize.y, z: L } };
@@ -635,6 +672,7 @@ export class CutListBase extends CutListItem {
     mesh.userData.cutListBase = this;
     this.stockMesh = mesh;
     this.Objects.add(mesh);
+    return mesh;
   }
 
   private releaseStockMesh(): void {
@@ -656,7 +694,7 @@ export class CutListBase extends CutListItem {
   }
 
   checkAddPart(part: CutListParts, fit: boolean): AddCheck {
-    const refused: AddCheck = { added: false, location: null };
+    const refused = REFUSED;
     if (!this.baseObject || part.GetStandardID() !== this.GetBaseStandardID()) return refused;
     const L = this.effectiveLengthZ();
     const W = this.BaseWidth;
@@ -670,8 +708,25 @@ export class CutListBase extends CutListItem {
     }
     if (!fit) return { added: true, location: part.RelativeLocation.clone() };
     if (this.PartsList.length === 0) return { added: true, location: new Vector2(0, 0) };
-    const spot = sheetFitLocation(this.placedRects(), { width: part.Width, length: part.Length }, W, L, k);
+    const size = { width: part.Width, length: part.Length };
+    if (this.refusedBefore(size)) return refused;
+    const spot = sheetFitLocation(this.placedRects(), size, W, L, k);
+    if (!spot) this.refusals.sizes.push(size);
     return spot ? { added: true, location: new Vector2(spot.x, spot.z) } : refused;
+  }
+
+  /**
+   * Whether a part no smaller in either direction found no place on this sheet as it stands: a
+   * larger part fails on every place a smaller one failed on, and first-fit offers a sheet part
+   * after part to every sheet before it.
+   */
+  private refusedBefore(size: { width: number; length: number }): boolean {
+    const r = this.refusals;
+    if (r.version !== this.layoutVersion || r.count !== this.PartsList.length) {
+      this.refusals = { version: this.layoutVersion, count: this.PartsList.length, sizes: [] };
+      return false;
+    }
+    return r.sizes.some((s) => size.width >= s.width && size.length >= s.length);
   }
 
   AddCutListPart(part: CutListParts, fit: boolean): boolean {
@@ -728,9 +783,13 @@ export class CutListBase extends CutListItem {
 
   /** Footprint of a part along the bar: z runs from the bar's start. */
   private footprintAlong(part: CutListParts): HullPoint[] {
-    if (!this.stockMesh) return [];
+    if (!this.baseObject) return [];
     const L = this.effectiveLengthZ();
-    return part.getFootprint(this.stockMesh).map((p) => ({ x: p.x + this.BaseWidth / 2, z: L / 2 - p.z }));
+    // The stock mesh's frame, whether or not the mesh is made yet.
+    this.Objects.updateWorldMatrix(true, false);
+    const at = new Matrix4().compose(new Vector3(this.BaseWidth / 2, 0, -L / 2), new Quaternion(), ONES);
+    const frame = new Matrix4().multiplyMatrices(this.Objects.matrixWorld, at);
+    return part.footprintIn(frame).map((p) => ({ x: p.x + this.BaseWidth / 2, z: L / 2 - p.z }));
   }
 
   /** Closes the bar's parts up in list order, each resting on the ones before, poses kept. */
@@ -785,6 +844,8 @@ export class CutListBase extends CutListItem {
   }
 
   recalcRemain(): void {
+    // Every change of the parts on the stock passes here.
+    this.layoutVersion++;
     const L = this.effectiveLengthZ();
     this.SheetShortage = { overWidth: 0, overLength: 0 };
     if (!this.isOneDimensional) {
@@ -840,6 +901,7 @@ export class CutListBase extends CutListItem {
     const L = this.effectiveLengthZ();
     const top = this.standardSize.y / 2 + 0.002;
     const oneDimensional = this.isOneDimensional;
+    this.drawStock();
     for (const part of this.PartsList) part.UpdateLayout(view, oneDimensional);
     this.widthDim ??= this.addDim();
     // The width at the stock's start, extension lines toward the left.

@@ -318,7 +318,9 @@ export class CutListManager {
     const inverse = this.listGroup.matrixWorld.clone().invert();
     const p = view.position;
     const a = new Vector3(p.x + view.left / view.zoom, 0, p.z - view.top / view.zoom).applyMatrix4(inverse);
-    const b = new Vector3(p.x + view.right / view.zoom, 0, p.z - view.bottom / view.zoom).applyMatrix4(inverse);
+    const b = new Vector3(p.x + view.right / view.zoom, 0, p.z - view.bottom / view.zoom).applyMatrix4(
+      inverse,
+    );
     return {
       x0: Math.min(a.x, b.x) - VIEW_MARGIN,
       x1: Math.max(a.x, b.x) + VIEW_MARGIN,
@@ -330,7 +332,9 @@ export class CutListManager {
   private inView(base: CutListBase, r: { x0: number; x1: number; z0: number; z1: number }): boolean {
     const x = base.Objects.position.x;
     // Labels and dimensions stand out of the stock; the margin takes them in.
-    return x + base.BaseWidth >= r.x0 && x <= r.x1 && -(base.BaseLength + base.OverLength) <= r.z1 && 0 >= r.z0;
+    return (
+      x + base.BaseWidth >= r.x0 && x <= r.x1 && -(base.BaseLength + base.OverLength) <= r.z1 && 0 >= r.z0
+    );
   }
 
   private listen(
@@ -480,10 +484,13 @@ export class CutListManager {
   /** Right after the last stock piece of the same standard, or at the end. */
   private insertBase(base: CutListBase): void {
     const id = base.GetBaseStandardID();
-    let at = -1;
-    this.items.forEach((item, i) => {
-      if (item instanceof CutListBase && item.GetBaseStandardID() === id) at = i;
-    });
+    let at = this.items.length - 1;
+    // From the end: a build appends piece after piece of one standard.
+    while (at >= 0) {
+      const item = this.items[at];
+      if (item instanceof CutListBase && item.GetBaseStandardID() === id) break;
+      at--;
+    }
     if (at < 0) this.items.push(base);
     else this.items.splice(at + 1, 0, base);
     this.listGroup.add(base.Objects);
@@ -492,7 +499,8 @@ export class CutListManager {
   /** Adds one part where it fits, else on a new stock piece; returns the next stock number. */
   AddCutListParts(object: SceneModel, next: number, fit: boolean): number {
     const part = new CutListParts(object);
-    for (const base of this.bases) if (base.AddCutListPart(part, fit)) return next;
+    for (const item of this.items)
+      if (item instanceof CutListBase && item.AddCutListPart(part, fit)) return next;
     const base = this.newBase(object, next);
     base.AddCutListPart(part, fit);
     this.insertBase(base);
@@ -612,7 +620,7 @@ export class CutListManager {
           }
         });
       }
-      const stock = base.StockMesh;
+      const stock = base.BuiltStockMesh;
       if (stock) {
         stock.traverse((o) => {
           if ((o as Mesh).isMesh && !o.userData.isEdgeLine) {

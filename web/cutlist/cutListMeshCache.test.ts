@@ -1,5 +1,14 @@
 // @vitest-environment happy-dom
-import { Box3, DoubleSide, FrontSide, Matrix4, Vector3, type BufferGeometry, type Mesh, type MeshStandardMaterial } from 'three';
+import {
+  Box3,
+  DoubleSide,
+  FrontSide,
+  Matrix4,
+  Vector3,
+  type BufferGeometry,
+  type Mesh,
+  type MeshStandardMaterial,
+} from 'three';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { modelFromPlain } from '../document/modelFromPlain';
 import { createBoard, createLumber } from '../document/records';
@@ -165,7 +174,13 @@ describe('the item list with shared shapes', () => {
   const layoutOf = () =>
     CutListManager.getInstance().ItemList.map((item) =>
       item instanceof CutListBase
-        ? item.PartsList.map((p) => [p.ID, p.RelativeLocation.x, p.RelativeLocation.y, p.ReverseTB, p.ReverseLR])
+        ? item.PartsList.map((p) => [
+            p.ID,
+            p.RelativeLocation.x,
+            p.RelativeLocation.y,
+            p.ReverseTB,
+            p.ReverseLR,
+          ])
         : item.ID,
     );
 
@@ -190,7 +205,11 @@ describe('the item list with shared shapes', () => {
     manager.Reset();
     const start = sharedDiagramShapes().held;
     const parts: SceneModel[] = [bar('a', 0.6), bar('b', 0.6), ply('c', 0.3, 0.3), ply('d', 0.3, 0.3)];
-    for (let i = 0; i < 3; i++) manager.CreateItemList(parts);
+    for (let i = 0; i < 3; i++) {
+      manager.CreateItemList(parts);
+      // Handing the scene out draws every piece.
+      expect(manager.Scene.getObjectsByProperty('isMesh', true).length).toBeGreaterThan(0);
+    }
     // One bar shape, one sheet shape and one stock shape per standard.
     expect(sharedDiagramShapes().held).toBe(start + 4);
     manager.Reset();

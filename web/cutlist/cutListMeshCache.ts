@@ -44,7 +44,16 @@ export function setDiagramSharing(on: boolean): void {
 }
 
 // Record fields that name, number, file or place a part but do not shape or colour its mesh.
-const NOT_SHAPING = ['id', 'displayId', 'partName', 'position', 'quaternion', 'layerId', 'groupId', 'unitPrice'];
+const NOT_SHAPING = [
+  'id',
+  'displayId',
+  'partName',
+  'position',
+  'quaternion',
+  'layerId',
+  'groupId',
+  'unitPrice',
+];
 
 /** Equal keys draw equal meshes: the record less what only names or places it. */
 export function diagramMeshKey(object: SceneModel | ModelPlain): string {

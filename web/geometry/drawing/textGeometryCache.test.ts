@@ -5,7 +5,13 @@ import { FontLoader } from 'three/addons/loaders/FontLoader.js';
 import { describe, expect, it, vi } from 'vitest';
 import { DrawingText } from './DrawingText';
 import { FontManager } from './FontManager';
-import { acquireText, buildTextGeometry, releaseText, sharedTextCount, TEXT_GLYPH_SIZE } from './textGeometryCache';
+import {
+  acquireText,
+  buildTextGeometry,
+  releaseText,
+  sharedTextCount,
+  TEXT_GLYPH_SIZE,
+} from './textGeometryCache';
 
 const roboto = new FontLoader().parse(JSON.parse(readFileSync('fonts/Roboto_Italic.json', 'utf8')));
 

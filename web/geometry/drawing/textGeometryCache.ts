@@ -71,7 +71,11 @@ function extrudeGlyph(font: Font, char: string): Glyph {
     normals: geometry.getAttribute('normal').array as Float32Array,
     uvs: geometry.getAttribute('uv').array as Float32Array,
     follows,
-    groups: geometry.groups.map((g) => ({ start: g.start, count: g.count, materialIndex: g.materialIndex ?? 0 })),
+    groups: geometry.groups.map((g) => ({
+      start: g.start,
+      count: g.count,
+      materialIndex: g.materialIndex ?? 0,
+    })),
     advance: glyph ? glyph.ha * scale : 0,
   };
   geometry.dispose();
