@@ -1,11 +1,13 @@
 import { execFileSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
 import type { DialogDesign } from '../pages/pdf-dialog';
 
+const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const OUT = resolve(import.meta.dirname, '..', '..', 'test-results', 'pdf');
 const poppler = (tool: string, ...args: string[]) => execFileSync(tool, args, { encoding: 'utf8' });
 
@@ -167,6 +169,31 @@ describe('cut-list PDF dialog in the browser', () => {
       if (language === 'en')
         expect(await page.getByTestId('pdf-paper-label').textContent()).toBe('Paper: A4 (Landscape)');
       await saveScreenshot(page, `pdf-dialog-${language}-${theme}`);
+      await page.addScriptTag({ content: AXE_SOURCE });
+      const violations = await page.evaluate(async () => {
+        const axe = (
+          window as unknown as {
+            axe: {
+              run: (
+                c: Element,
+              ) => Promise<{
+                violations: {
+                  id: string;
+                  impact: string | null;
+                  nodes: { target: string[]; failureSummary?: string }[];
+                }[];
+              }>;
+            };
+          }
+        ).axe;
+        const result = await axe.run(document.querySelector('[role="dialog"]')!);
+        return result.violations.map(
+          (v) =>
+            `${v.id} ${v.impact}: ${v.nodes.map((n) => n.target.join(' ') + ' ' + (n.failureSummary ?? '')).join('; ')}`,
+        );
+      });
+      // Contrast is the theme's business (its accent pairs are checked with the controls).
+      expect(violations.filter((v) => !v.startsWith('color-contrast'))).toEqual([]);
       expect(errors).toEqual([]);
     },
     200000,

@@ -211,6 +211,10 @@ function OpenPdfPreviewDialog({ onClose, drawingTitle, deps }: CutListPdfPreview
           ref={areaRef}
           className="min-h-0 flex-1 overflow-auto rounded border border-border-subtle bg-bg-app p-3"
           data-testid="pdf-preview"
+          role="region"
+          aria-label={t('cutlist.pdfPreview')}
+          // Focusable, so the keyboard scrolls the pages.
+          tabIndex={0}
           aria-busy={rendering || undefined}
         >
           {content}
