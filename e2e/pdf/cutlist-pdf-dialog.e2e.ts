@@ -75,6 +75,23 @@ describe('cut-list PDF dialog in the browser', () => {
     // The 60-row fastener table does not fit one page: it goes on over pages of its own.
     expect(landscape.length - landscapeDrawings).toBeGreaterThanOrEqual(2);
     await saveScreenshot(page, 'pdf-dialog-ja-light');
+    // The first page has the stock drawn on it: a good share of its drawing area is painted.
+    const painted = await page.evaluate(async () => {
+      const img = document.querySelector<HTMLImageElement>('[data-testid="pdf-page"] img')!;
+      await img.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = img.naturalWidth;
+      canvas.height = img.naturalHeight;
+      const ctx = canvas.getContext('2d')!;
+      ctx.drawImage(img, 0, 0);
+      // Inside the frame, below the title: 10 to 287 mm across, 16 to 200 mm down (A4 landscape).
+      const px = canvas.width / 297;
+      const data = ctx.getImageData(10 * px, 16 * px, 277 * px, 100 * px).data;
+      let count = 0;
+      for (let i = 3; i < data.length; i += 4) if (data[i]! > 0) count++;
+      return count / (data.length / 4);
+    });
+    expect(painted).toBeGreaterThan(0.1);
 
     // Zoomed in, the page grows and its left edge stays reachable.
     const box = () =>
@@ -174,9 +191,7 @@ describe('cut-list PDF dialog in the browser', () => {
         const axe = (
           window as unknown as {
             axe: {
-              run: (
-                c: Element,
-              ) => Promise<{
+              run: (c: Element) => Promise<{
                 violations: {
                   id: string;
                   impact: string | null;
