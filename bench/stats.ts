@@ -12,3 +12,9 @@ export function time(run: () => void): number {
   run();
   return performance.now() - start;
 }
+
+/** The value below which a share `q` (0..1) of the values lie: the nearest rank of the sorted values. */
+export function quantile(values: readonly number[], q: number): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.max(0, Math.round(q * (sorted.length - 1))))];
+}

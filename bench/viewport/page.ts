@@ -1,5 +1,7 @@
-// Frame cost of the engine against a bare three.js scene of the same meshes, lights and shadows.
+// Frame cost of the engine against a bare three.js scene of the same meshes, lights, environment and
+// shadows. The engine's floor and grid have no counterpart there: they are part of what it costs.
 import * as THREE from 'three';
+import { RoomEnvironment } from 'three/examples/jsm/environments/RoomEnvironment.js';
 import { modelFromPlain } from '../../web/document/modelFromPlain';
 import { createLumber } from '../../web/document/records';
 import type { ModelPlain } from '../../web/document/recordTypes';
@@ -8,6 +10,7 @@ import { mulberry32 } from '../../web/geometry/textures';
 import { useObjectStore } from '../../web/state/objectStore';
 import { useSettingsStore } from '../../web/state/settingsStore';
 import { EditorViewport } from '../../web/viewport/EditorViewport';
+import { median, quantile, time } from '../stats';
 
 const WIDTH = 800;
 const HEIGHT = 600;
@@ -34,7 +37,7 @@ interface Bare {
   meshes: THREE.Object3D[];
 }
 
-function bareScene(plains: ModelPlain[], host: HTMLElement, environment: THREE.Texture | null): Bare {
+function bareScene(plains: ModelPlain[], host: HTMLElement): Bare {
   const renderer = new THREE.WebGLRenderer({ antialias: true, stencil: true });
   renderer.setPixelRatio(1);
   renderer.setSize(WIDTH, HEIGHT);
@@ -43,7 +46,12 @@ function bareScene(plains: ModelPlain[], host: HTMLElement, environment: THREE.T
   host.appendChild(renderer.domElement);
   const scene = new THREE.Scene();
   scene.background = new THREE.Color(0xe8e8e8);
-  scene.environment = environment;
+  // Its own environment: a texture made in another WebGL context samples as black here.
+  const pmrem = new THREE.PMREMGenerator(renderer);
+  const room = new RoomEnvironment();
+  scene.environment = pmrem.fromScene(room, 0.04).texture;
+  room.dispose();
+  pmrem.dispose();
   scene.environmentIntensity = 0.25;
   scene.add(new THREE.AmbientLight(0xffffff, 0.65));
   const key = new THREE.DirectionalLight(0xffffff, 1);
@@ -52,6 +60,8 @@ function bareScene(plains: ModelPlain[], host: HTMLElement, environment: THREE.T
   Object.assign(key.shadow.camera, { left: -5, right: 5, top: 5, bottom: -5, near: 0.1, far: 30 });
   key.shadow.camera.updateProjectionMatrix();
   key.shadow.mapSize.set(2048, 2048);
+  key.shadow.bias = -0.0005;
+  key.shadow.normalBias = 0.02;
   const fill = new THREE.DirectionalLight(0xffffff, 0.55);
   fill.position.set(0, 5, 5);
   scene.add(key, key.target, fill);
@@ -74,47 +84,15 @@ function finish(renderer: THREE.WebGLRenderer): void {
   gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
 }
 
-function timeFrames(frames: number, frame: () => void): number[] {
-  const times: number[] = [];
-  for (let i = 0; i < frames; i++) {
-    const t0 = performance.now();
-    frame();
-    times.push(performance.now() - t0);
-  }
-  return times;
+interface Counters {
+  calls: number;
+  triangles: number;
+  programs: number;
+  geometries: number;
+  textures: number;
 }
 
-const quantile = (xs: number[], q: number): number => {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.min(s.length - 1, Math.floor(q * (s.length - 1) + 0.5))];
-};
-
-interface Point {
-  count: number;
-  rounds: number;
-  ours: {
-    median: number;
-    p90: number;
-    calls: number;
-    triangles: number;
-    programs: number;
-    geometries: number;
-    textures: number;
-  };
-  bare: {
-    median: number;
-    p90: number;
-    calls: number;
-    triangles: number;
-    programs: number;
-    geometries: number;
-    textures: number;
-  };
-  ratioMedian: number;
-  ratioP90: number;
-}
-
-function counters(renderer: THREE.WebGLRenderer) {
+function counters(renderer: THREE.WebGLRenderer): Counters {
   const info = renderer.info;
   return {
     calls: info.render.calls,
@@ -125,6 +103,62 @@ function counters(renderer: THREE.WebGLRenderer) {
   };
 }
 
+/** One kind of frame: its timings and the renderer's counters after it. */
+interface Side {
+  frame: () => void;
+  counters: () => Counters;
+  times: number[][];
+}
+
+export interface SideFigures extends Counters {
+  median: number;
+  p90: number;
+}
+
+export interface Ratio {
+  /** Median over the rounds of the per-round ratio, and the lowest and highest round. */
+  median: number;
+  min: number;
+  max: number;
+}
+
+export interface Point {
+  count: number;
+  rounds: number;
+  frames: number;
+  still: SideFigures;
+  moving: SideFigures;
+  bare: SideFigures;
+  stillRatio: { median: Ratio; p90: Ratio };
+  movingRatio: { median: Ratio; p90: Ratio };
+}
+
+function figures(side: Side): SideFigures {
+  const all = side.times.flat();
+  return { median: quantile(all, 0.5), p90: quantile(all, 0.9), ...side.counters() };
+}
+
+function ratio(ours: Side, bare: Side, q: number): Ratio {
+  const perRound = ours.times.map((t, r) => quantile(t, q) / quantile(bare.times[r], q));
+  return { median: median(perRound), min: Math.min(...perRound), max: Math.max(...perRound) };
+}
+
+/** Moves one mesh back and forth by a tenth of a millimetre, as a drag would, so its shadow is drawn anew. */
+function nudger(mesh: THREE.Object3D | undefined): () => void {
+  let sign = 1;
+  return () => {
+    if (!mesh) return;
+    mesh.position.x += sign * 1e-4;
+    sign = -sign;
+  };
+}
+
+/**
+ * Three kinds of frame, taken one after another in turn (the first kind moving on each round), so
+ * that a change in the machine's load falls on all of them alike: the engine with nothing moved
+ * (its shadow map is kept), the engine with one part moved in every frame (the map is drawn again),
+ * and the bare scene, which draws its shadow map every frame as three.js does by default.
+ */
 async function run(sizes: number[], rounds: number, frames: number): Promise<Point[]> {
   useSettingsStore.setState({ graphicsQuality: 'manual', manualPixelRatioStep: 1, outlineEnabled: false });
   const viewport = EditorViewport.getInstance();
@@ -137,41 +171,65 @@ async function run(sizes: number[], rounds: number, frames: number): Promise<Poi
   for (const count of sizes) {
     const plains = lumbers(count, 7 + count);
     useObjectStore.getState().restoreSnapshot(plains, []);
-    const bare = bareScene(plains, document.getElementById('bare')!, viewport.scene.environment);
-    const ours = () => {
-      viewport.advanceFrame();
-      finish(renderer);
+    const bare = bareScene(plains, document.getElementById('bare')!);
+    const moveOurs = nudger(viewport.getMesh(useObjectStore.getState().objects[0].id));
+    const moveBare = nudger(bare.meshes[0]);
+    const oursCounters = () => counters(renderer);
+    const still: Side = {
+      frame: () => {
+        viewport.advanceFrame();
+        finish(renderer);
+      },
+      counters: oursCounters,
+      times: [],
     };
-    const plain = () => {
-      bare.renderer.render(bare.scene, bare.camera);
-      finish(bare.renderer);
+    const moving: Side = {
+      frame: () => {
+        moveOurs();
+        viewport.advanceFrame();
+        finish(renderer);
+      },
+      counters: oursCounters,
+      times: [],
     };
-    timeFrames(10, ours);
-    timeFrames(10, plain);
-    const ratios: number[] = [];
-    const ratios90: number[] = [];
-    const allOurs: number[] = [];
-    const allBare: number[] = [];
+    const plain: Side = {
+      frame: () => {
+        moveBare();
+        bare.renderer.render(bare.scene, bare.camera);
+        finish(bare.renderer);
+      },
+      counters: () => counters(bare.renderer),
+      times: [],
+    };
+    const sides = [still, moving, plain];
+    for (let i = 0; i < 4; i++) for (const side of sides) side.frame();
     for (let r = 0; r < rounds; r++) {
-      const a = timeFrames(frames, ours);
-      const b = timeFrames(frames, plain);
-      allOurs.push(...a);
-      allBare.push(...b);
-      ratios.push(quantile(a, 0.5) / quantile(b, 0.5));
-      ratios90.push(quantile(a, 0.9) / quantile(b, 0.9));
+      for (const side of sides) side.times.push([]);
+      for (let f = 0; f < frames; f++) {
+        for (let k = 0; k < sides.length; k++) {
+          const side = sides[(r + k) % sides.length];
+          side.times[r].push(time(side.frame));
+        }
+      }
+      // Lets the page breathe between rounds, as a real frame loop would.
       await new Promise((resolve) => setTimeout(resolve, 0));
     }
-    ours();
-    plain();
+    const snapshot = (side: Side) => {
+      side.frame();
+      return figures(side);
+    };
     points.push({
       count,
       rounds,
-      ours: { median: quantile(allOurs, 0.5), p90: quantile(allOurs, 0.9), ...counters(renderer) },
-      bare: { median: quantile(allBare, 0.5), p90: quantile(allBare, 0.9), ...counters(bare.renderer) },
-      ratioMedian: quantile(ratios, 0.5),
-      ratioP90: quantile(ratios90, 0.5),
+      frames,
+      still: snapshot(still),
+      moving: snapshot(moving),
+      bare: snapshot(plain),
+      stillRatio: { median: ratio(still, plain, 0.5), p90: ratio(still, plain, 0.9) },
+      movingRatio: { median: ratio(moving, plain, 0.5), p90: ratio(moving, plain, 0.9) },
     });
     bare.meshes.forEach(disposeObjectMesh);
+    bare.scene.environment?.dispose();
     bare.renderer.dispose();
     bare.renderer.domElement.remove();
   }

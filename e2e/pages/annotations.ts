@@ -1,19 +1,5 @@
 // A bare scene that builds, renders and frees annotation and screw meshes, for the browser tests.
-import {
-  AmbientLight,
-  BoxGeometry,
-  Color,
-  DirectionalLight,
-  Mesh,
-  MeshStandardMaterial,
-  PerspectiveCamera,
-  Raycaster,
-  Scene,
-  Vector2,
-  Vector3,
-  WebGLRenderer,
-  type Object3D,
-} from 'three';
+import { BoxGeometry, Mesh, MeshStandardMaterial, Raycaster, Vector2, Vector3, type Object3D } from 'three';
 import type { LineMaterial } from 'three/addons/lines/LineMaterial.js';
 import { deflate } from 'pako';
 import type { ModelPlain, ScrewLayout } from '../../web/document/recordTypes';
@@ -36,21 +22,17 @@ import { createScrewMesh } from '../../web/geometry/screws/screwMesh';
 import { SCREW_LAYOUTS } from '../../web/geometry/screws/screwStandards';
 import type { Text3D } from '../../web/geometry/textShapes';
 import { useSettingsStore } from '../../web/state/settingsStore';
+import { createTestScene } from './testScene';
 
 useSettingsStore.setState({ lengthUnit: 'metric' });
 
-const renderer = new WebGLRenderer({ antialias: true, preserveDrawingBuffer: true });
-renderer.setPixelRatio(1);
-renderer.setSize(window.innerWidth, window.innerHeight);
-document.body.appendChild(renderer.domElement);
-
-const scene = new Scene();
-scene.background = new Color(0xf4f4f0);
-scene.add(new AmbientLight(0xffffff, 1.4));
-const sun = new DirectionalLight(0xffffff, 2);
-sun.position.set(1, 3, 2);
-scene.add(sun);
-const camera = new PerspectiveCamera(35, window.innerWidth / window.innerHeight, 0.001, 50);
+const { renderer, scene, camera } = createTestScene({
+  ambient: 1.4,
+  sun: 2,
+  sunPosition: [1, 3, 2],
+  near: 0.001,
+  far: 50,
+});
 
 /** A small picture drawn here, stored the way a picture record stores its image. */
 function sampleImageBase64(): string {

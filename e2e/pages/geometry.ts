@@ -1,17 +1,5 @@
 // A bare scene that builds, renders, rebuilds and frees part meshes, for the browser tests.
-import {
-  AmbientLight,
-  Box3,
-  Color,
-  DirectionalLight,
-  PerspectiveCamera,
-  PMREMGenerator,
-  Scene,
-  Vector3,
-  WebGLRenderer,
-  type Material,
-  type Mesh,
-} from 'three';
+import { PMREMGenerator, Vector3, type Material, type Mesh } from 'three';
 import { RoomEnvironment } from 'three/addons/environments/RoomEnvironment.js';
 import type { ModelPlain } from '../../web/document/recordTypes';
 import {
@@ -35,24 +23,14 @@ import { FontManager } from '../../web/geometry/drawing/FontManager';
 import { createExtrudeMesh, rebuildExtrudeTextFallbacksOnFont } from '../../web/geometry/meshes/extrudeMesh';
 import { PRESET_DIY_CATALOG } from '../../web/materials/paints';
 import { usePaintStore } from '../../web/materials/paintStore';
+import { createTestScene, frameObjects } from './testScene';
 
-const renderer = new WebGLRenderer({ antialias: true, preserveDrawingBuffer: true });
-renderer.setPixelRatio(1);
-renderer.setSize(window.innerWidth, window.innerHeight);
+const { renderer, scene, camera } = createTestScene({ ambient: 1.2, sun: 2.2 });
 renderer.shadowMap.enabled = true;
-document.body.appendChild(renderer.domElement);
 setTextureAnisotropy(renderer.capabilities.getMaxAnisotropy());
-
-const scene = new Scene();
-scene.background = new Color(0xf4f4f0);
 // Metals need something to reflect.
 scene.environment = new PMREMGenerator(renderer).fromScene(new RoomEnvironment(), 0.04).texture;
 scene.environmentIntensity = 0.5;
-scene.add(new AmbientLight(0xffffff, 1.2));
-const sun = new DirectionalLight(0xffffff, 2.2);
-sun.position.set(2, 4, 3);
-scene.add(sun);
-const camera = new PerspectiveCamera(35, window.innerWidth / window.innerHeight, 0.01, 100);
 
 const build = (plain: ModelPlain): Mesh => PART_MESH_BUILDERS[plain.type as PartMeshType](plain);
 let shown: Mesh[] = [];
@@ -63,13 +41,7 @@ function clear(): void {
 }
 
 function frame(): void {
-  const box = new Box3();
-  shown.forEach((m) => box.expandByObject(m));
-  const centre = box.getCenter(new Vector3());
-  const radius = box.getSize(new Vector3()).length() / 2 || 1;
-  camera.position.copy(centre).add(new Vector3(0.9, 0.75, 1.2).normalize().multiplyScalar(radius * 2.6));
-  camera.lookAt(centre);
-  camera.updateProjectionMatrix();
+  frameObjects(camera, shown, new Vector3(0.9, 0.75, 1.2));
 }
 
 function put(plain: ModelPlain, x: number, y = 0, z = 0): Mesh {

@@ -1,32 +1,13 @@
 // Parts drawn with their selection, hover and folder looks, for the browser tests.
-import {
-  AmbientLight,
-  Color,
-  DirectionalLight,
-  PerspectiveCamera,
-  Scene,
-  Vector3,
-  WebGLRenderer,
-  type Mesh,
-} from 'three';
+import { Vector3, type Mesh } from 'three';
 import { disposeObjectMesh } from '../../web/geometry/meshes/disposeMesh';
 import { modelFromPlain } from '../../web/document/modelFromPlain';
 import { createBoard, createLumber, createTube } from '../../web/document/records';
 import type { ModelPlain } from '../../web/document/recordTypes';
 import type { SceneModel } from '../../web/document/SceneModel';
+import { createTestScene } from './testScene';
 
-const renderer = new WebGLRenderer({ antialias: false, preserveDrawingBuffer: true });
-renderer.setPixelRatio(1);
-renderer.setSize(window.innerWidth, window.innerHeight);
-document.body.appendChild(renderer.domElement);
-
-const scene = new Scene();
-scene.background = new Color(0xf4f4f0);
-scene.add(new AmbientLight(0xffffff, 1.2));
-const sun = new DirectionalLight(0xffffff, 2.2);
-sun.position.set(2, 4, 3);
-scene.add(sun);
-const camera = new PerspectiveCamera(35, window.innerWidth / window.innerHeight, 0.01, 100);
+const { renderer, scene, camera } = createTestScene({ antialias: false, ambient: 1.2, sun: 2.2 });
 camera.position.set(0.62, 0.9, 1.6);
 camera.lookAt(new Vector3(0.62, 0, 0));
 

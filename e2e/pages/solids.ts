@@ -1,17 +1,6 @@
 // Merges parts with the real solid library in the browser and draws the results, for the browser
 // tests: the library's WebAssembly file must arrive as application/wasm and compile while streaming.
-import {
-  AmbientLight,
-  Box3,
-  BufferGeometryLoader,
-  Color,
-  DirectionalLight,
-  PerspectiveCamera,
-  Scene,
-  Vector3,
-  WebGLRenderer,
-  type Mesh,
-} from 'three';
+import { BufferGeometryLoader, Vector3, type Mesh } from 'three';
 import { MergedModel } from '../../web/document/MergedModel';
 import { createBoard, createCylinder, createLumber } from '../../web/document/records';
 import type { MergeOperation, ModelPlain } from '../../web/document/recordTypes';
@@ -19,18 +8,9 @@ import { manifoldHeapBytes } from '../../web/geometry/csg/manifoldLoader';
 import { liveSolidCount } from '../../web/geometry/csg/solidBridge';
 import { disposeObjectMesh } from '../../web/geometry/meshes/disposeMesh';
 import { inspectSolid } from '../../web/geometry/testing/solidChecks';
+import { createTestScene, frameObjects } from './testScene';
 
-const renderer = new WebGLRenderer({ antialias: true, preserveDrawingBuffer: true });
-renderer.setPixelRatio(1);
-renderer.setSize(window.innerWidth, window.innerHeight);
-document.body.appendChild(renderer.domElement);
-const scene = new Scene();
-scene.background = new Color(0xf4f4f0);
-scene.add(new AmbientLight(0xffffff, 1.4));
-const sun = new DirectionalLight(0xffffff, 2.4);
-sun.position.set(2, 4, 3);
-scene.add(sun);
-const camera = new PerspectiveCamera(35, window.innerWidth / window.innerHeight, 0.01, 100);
+const { renderer, scene, camera } = createTestScene({ ambient: 1.4, sun: 2.4 });
 const shown: Mesh[] = [];
 
 const v = (x: number, y: number, z: number) => ({ x, y, z });
@@ -100,16 +80,7 @@ const api = {
         triangles: report.triangles,
       });
     }
-    const box = new Box3();
-    shown.forEach((m) => box.expandByObject(m));
-    const centre = box.getCenter(new Vector3());
-    camera.position
-      .copy(centre)
-      .add(
-        new Vector3(0.35, 0.55, 1.2).normalize().multiplyScalar(box.getSize(new Vector3()).length() * 1.3),
-      );
-    camera.lookAt(centre);
-    camera.updateProjectionMatrix();
+    frameObjects(camera, shown, new Vector3(0.35, 0.55, 1.2));
     renderer.render(scene, camera);
     return out;
   },

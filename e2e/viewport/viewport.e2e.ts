@@ -196,6 +196,8 @@ interface EngineApi {
       renderOnce(): void;
       rebuildMesh(id: string): void;
       setFloorVisible(on: boolean): void;
+      setShadowEnabled(on: boolean): void;
+      camera: { position: { set(x: number, y: number, z: number): void } };
     };
   };
   stores: {
@@ -205,6 +207,7 @@ interface EngineApi {
   };
   lumber(x: number, z: number, size?: { x: number; y: number; z: number }): unknown;
   setObjects(plains: unknown[]): string[];
+  settle(): void;
   mountApp(): void;
   unmountApp(): void;
   setDrawMode(mode: string): void;
@@ -256,6 +259,53 @@ describe('engine numbers', () => {
     console.log(
       `100 parts: ${info.calls} draw calls (empty scene ${info.emptyCalls}), ${info.triangles} triangles`,
     );
+    expect(errors).toEqual([]);
+  });
+
+  it('draws the shadow map again only when a part that casts a shadow changed', async () => {
+    const { page, errors } = await browser.open('/e2e/pages/viewport.html', fixedSettings('light'));
+    await ready(page);
+    const result = await page.evaluate(() => {
+      const t = (window as never as { viewportTest: EngineApi & DrawApi }).viewportTest;
+      const v = t.EditorViewport.getInstance();
+      const [id] = t.setObjects([t.lumber(0, 0, { x: 0.12, y: 0.6, z: 0.12 })]);
+      // From the home pose the post hides its own shadow; seen from the side the shadow lies on the floor.
+      v.camera.position.set(-3, 2.5, 3);
+      t.settle();
+      t.settle();
+      const calls = () => v.renderer!.info.render.calls;
+      v.renderOnce();
+      const changedCalls = calls();
+      const still = t.readFrame();
+      const stillCalls = calls();
+      // Moved the way a drag moves it: the mesh itself, without a rebuild.
+      const mesh = v.getMesh(id)! as unknown as { position: { x: number } };
+      mesh.position.x += 0.4;
+      const moved = t.readFrame();
+      const movedCalls = calls();
+      // The reference: the same frame with the shadow map drawn unconditionally.
+      v.setShadowEnabled(true);
+      const redrawn = t.readFrame();
+      v.setShadowEnabled(false);
+      const shadowless = t.readFrame();
+      v.setShadowEnabled(true);
+      return {
+        shadowPixels: t.countDifferent(redrawn, shadowless),
+        changedCalls,
+        stillCalls,
+        movedCalls,
+        stillVsMoved: t.countDifferent(still, moved),
+        movedVsRedrawn: t.countDifferent(moved, redrawn, 6),
+      };
+    });
+    // A still frame skips the depth pass over the part; a moved part brings it back.
+    expect(result.stillCalls).toBeLessThan(result.changedCalls);
+    expect(result.movedCalls).toBe(result.changedCalls);
+    expect(result.stillVsMoved).toBeGreaterThan(100);
+    // The shadow followed the part: nothing differs from a frame whose map was drawn anew.
+    expect(result.shadowPixels).toBeGreaterThan(1000);
+    expect(result.movedVsRedrawn).toBe(0);
+    await saveScreenshot(page, 'viewport-shadow-moved');
     expect(errors).toEqual([]);
   });
 

@@ -26,6 +26,7 @@ import { FloorGrid } from './FloorGrid';
 import { MeshRegistry, type OutlineHost, type RegisteredModel } from './meshRegistry';
 import { OutlineRenderer } from './OutlineRenderer';
 import { playSfx } from './sfx';
+import { ShadowCasterWatch } from './shadowCasterWatch';
 
 export const HOME_CAMERA_POSITION: Readonly<THREE.Vector3Like> = { x: 3, y: 2.5, z: 3 };
 export const HOME_CAMERA_TARGET: Readonly<THREE.Vector3Like> = { x: 0, y: 0, z: 0 };
@@ -93,6 +94,7 @@ export class EditorViewport {
   private readonly _directionalLight: THREE.DirectionalLight;
   private readonly _fillLight: THREE.DirectionalLight;
   private readonly _partsLabelManager: PartsLabelManager;
+  private readonly _shadowWatch = new ShadowCasterWatch();
 
   private _renderer: THREE.WebGLRenderer | null = null;
   private _autoQuality: PixelRatioController | null = null;
@@ -306,6 +308,10 @@ export class EditorViewport {
     renderer.setSize(width, height);
     renderer.shadowMap.enabled = true;
     renderer.shadowMap.type = THREE.PCFShadowMap;
+    // Every render of the scene, in the loop or not, redraws the shadow map only when it changed.
+    this._scene.onBeforeRender = (target) =>
+      this._shadowWatch.update(target.shadowMap, this._scene, [this._directionalLight, this._fillLight]);
+    renderer.domElement.addEventListener('webglcontextrestored', () => this._shadowWatch.invalidate());
     renderer.domElement.style.display = 'block';
     container.appendChild(renderer.domElement);
 
@@ -378,6 +384,7 @@ export class EditorViewport {
     this._environment?.dispose();
     this._environment = null;
     this._scene.environment = null;
+    this._scene.onBeforeRender = () => {};
     this._floorGrid.dispose();
     this._floorGeometry.dispose();
     for (const mesh of [this._floor, this._floorShadow]) {
@@ -745,6 +752,7 @@ export class EditorViewport {
 
   setShadowEnabled(on: boolean): void {
     this._directionalLight.castShadow = on;
+    this._shadowWatch.invalidate();
     if (this._renderer) this._renderer.shadowMap.enabled = on;
     this._scene.traverse((node) => {
       for (const material of materialsOf(node)) material.needsUpdate = true;
