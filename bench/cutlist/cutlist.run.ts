@@ -50,14 +50,26 @@ function figures(parts: readonly SceneModel[], mode: PackingMode, hulls: HullPac
   const manager = CutListManager.getInstance();
   useCutListSettingsStore.setState({ packingMode: mode, cutWidthMm: KERF * 1000 });
   manager.Resize(VIEW.width, VIEW.height);
-  // A rebuild as the user gets it: the list, its meshes, and the first frame's labels and dimensions.
-  const rebuild = median(
-    [0, 1, 2].map(() =>
-      time(() => {
-        manager.CreateItemList(parts);
-        manager.renderFrame();
-      }),
-    ),
+  const shown = () => {
+    manager.CreateItemList(parts);
+    manager.renderFrame();
+  };
+  // From an empty sheet: no shapes or texts of this design made yet.
+  const cold = median(
+    [0, 1, 2].map(() => {
+      manager.Reset();
+      return time(shown);
+    }),
+  );
+  // A rebuild as the user gets it on a kerf or mode change: the list, its meshes, and the first
+  // frame's labels and dimensions (the stock in view).
+  const rebuild = median([0, 1, 2, 3, 4].map(() => time(shown)));
+  // Every stock piece laid out, as the scene is handed to the PDF pages.
+  const whole = median(
+    [0, 1, 2].map(() => {
+      shown();
+      return time(() => void manager.Scene);
+    }),
   );
   const bases = manager.ItemList.filter((i): i is CutListBase => i instanceof CutListBase);
   const bars = bases.filter((b) => b.isOneDimensional);
@@ -89,6 +101,8 @@ function figures(parts: readonly SceneModel[], mode: PackingMode, hulls: HullPac
     sheetPacker: sheetPacker / KERF_REPEAT_MS,
     barPacker: barPacker / KERF_REPEAT_MS,
     rebuild: rebuild / KERF_REPEAT_MS,
+    cold: cold / KERF_REPEAT_MS,
+    whole: whole / KERF_REPEAT_MS,
   };
 }
 
@@ -101,7 +115,13 @@ it('cut-list figures', { timeout: 1_800_000 }, () => {
     '[bench/cutlist]',
     `ratios are to the ${KERF_REPEAT_MS} ms repeat of the kerf field`,
   ];
-  lines.push('corpus     parts mode       bars gap use    sheets gap use    sheetPack barPack rebuild');
+  lines.push(
+    `rebuild: the list with meshes and the first frame's labels (view ${VIEW.width}x${VIEW.height}); ` +
+      'cold: the same from an empty sheet; whole: laying out every other stock piece afterwards',
+  );
+  lines.push(
+    'corpus     parts mode       bars gap use    sheets gap use    sheetPack barPack rebuild    cold   whole',
+  );
   for (const corpus of CORPORA) {
     for (const n of SIZES) {
       const parts = makeParts(corpus, n);
@@ -122,6 +142,8 @@ it('cut-list figures', { timeout: 1_800_000 }, () => {
             ratio(f.sheetPacker).padStart(9),
             ratio(f.barPacker).padStart(7),
             ratio(f.rebuild).padStart(7),
+            ratio(f.cold).padStart(7),
+            ratio(f.whole).padStart(7),
           ].join(' '),
         );
       }

@@ -136,7 +136,7 @@ class FlatText {
   private shown = '';
   private colour = -1;
 
-  constructor(private readonly parent: Group) {}
+  constructor(private readonly parent: () => Group) {}
 
   get Text(): string {
     return this.drawing?.Text ?? '';
@@ -155,7 +155,7 @@ class FlatText {
     if (text !== this.shown || color !== this.colour || !drawing.mesh.parent) {
       this.shown = text;
       this.colour = color;
-      this.parent.add(drawing.CreateText(text, color, font));
+      this.parent().add(drawing.CreateText(text, color, font));
     }
     drawing.Location.copy(at);
     drawing.Update(null, null, textFactor(scale));
@@ -205,7 +205,7 @@ export class CutListTitle extends CutListItem {
   constructor(public ID: string) {
     super();
     this.itemSize.set(0, 0.06);
-    this.label = new FlatText(this.Objects);
+    this.label = new FlatText(() => this.Objects);
   }
 
   get Text(): string {
@@ -224,7 +224,6 @@ export class CutListTitle extends CutListItem {
 
 /** One part on a stock piece. */
 export class CutListParts {
-  readonly Objects = new Group();
   ID: string;
   partName = '';
   displayId: number | undefined;
@@ -236,6 +235,10 @@ export class CutListParts {
   BaseWidth = 0;
   IsSelected = false;
   private partsObject: SceneModel | null = null;
+  private objects: Group | null = null;
+  private holder: Object3D | null = null;
+  /** Where the group stands (or will) in its stock piece's group. */
+  private readonly place = new Vector3();
   /** Holds the mesh, mirrored; made with the mesh. */
   private pose: Group | null = null;
   private shape: DiagramShape | null = null;
@@ -251,8 +254,26 @@ export class CutListParts {
 
   constructor(object: SceneModel) {
     this.ID = object.id;
-    this.label = new FlatText(this.Objects);
+    this.label = new FlatText(() => this.Objects);
     this.setObject(object);
+  }
+
+  /** The part's group, made when first asked: parts out of view never need one. */
+  get Objects(): Group {
+    if (!this.objects) {
+      this.objects = new Group();
+      this.objects.position.copy(this.place);
+      this.holder?.add(this.objects);
+    }
+    return this.objects;
+  }
+
+  /** Puts the part in a stock piece's group, or (null) takes it out. */
+  attachTo(holder: Object3D | null): void {
+    this.holder = holder;
+    if (!this.objects) return;
+    if (holder) holder.add(this.objects);
+    else this.objects.removeFromParent();
   }
 
   /** The part's mesh, made when first asked: the sheet draws only the stock in view. */
@@ -421,13 +442,19 @@ export class CutListParts {
   /** The outline in a frame given by its world matrix; the part need not be drawn. */
   footprintIn(frameWorld: Matrix4): HullPoint[] {
     if (!this.shape) throw new Error('CutListParts.getFootprint: not initialized');
-    this.Objects.updateWorldMatrix(true, false);
+    // The group's matrices as three.js makes them, whether the group is made yet or not.
+    const local = new Matrix4().compose(this.place, new Quaternion(), ONES);
+    let objectsWorld = local;
+    if (this.holder) {
+      this.holder.updateWorldMatrix(true, false);
+      objectsWorld = new Matrix4().multiplyMatrices(this.holder.matrixWorld, local);
+    }
     const toFrame = frameWorld.clone().invert();
     const v = new Vector3();
     const points: HullPoint[] = [];
     // The pose's matrices as three.js makes them for the drawn mesh, so the numbers are the same.
     const pose = new Matrix4().compose(new Vector3(), new Quaternion(), this.poseScale());
-    const poseWorld = new Matrix4().multiplyMatrices(this.Objects.matrixWorld, pose);
+    const poseWorld = new Matrix4().multiplyMatrices(objectsWorld, pose);
     for (const solid of diagramSolidPoints(this.shape)) {
       const world = poseWorld.clone();
       for (const m of solid.chain) world.multiplyMatrices(world, m);
@@ -445,11 +472,12 @@ export class CutListParts {
 
   /** Where the part's centre lies in its stock piece's group. */
   placeOnStock(): void {
-    this.Objects.position.set(
+    this.place.set(
       this.placedX() + this.Width / 2,
       this.thickness / 2 + 0.001,
       -this.RelativeLocation.y - this.Length / 2,
     );
+    this.objects?.position.copy(this.place);
   }
 
   updateLabelText(): void {
@@ -522,7 +550,8 @@ export class CutListParts {
     this.lengthDim?.Dispose();
     this.widthDim?.Dispose();
     this.releaseShape();
-    this.Objects.removeFromParent();
+    this.objects?.removeFromParent();
+    this.holder = null;
   }
 }
 
@@ -565,7 +594,7 @@ export class CutListBase extends CutListItem {
   constructor(partObject: SceneModel | null, cutOffset: number) {
     super();
     this.CutOffset = cutOffset;
-    this.remainText = new FlatText(this.Objects);
+    this.remainText = new FlatText(() => this.Objects);
     if (partObject) this.setBaseObject(partObject);
   }
 
@@ -711,7 +740,12 @@ export class CutListBase extends CutListItem {
     const size = { width: part.Width, length: part.Length };
     if (this.refusedBefore(size)) return refused;
     const spot = sheetFitLocation(this.placedRects(), size, W, L, k);
-    if (!spot) this.refusals.sizes.push(size);
+    if (!spot) {
+      // Only the smallest refusals matter: one they cover says nothing more.
+      const r = this.refusals;
+      r.sizes = r.sizes.filter((s) => s.width < size.width || s.length < size.length);
+      r.sizes.push(size);
+    }
     return spot ? { added: true, location: new Vector2(spot.x, spot.z) } : refused;
   }
 
@@ -735,7 +769,7 @@ export class CutListBase extends CutListItem {
     if (check.location) part.RelativeLocation.copy(check.location);
     part.BaseWidth = this.BaseWidth;
     this.PartsList.push(part);
-    this.Objects.add(part.Objects);
+    part.attachTo(this.Objects);
     this.recalcRemain();
     return true;
   }
@@ -745,7 +779,7 @@ export class CutListBase extends CutListItem {
     const i = this.PartsList.indexOf(part);
     if (i >= 0) {
       this.PartsList.splice(i, 1);
-      part.Objects.removeFromParent();
+      part.attachTo(null);
     }
     this.leftPackKeepingPose();
     this.recalcRemain();

@@ -69,8 +69,12 @@ type ChangeListener = () => void;
 const MIN_ZOOM = 10;
 const MAX_ZOOM = 20000;
 const GHOST_SNAP = 0.03;
-/** Metres around the view within which stock pieces are laid out before they scroll in. */
-const VIEW_MARGIN = 0.15;
+/**
+ * Metres around the view within which stock pieces are laid out, so that what stands out of them
+ * (dimensions across the list; the remaining-length text past the end) shows as it scrolls in.
+ */
+const VIEW_MARGIN_ACROSS = 0.1;
+const VIEW_MARGIN_ALONG = 0.5;
 const DROP_SNAP = 0.009;
 const TRACKPAD_STEP = 50;
 const KIND_RANK: Partial<Record<CutListPartLabel, number>> = { Lumber: 0, Board: 1, Cylinder: 2, Plywood: 3 };
@@ -322,10 +326,10 @@ export class CutListManager {
       inverse,
     );
     return {
-      x0: Math.min(a.x, b.x) - VIEW_MARGIN,
-      x1: Math.max(a.x, b.x) + VIEW_MARGIN,
-      z0: Math.min(a.z, b.z) - VIEW_MARGIN,
-      z1: Math.max(a.z, b.z) + VIEW_MARGIN,
+      x0: Math.min(a.x, b.x) - VIEW_MARGIN_ACROSS,
+      x1: Math.max(a.x, b.x) + VIEW_MARGIN_ACROSS,
+      z0: Math.min(a.z, b.z) - VIEW_MARGIN_ALONG,
+      z1: Math.max(a.z, b.z) + VIEW_MARGIN_ALONG,
     };
   }
 

@@ -76,9 +76,9 @@ export function cutCount(
   return (differs(parts[0].length, L) ? 1 : 0) + (differs(parts[0].width, W) ? 1 : 0);
 }
 
-function overlaps(a: PlacedRect, b: PlacedRect): boolean {
-  const ox = Math.min(a.x + a.width, b.x + b.width) - Math.max(a.x, b.x);
-  const oz = Math.min(a.z + a.length, b.z + b.length) - Math.max(a.z, b.z);
+function overlapsAt(x: number, z: number, width: number, length: number, b: PlacedRect): boolean {
+  const ox = Math.min(x + width, b.x + b.width) - Math.max(x, b.x);
+  const oz = Math.min(z + length, b.z + b.length) - Math.max(z, b.z);
   return ox > ACCEPT_TOLERANCE && oz > ACCEPT_TOLERANCE;
 }
 
@@ -93,15 +93,22 @@ export function sheetFitLocation(
   L: number,
   kerf: number,
 ): { x: number; z: number } | null {
-  const candidates = [
-    ...placed.map((p) => ({ x: p.x + p.width + kerf, z: p.z })),
-    ...placed.map((p) => ({ x: p.x, z: p.z + p.length + kerf })),
-  ];
-  for (const c of candidates) {
-    if (c.z + part.length > L + ACCEPT_TOLERANCE || c.x + part.width > W + ACCEPT_TOLERANCE) continue;
-    const rect = { ...c, width: part.width, length: part.length };
-    if (placed.some((p) => overlaps(rect, p))) continue;
-    return c;
+  // Plain loops without copies: a first fit asks this for every sheet a part is offered to.
+  const { width, length } = part;
+  for (let pass = 0; pass < 2; pass++) {
+    for (const p of placed) {
+      const x = pass === 0 ? p.x + p.width + kerf : p.x;
+      const z = pass === 0 ? p.z : p.z + p.length + kerf;
+      if (z + length > L + ACCEPT_TOLERANCE || x + width > W + ACCEPT_TOLERANCE) continue;
+      let free = true;
+      for (const q of placed) {
+        if (overlapsAt(x, z, width, length, q)) {
+          free = false;
+          break;
+        }
+      }
+      if (free) return { x, z };
+    }
   }
   return null;
 }

@@ -3,11 +3,13 @@ import {
   Box3,
   DoubleSide,
   FrontSide,
+  Group,
   Matrix4,
   Vector3,
   type BufferGeometry,
   type Mesh,
   type MeshStandardMaterial,
+  type Object3D,
 } from 'three';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { modelFromPlain } from '../document/modelFromPlain';
@@ -124,10 +126,11 @@ describe('parts of one shape', () => {
 
 describe('outlines of parts not drawn yet', () => {
   /** The outline as the drawn mesh gives it: every vertex of its solid meshes, in the frame. */
-  function drawnOutline(part: CutListParts) {
+  function drawnOutline(part: CutListParts, frame: Object3D) {
     const drawn = part.PartsMesh;
     part.Objects.updateWorldMatrix(true, true);
-    const toFrame = part.Objects.matrixWorld.clone().invert();
+    frame.updateWorldMatrix(true, false);
+    const toFrame = frame.matrixWorld.clone().invert();
     const points: { x: number; z: number }[] = [];
     for (const mesh of solidNodes(drawn)) {
       const m = new Matrix4().multiplyMatrices(toFrame, mesh.matrixWorld);
@@ -162,10 +165,18 @@ describe('outlines of parts not drawn yet', () => {
     ]) {
       const part = new CutListParts(object);
       part.setReverse(tb, lr);
-      const measured = part.getFootprint(part.Objects);
+      // On a stock piece moved down the list, seen from the stock's mesh as the packer sees it.
+      const stock = new CutListBase(object, 0.003);
+      stock.AddCutListPart(part, false);
+      stock.Location = new Vector3(0.37, 0, 0);
+      stock.UpdatePartsLocations();
+      const frame = new Group();
+      frame.position.set(0.2, 0, -0.45);
+      stock.Objects.add(frame);
+      const measured = part.getFootprint(frame);
       expect(part.BuiltMesh).toBeNull();
-      expect(measured).toEqual(drawnOutline(part));
-      part.Dispose();
+      expect(measured).toEqual(drawnOutline(part, frame));
+      stock.Dispose();
     }
   });
 });

@@ -22,10 +22,43 @@ const X_AXIS = new Vector3(1, 0, 0);
 const Y_AXIS = new Vector3(0, 1, 0);
 const Z_AXIS = new Vector3(0, 0, 1);
 
-function polyline(points: number[], material: LineBasicMaterial, name: string): Line {
-  const g = new BufferGeometry();
-  g.setAttribute('position', new BufferAttribute(new Float32Array(points), 3));
-  const line = new Line(g, material);
+const UNIT_SHAPES = {
+  auxLine1: [0.01, 0, -0.5, 0.5, 0, -0.5],
+  auxLine2: [0.01, 0, 0.5, 0.5, 0, 0.5],
+  lineSegment: [0, 0, -0.5, 0, 0, 0.5],
+  arrow1: [0.1, 0, -0.4, 0, 0, 0, -0.1, 0, -0.4],
+  arrow2: [0.1, 0, 0.4, 0, 0, 0, -0.1, 0, 0.4],
+  point: [0, 0, -0.5, 0, 0, 0.5],
+} as const;
+type UnitShape = keyof typeof UNIT_SHAPES;
+
+// The lines of every dimension are the same unit shapes, scaled and moved per dimension: one
+// geometry each for all of them, freed with the last dimension.
+let unitGeometries: Record<UnitShape, BufferGeometry> | null = null;
+let unitUsers = 0;
+
+function acquireUnitGeometries(): Record<UnitShape, BufferGeometry> {
+  if (!unitGeometries) {
+    const made = {} as Record<UnitShape, BufferGeometry>;
+    for (const [name, points] of Object.entries(UNIT_SHAPES)) {
+      const g = new BufferGeometry();
+      g.setAttribute('position', new BufferAttribute(new Float32Array(points), 3));
+      made[name as UnitShape] = g;
+    }
+    unitGeometries = made;
+  }
+  unitUsers++;
+  return unitGeometries;
+}
+
+function releaseUnitGeometries(): void {
+  if (--unitUsers > 0 || !unitGeometries) return;
+  for (const g of Object.values(unitGeometries)) g.dispose();
+  unitGeometries = null;
+}
+
+function polyline(geometry: BufferGeometry, material: LineBasicMaterial, name: string): Line {
+  const line = new Line(geometry, material);
   line.name = name;
   return line;
 }
@@ -61,16 +94,16 @@ export class DrawingDimension {
   private readonly arrow1: Line;
   private readonly arrow2: Line;
   private readonly point: Points;
+  private disposed = false;
 
   constructor(readonly type: DrawingDimensionType) {
-    this.auxLine1 = polyline([0.01, 0, -0.5, 0.5, 0, -0.5], this.lineMaterial, 'Dim.auxLine1');
-    this.auxLine2 = polyline([0.01, 0, 0.5, 0.5, 0, 0.5], this.lineMaterial, 'Dim.auxLine2');
-    this.lineSegment = polyline([0, 0, -0.5, 0, 0, 0.5], this.lineMaterial, 'Dim.lineSegment');
-    this.arrow1 = polyline([0.1, 0, -0.4, 0, 0, 0, -0.1, 0, -0.4], this.arrowMaterial, 'Dim.arrow1');
-    this.arrow2 = polyline([0.1, 0, 0.4, 0, 0, 0, -0.1, 0, 0.4], this.arrowMaterial, 'Dim.arrow2');
-    const dots = new BufferGeometry();
-    dots.setAttribute('position', new BufferAttribute(new Float32Array([0, 0, -0.5, 0, 0, 0.5]), 3));
-    this.point = new Points(dots, this.pointMaterial);
+    const unit = acquireUnitGeometries();
+    this.auxLine1 = polyline(unit.auxLine1, this.lineMaterial, 'Dim.auxLine1');
+    this.auxLine2 = polyline(unit.auxLine2, this.lineMaterial, 'Dim.auxLine2');
+    this.lineSegment = polyline(unit.lineSegment, this.lineMaterial, 'Dim.lineSegment');
+    this.arrow1 = polyline(unit.arrow1, this.arrowMaterial, 'Dim.arrow1');
+    this.arrow2 = polyline(unit.arrow2, this.arrowMaterial, 'Dim.arrow2');
+    this.point = new Points(unit.point, this.pointMaterial);
     this.point.name = 'Dim.point';
     this.Objects.add(this.auxLine1, this.auxLine2, this.lineSegment, this.arrow1, this.arrow2, this.point);
   }
@@ -158,15 +191,8 @@ export class DrawingDimension {
 
   Dispose(): void {
     this.text.Dispose();
-    for (const child of [
-      this.auxLine1,
-      this.auxLine2,
-      this.lineSegment,
-      this.arrow1,
-      this.arrow2,
-      this.point,
-    ])
-      child.geometry.dispose();
+    if (!this.disposed) releaseUnitGeometries();
+    this.disposed = true;
     this.lineMaterial.dispose();
     this.arrowMaterial.dispose();
     this.pointMaterial.dispose();

@@ -11,10 +11,26 @@ export class DrawingText {
   ForeColor = new Color(0x000000);
   Quaternion = new Quaternion();
   Location = new Vector3();
-  mesh: Mesh = new Mesh(new BufferGeometry(), new MeshBasicMaterial({ color: this.ForeColor }));
+  private meshValue: Mesh | null = null;
+  private materialValue: MeshBasicMaterial | null = null;
   private text = '';
   private baseSize = new Vector2();
   private currentSize = new Vector2();
+
+  /** The text's mesh; an empty one until a text is made (most texts are made at once). */
+  get mesh(): Mesh {
+    this.meshValue ??= new Mesh(new BufferGeometry(), this.material());
+    return this.meshValue;
+  }
+  set mesh(mesh: Mesh) {
+    this.meshValue = mesh;
+  }
+
+  /** One material for every text this object shows in turn. */
+  private material(): MeshBasicMaterial {
+    this.materialValue ??= new MeshBasicMaterial({ color: this.ForeColor });
+    return this.materialValue;
+  }
 
   get Text(): string {
     return this.text;
@@ -26,8 +42,8 @@ export class DrawingText {
   }
 
   CreateText(text: string, color: Color | number, font: DrawingFont = 'EN'): Mesh {
-    const parent = this.mesh.parent;
-    this.Dispose();
+    const parent = this.meshValue?.parent ?? null;
+    this.releaseMesh();
     this.text = text;
     this.ForeColor = new Color(color);
     const typeface = font === 'JP' ? FontManager.getInstance().FontJP : FontManager.getInstance().FontEN;
@@ -38,9 +54,12 @@ export class DrawingText {
       geometry = shared.geometry;
       this.baseSize.copy(shared.size);
     } else this.baseSize.set(0, 0);
-    this.mesh = new Mesh(geometry, new MeshBasicMaterial({ color: this.ForeColor }));
-    parent?.add(this.mesh);
-    return this.mesh;
+    const material = this.material();
+    material.color.copy(this.ForeColor);
+    const mesh = new Mesh(geometry, material);
+    this.meshValue = mesh;
+    parent?.add(mesh);
+    return mesh;
   }
 
   TextRemake(_type?: unknown): Mesh {
@@ -62,9 +81,17 @@ export class DrawingText {
     return this.currentSize.clone();
   }
 
+  private releaseMesh(): void {
+    const mesh = this.meshValue;
+    if (!mesh) return;
+    mesh.removeFromParent();
+    if (!releaseText(mesh.geometry)) mesh.geometry.dispose();
+    this.meshValue = null;
+  }
+
   Dispose(): void {
-    this.mesh.removeFromParent();
-    if (!releaseText(this.mesh.geometry)) this.mesh.geometry.dispose();
-    (this.mesh.material as MeshBasicMaterial).dispose();
+    this.releaseMesh();
+    this.materialValue?.dispose();
+    this.materialValue = null;
   }
 }

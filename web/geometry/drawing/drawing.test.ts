@@ -1,5 +1,5 @@
 import { Color, Quaternion, Vector3, type Line, type Object3D } from 'three';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useSettingsStore } from '../../state/settingsStore';
 import { fixtureFont } from '../testing/fixtureFont';
 import { DrawingDimension, dimensionCaption } from './DrawingDimension';
@@ -106,5 +106,32 @@ describe('DrawingText', () => {
     expect(t.mesh.geometry.boundingBox!.getCenter(new Vector3()).length()).toBeLessThan(1e-6);
     // Two 0.5-wide glyphs 0.6 apart at glyph size 3: 3.3 wide, 3 high.
     expect(t.MeshSize().x).toBeCloseTo(3.3 * SIZE_RANGE_CUTLIST * 8, 6);
+  });
+});
+
+describe('dimension lines shared between dimensions', () => {
+  it('stay drawable while any dimension holds them and are freed with the last', async () => {
+    // A fresh copy of the module: other tests here leave dimensions undisposed.
+    vi.resetModules();
+    const { DrawingDimension: Dimension } = await import('./DrawingDimension');
+    const a = new Dimension('CutList_outer');
+    const b = new Dimension('CutList_inner');
+    const lineOf = (d: InstanceType<typeof Dimension>) =>
+      d.Objects.getObjectByName('Dim.lineSegment') as Line;
+    expect(lineOf(b).geometry).toBe(lineOf(a).geometry);
+    const geometry = lineOf(a).geometry;
+    let freed = 0;
+    geometry.addEventListener('dispose', () => freed++);
+    a.Dispose();
+    a.Dispose();
+    expect(freed).toBe(0);
+    expect(lineOf(b).geometry.getAttribute('position').count).toBe(2);
+    b.Dispose();
+    expect(freed).toBe(1);
+    // A later dimension gets lines of its own again.
+    const c = new Dimension('CutList_outer');
+    expect(lineOf(c).geometry).not.toBe(geometry);
+    expect(lineOf(c).geometry.getAttribute('position').count).toBe(2);
+    c.Dispose();
   });
 });
