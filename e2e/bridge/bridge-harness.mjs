@@ -125,3 +125,23 @@ export function screenshot(name) {
   mkdirSync(dir, { recursive: true });
   x('import', '-window', 'root', join(dir, `${name}.png`));
 }
+
+// What a failed scenario leaves for a person: a picture of the screen (when named), the page's
+// last reports and the program's last lines of output.
+export function explainFailure(run, { picture, skip = /dconf|^$/, lines = 30 } = {}) {
+  if (picture) {
+    try {
+      x('import', '-window', 'root', join(process.cwd(), 'test-results', `${picture}.png`));
+    } catch {
+      // no picture then
+    }
+  }
+  if (run.reports) console.log(JSON.stringify(run.reports().slice(-6)));
+  console.log(
+    (run.stdout + run.stderr)
+      .split('\n')
+      .filter((l) => !skip.test(l))
+      .slice(-lines)
+      .join('\n'),
+  );
+}

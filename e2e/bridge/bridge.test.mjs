@@ -17,6 +17,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { freshHome, geometry, kill, property, scenario, startStub, waitFor, x } from '../host/harness.mjs';
 import {
   answerMessageBox,
+  explainFailure,
   clipboardImageRgba,
   clipboardText,
   keys,
@@ -229,19 +230,7 @@ await scenario('every host operation through the bridge', async () => {
     assert.deepEqual(exit, { code: 0, signal: null }, 'the window closes when the handler allows it');
     assert.ok(run.reports().some((r) => r.step === 'close-allowed'));
   } catch (error) {
-    try {
-      x('import', '-window', 'root', join(process.cwd(), 'test-results', 'bridge-failure.png'));
-    } catch {
-      // no picture then
-    }
-    console.log(JSON.stringify(run.reports().slice(-6)));
-    console.log(
-      (run.stdout + run.stderr)
-        .split('\n')
-        .filter((l) => !/dconf|CONSOLE LOG|^$/.test(l))
-        .slice(-30)
-        .join('\n'),
-    );
+    explainFailure(run, { picture: 'bridge-failure', skip: /dconf|CONSOLE LOG|^$/ });
     throw error;
   } finally {
     await kill(run);

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { freshHome, kill, scenario, startStub, waitFor, x } from '../host/harness.mjs';
-import { answerMessageBox, findDialog, launchPage, screenshot } from './bridge-harness.mjs';
+import { answerMessageBox, explainFailure, findDialog, launchPage, screenshot } from './bridge-harness.mjs';
 
 const QUESTION = 'Close Brenvo';
 
@@ -16,13 +16,7 @@ async function withPage(kind, body) {
     await run.report({ step: 'close-armed' });
     await body(run, id);
   } catch (error) {
-    console.log(
-      (run.stdout + run.stderr)
-        .split('\n')
-        .filter((l) => !/dconf|^$/.test(l))
-        .slice(-20)
-        .join('\n'),
-    );
+    explainFailure(run, { lines: 20 });
     throw error;
   } finally {
     await kill(run);

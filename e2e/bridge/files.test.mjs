@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { findDialog, keys, launchPage, screenshot, waitDialog } from './bridge-harness.mjs';
-import { freshHome, kill, scenario, startStub, x } from '../host/harness.mjs';
+import { explainFailure, findDialog, keys, launchPage, screenshot, waitDialog } from './bridge-harness.mjs';
+import { freshHome, kill, scenario, startStub } from '../host/harness.mjs';
 
 const readDesign = (path) => JSON.parse(readFileSync(path, 'utf8'));
 const ids = (design) => design.objects.map((o) => o.id);
@@ -152,19 +152,7 @@ await scenario('save, save again, save as, a failed write and open through the h
     await sleep(500);
     screenshot('host-files-opened');
   } catch (error) {
-    try {
-      x('import', '-window', 'root', join(process.cwd(), 'test-results', 'files-host-failure.png'));
-    } catch {
-      // no picture then
-    }
-    console.log(JSON.stringify(run.reports().slice(-4)));
-    console.log(
-      (run.stdout + run.stderr)
-        .split('\n')
-        .filter((l) => !/dconf|^$/.test(l))
-        .slice(-30)
-        .join('\n'),
-    );
+    explainFailure(run, { picture: 'files-host-failure' });
     throw error;
   } finally {
     await kill(run);

@@ -18,7 +18,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { freshHome, kill, scenario, shippedBuild, startStub, testBuild, waitFor } from '../host/harness.mjs';
-import { launchPage } from './bridge-harness.mjs';
+import { explainFailure, launchPage } from './bridge-harness.mjs';
 
 const run = (cmd, ...args) => execFileSync(cmd, args, { stdio: ['ignore', 'pipe', 'pipe'] });
 const sha = (bytes) => createHash('sha256').update(bytes).digest('hex');
@@ -212,13 +212,7 @@ await scenario('updates through the host', async () => {
     assert.match(readFileSync(marker, 'utf8'), /new version started/);
     assert.match(page.stderr, /\[updater\] installed 4\.2\.0/);
   } catch (error) {
-    console.log(
-      (page.stdout + page.stderr)
-        .split('\n')
-        .filter((l) => !/dconf|^$/.test(l))
-        .slice(-30)
-        .join('\n'),
-    );
+    explainFailure(page);
     throw error;
   } finally {
     await kill(page);

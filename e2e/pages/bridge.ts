@@ -5,7 +5,6 @@
 import { isDesktopShell } from '../../web/host/bridge';
 import {
   dirname,
-  appDataDir,
   exists,
   join,
   mkdir,
@@ -38,30 +37,13 @@ import {
 } from '../../web/files/fileDialogs';
 import { ensureUserDocumentsDir } from '../../web/files/documents';
 import { i18n } from '../../web/i18n/index';
-
-const log = (report: Record<string, unknown>) => console.log(`[bridge] ${JSON.stringify(report)}`);
-const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
+import { log, openInbox, sleep, waitGo } from './hostSteps';
 
 async function attempt<T>(run: () => Promise<T>): Promise<{ ok: boolean; value?: T; error?: string }> {
   try {
     return { ok: true, value: await run() };
   } catch (error) {
     return { ok: false, error: error instanceof Error ? error.message : String(error) };
-  }
-}
-
-let inbox = '';
-// Waits for the driver; answers what it wrote into the go file.
-async function waitGo(name: string): Promise<string> {
-  log({ wait: name });
-  const file = await join(inbox, `${name}.go`);
-  for (;;) {
-    if (await exists(file)) {
-      const text = await readTextFile(file);
-      await remove(file);
-      return text;
-    }
-    await sleep(100);
   }
 }
 
@@ -291,8 +273,7 @@ async function update() {
 
 async function run() {
   const scenario = new URLSearchParams(location.search).get('scenario') ?? 'main';
-  const data = await appDataDir();
-  inbox = await join(data, 'bridge-test');
+  await openInbox();
   const docs = (await ensureUserDocumentsDir()) ?? '';
   const home = (await join(docs, '..', '..')) ?? '';
   log({ step: 'loaded', scenario });

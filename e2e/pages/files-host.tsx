@@ -23,29 +23,12 @@ import { notify } from '../../web/frame/dialogs/snackbar';
 import { registerInterfaceFont } from '../../web/frame/theme/interfaceFont';
 import { applyStoredTheme } from '../../web/frame/theme/themeStore';
 import { isDesktopShell } from '../../web/host/bridge';
-import { appDataDir, exists, join, readTextFile, remove } from '../../web/host/fs';
 import { i18n } from '../../web/i18n/index';
 import { useDialogStore } from '../../web/state/dialogStore';
 import { useEditorStore } from '../../web/state/editorStore';
 import { useObjectStore } from '../../web/state/objectStore';
 import { EditorViewport } from '../../web/viewport/EditorViewport';
-
-const log = (report: Record<string, unknown>) => console.log(`[bridge] ${JSON.stringify(report)}`);
-const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
-
-let inbox = '';
-async function waitGo(name: string): Promise<string> {
-  log({ wait: name });
-  const file = await join(inbox, `${name}.go`);
-  for (;;) {
-    if (await exists(file)) {
-      const text = await readTextFile(file);
-      await remove(file);
-      return text;
-    }
-    await sleep(100);
-  }
-}
+import { log, openInbox, sleep, waitGo } from './hostSteps';
 
 const round = (v: { x: number; y: number; z: number }) => ({
   x: Math.round(v.x * 1000) / 1000,
@@ -110,7 +93,7 @@ async function viewportReady(): Promise<void> {
 const SAVED_VIEW = { position: { x: 1.2, y: 0.9, z: -1.6 }, target: { x: 0.1, y: 0.3, z: 0.2 } };
 
 async function run(): Promise<void> {
-  inbox = await join(await appDataDir(), 'bridge-test');
+  await openInbox();
   await viewportReady();
   log({ step: 'loaded', docs: await userDocumentsDir(), language: i18n.language });
 
