@@ -37,9 +37,12 @@ describe('the view a design file carries', () => {
       return window.filesHost.state().camera;
     });
     expect(leaving).toEqual(SAVED);
-    await page.waitForTimeout(600);
+    await page.waitForFunction(
+      (home) => JSON.stringify(window.filesHost.state().camera) === JSON.stringify(home),
+      HOME,
+      { timeout: 30_000 },
+    );
     const home = await page.evaluate(() => window.filesHost.state());
-    expect(home.camera).toEqual(HOME);
     expect(home.objects).toEqual([]);
 
     // An open while the camera is still on its way home wins over the animation.
@@ -48,7 +51,11 @@ describe('the view a design file carries', () => {
       window.filesHost.newDocument();
       window.filesHost.open(text, 'Shelf.brenv4');
     }, design);
-    await page.waitForTimeout(600);
+    // Well past the 300 ms a move home takes, and some frames drawn.
+    await page.evaluate(async () => {
+      await new Promise((r) => setTimeout(r, 600));
+      for (let i = 0; i < 5; i++) await new Promise((r) => requestAnimationFrame(r));
+    });
     expect((await page.evaluate(() => window.filesHost.state())).camera).toEqual(SAVED);
     expect(errors).toEqual([]);
   });

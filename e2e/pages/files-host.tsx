@@ -27,7 +27,7 @@ import { i18n } from '../../web/i18n/index';
 import { useDialogStore } from '../../web/state/dialogStore';
 import { useEditorStore } from '../../web/state/editorStore';
 import { useObjectStore } from '../../web/state/objectStore';
-import { EditorViewport } from '../../web/viewport/EditorViewport';
+import { EditorViewport, HOME_CAMERA_POSITION } from '../../web/viewport/EditorViewport';
 import { log, openInbox, sleep, waitGo } from './hostSteps';
 
 const round = (v: { x: number; y: number; z: number }) => ({
@@ -57,18 +57,29 @@ function state() {
   };
 }
 
+/** Waits (at most ten seconds, the machine may be busy) until `check` holds. */
+async function until(check: () => boolean): Promise<void> {
+  const deadline = Date.now() + 10_000;
+  while (!check() && Date.now() < deadline) await sleep(50);
+}
+
+const showing = (text: string) => () => state().messages.some((m) => m.text === text);
+
 // What the menu's Save and Save As do around the flow: clear the dirty flag and say how it went.
 async function menuSave(saveAs: boolean): Promise<void> {
+  let message: string;
   try {
     const path = await saveProject(useObjectStore.getState().objects, undefined, saveAs);
     if (path === null) return;
     useEditorStore.getState().setDirty(false);
-    notify(i18n.t(saveAs ? 'notify.savedAs' : 'notify.saved'), { severity: 'success' });
+    message = i18n.t(saveAs ? 'notify.savedAs' : 'notify.saved');
+    notify(message, { severity: 'success' });
   } catch (error) {
     const reason = error instanceof Error ? error.message : String(error);
-    notify(i18n.t('notify.saveFailed', { reason }), { severity: 'error', duration: 0 });
+    message = i18n.t('notify.saveFailed', { reason });
+    notify(message, { severity: 'error', duration: 0 });
   }
-  await sleep(300); // the message on screen
+  await until(showing(message));
 }
 
 async function menuOpen(): Promise<void> {
@@ -132,7 +143,7 @@ async function run(): Promise<void> {
   dismissMessages();
 
   newDocument();
-  await sleep(800);
+  await until(() => EditorViewport.getInstance().camera.position.distanceTo(HOME_CAMERA_POSITION) < 1e-6);
   log({ step: 'new', ...state() });
   await waitGo('open');
 
