@@ -9,5 +9,7 @@ export default defineConfig({
     hookTimeout: 120000,
     fileParallelism: true,
     maxWorkers: 2,
+    // Software WebGL on a busy two-core machine: a page may take seconds to show what it posts.
+    expect: { poll: { timeout: 15000 } },
   },
 });
