@@ -407,7 +407,8 @@ export class CutListParts {
       look.opacity = 0.5;
       look.transparent = true;
       look.depthWrite = false;
-    } else if (this.folderColor) look.color.setRGB(this.folderColor.r, this.folderColor.g, this.folderColor.b);
+    } else if (this.folderColor)
+      look.color.setRGB(this.folderColor.r, this.folderColor.g, this.folderColor.b);
     return look;
   }
 
@@ -579,6 +580,7 @@ export class CutListBase extends CutListItem {
   private standardId = '';
   private oneDimensional = true;
   private layoutVersion = 0;
+  private offer = { version: -1, count: 0, z: 0 };
   private refusals: { version: number; count: number; sizes: { width: number; length: number }[] } = {
     version: -1,
     count: 0,
@@ -729,7 +731,7 @@ export class CutListBase extends CutListItem {
     const W = this.BaseWidth;
     const k = this.CutOffset;
     if (this.isOneDimensional) {
-      const z = barOfferZ(this.PartsList, k);
+      const z = this.offerZ();
       if (fit && z + part.Length > L + ACCEPT_TOLERANCE) {
         return this.PartsList.length === 0 ? { added: true, location: new Vector2(0, 0) } : refused;
       }
@@ -747,6 +749,19 @@ export class CutListBase extends CutListItem {
       r.sizes.push(size);
     }
     return spot ? { added: true, location: new Vector2(spot.x, spot.z) } : refused;
+  }
+
+  /** Where a bar offers its next part, kept while the parts on it stay as they are. */
+  private offerZ(): number {
+    const o = this.offer;
+    if (o.version !== this.layoutVersion || o.count !== this.PartsList.length) {
+      this.offer = {
+        version: this.layoutVersion,
+        count: this.PartsList.length,
+        z: barOfferZ(this.PartsList, this.CutOffset),
+      };
+    }
+    return this.offer.z;
   }
 
   /**
