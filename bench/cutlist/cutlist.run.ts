@@ -153,7 +153,9 @@ it('cut-list figures', { timeout: 1_800_000 }, () => {
   let previous = 0;
   for (const n of [100, 200, 400, 800]) {
     const hulls = hullItems(makeParts('mitred', n));
-    const t = median([0, 1, 2].map(() => time(() => packHullsAlongLength(hulls, 0.038, 1.82, KERF))));
+    // One warm-up run, then the median of five: one slow round on a busy machine moves no figure.
+    packHullsAlongLength(hulls, 0.038, 1.82, KERF);
+    const t = median([0, 1, 2, 3, 4].map(() => time(() => packHullsAlongLength(hulls, 0.038, 1.82, KERF))));
     const growth = previous > 0 ? ` growth exponent ${Math.log2(t / previous).toFixed(2)}` : '';
     lines.push(
       `hull nesting, ${n} mitred parts of one standard: ${ratio(t / KERF_REPEAT_MS)} of the repeat${growth}`,
