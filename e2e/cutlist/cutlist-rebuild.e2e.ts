@@ -1,16 +1,6 @@
-import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
-
-async function lab<T>(page: Page, name: string, ...args: unknown[]): Promise<T> {
-  return page.evaluate(
-    ([n, a]) => {
-      const l = (window as unknown as { cutLab: Record<string, (...x: unknown[]) => unknown> }).cutLab;
-      return l[n as string](...(a as unknown[]));
-    },
-    [name, args] as const,
-  ) as Promise<T>;
-}
+import { lab } from './lab';
 
 describe('rebuilding the cut-list sheet', () => {
   const browser = useBrowser();

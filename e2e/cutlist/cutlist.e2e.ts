@@ -1,6 +1,7 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
+import { lab } from './lab';
 
 type Point = { x: number; y: number };
 type ListEntry =
@@ -22,16 +23,6 @@ const lumber = (partName: string, l: number) => ({
   size: [0.038, 0.089, l],
   standard: BAR,
 });
-
-async function lab<T>(page: Page, name: string, ...args: unknown[]): Promise<T> {
-  return page.evaluate(
-    ([n, a]) => {
-      const l = (window as unknown as { cutLab: Record<string, (...x: unknown[]) => unknown> }).cutLab;
-      return l[n as string](...(a as unknown[]));
-    },
-    [name, args] as const,
-  ) as Promise<T>;
-}
 
 async function drag(page: Page, from: Point, to: Point): Promise<void> {
   await page.mouse.move(from.x, from.y);
