@@ -96,9 +96,14 @@ describe('annotation and screw meshes in a real renderer', () => {
     { scene: 'screws-vertical', file: 'screws-vertical' },
   ])('draws the $scene', async ({ scene, file }) => {
     const { page, errors } = await annotationsPage(browser);
+    const gl: string[] = [];
+    page.on('console', (msg) => {
+      if (msg.text().includes('GL_INVALID')) gl.push(msg.text());
+    });
     await page.evaluate((s) => window.annoPage.show(s), scene);
     await saveScreenshot(page, file);
     expect(await drawnShare(page)).toBeGreaterThan(0.003);
     expect(errors).toEqual([]);
+    expect(gl).toEqual([]);
   });
 });

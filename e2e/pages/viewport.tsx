@@ -8,6 +8,7 @@ import {
   createComment,
   createDimension,
   createLumber,
+  createPicture,
   createScrew,
 } from '../../web/document/records';
 import type { ModelPlain } from '../../web/document/recordTypes';
@@ -100,6 +101,20 @@ const api = {
     extra: Partial<ModelPlain> = {},
   ): ModelPlain {
     return createLumber({ size, position: { x, y: size.y / 2, z }, ...extra } as never) as ModelPlain;
+  },
+  /** A picture of a 64 x 64 red and blue PNG made in the page. */
+  picture(x: number, z: number): ModelPlain {
+    const canvas = document.createElement('canvas');
+    canvas.width = canvas.height = 64;
+    const ctx = canvas.getContext('2d');
+    if (ctx) {
+      ctx.fillStyle = '#d02020';
+      ctx.fillRect(0, 0, 64, 64);
+      ctx.fillStyle = '#2040d0';
+      ctx.fillRect(0, 0, 32, 64);
+    }
+    const base64 = canvas.toDataURL('image/png').split(',')[1] ?? '';
+    return createPicture(base64, 'image/png', 1, { position: { x, y: 0.15, z } }) as ModelPlain;
   },
   setDrawMode(mode: DrawMode): void {
     useEditorStore.getState().setDrawMode(mode);

@@ -102,6 +102,9 @@ function loadCached(url: string, colorSpace: ColorSpace, fill = '#ffffff'): Cach
   new TextureLoader().load(
     url,
     (loaded) => {
+      // The stand-in's storage cannot take another size: every texture drawn with it so far lets
+      // its GPU copy go, so the next frame uploads the image into storage of the right size.
+      for (const user of [texture, ...entry.waiting]) user.dispose();
       texture.image = loaded.image;
       texture.needsUpdate = true;
       entry.loaded = true;

@@ -95,7 +95,8 @@ function pictureTexture(plain: PicturePlain): Texture {
   }
   const image = new Image();
   const show = (source: CanvasImageSource): void => {
-    // A new source: the clear pixel's storage cannot take another size.
+    // The clear pixel's storage cannot take another size: let the GPU copy go, then a new source.
+    texture.dispose();
     texture.source = new Source(source);
     texture.needsUpdate = true;
   };
