@@ -134,6 +134,17 @@ const api = {
     gl.readPixels(0, 0, gl.drawingBufferWidth, gl.drawingBufferHeight, gl.RGBA, gl.UNSIGNED_BYTE, out);
     return out;
   },
+  /** Waits until two frames in a row are the same, e.g. once the parts' texture images have arrived. */
+  async untilStill(timeoutMs = 30_000): Promise<boolean> {
+    let last = this.readFrame();
+    for (const end = performance.now() + timeoutMs; performance.now() < end; ) {
+      await new Promise((r) => setTimeout(r, 200));
+      const next = this.readFrame();
+      if (this.countDifferent(last, next, 0) === 0) return true;
+      last = next;
+    }
+    return false;
+  },
   /** Pixels whose colour differs by more than `threshold` (sum over the channels) between two frames. */
   countDifferent(a: Uint8Array, b: Uint8Array, threshold = 30): number {
     let n = 0;

@@ -175,6 +175,7 @@ describe('parts in the viewport', () => {
 interface DrawApi {
   readFrame(): Uint8Array;
   countDifferent(a: Uint8Array, b: Uint8Array, threshold?: number): number;
+  untilStill(timeoutMs?: number): Promise<boolean>;
 }
 
 interface EngineApi {
@@ -394,6 +395,10 @@ describe('draw modes', () => {
         t.lumber(-0.2, -0.2, { x: 0.3, y: 0.3, z: 0.3 }),
       ]);
     });
+    // The wood images arrive after the first frames; compare the modes only once they are drawn.
+    expect(
+      await page.evaluate(() => (window as never as { viewportTest: DrawApi }).viewportTest.untilStill()),
+    ).toBe(true);
     for (const mode of ['faceAndEdge', 'faceAndEdgeAll', 'faceOnly', 'edgeOnly']) {
       await page.evaluate((m) => {
         const t = (window as never as { viewportTest: EngineApi & DrawApi }).viewportTest;
