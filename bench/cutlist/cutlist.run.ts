@@ -6,8 +6,8 @@ import { median, time } from '../stats';
 import { CutListBase, CutListParts } from '../../web/cutlist/CutListItems';
 import { CutListManager } from '../../web/cutlist/CutListManager';
 import { useCutListSettingsStore, type PackingMode } from '../../web/cutlist/cutListSettingsStore';
-import { hullBounds } from '../../web/cutlist/hull';
 import {
+  hullPackItem,
   packGuillotine,
   packHullsAlongLength,
   packShelf,
@@ -36,13 +36,7 @@ function hullItems(bars: readonly SceneModel[]): HullPackItem[] {
     const part = new CutListParts(object);
     const hull = part.getFootprint(part.Objects);
     part.Dispose();
-    const b = hullBounds(hull);
-    return {
-      id: String(i),
-      footprint: hull.map((p) => ({ x: p.x - b.minX, z: p.z - b.minZ })),
-      width: b.maxX - b.minX,
-      length: b.maxZ - b.minZ,
-    };
+    return hullPackItem(String(i), hull);
   });
 }
 

@@ -51,7 +51,7 @@ import {
   type SheetOverflow,
 } from './cutListMeasures';
 import { convexHull, hullBounds, restHeight, type HullPoint } from './hull';
-import { packHullsAlongLength, PACK_TOLERANCE, type HullPackItem } from './packers';
+import { hullPackItem, packHullsAlongLength, PACK_TOLERANCE } from './packers';
 
 export const CutListConstants = { MM_MUTUAL_THREEJS_UNITS_COEF: 1000 } as const;
 const MM = CutListConstants.MM_MUTUAL_THREEJS_UNITS_COEF;
@@ -864,16 +864,7 @@ export class CutListBase extends CutListItem {
     if (!this.isOneDimensional || !this.HasParts) return;
     for (const part of this.PartsList) part.setReverse(false, false);
     this.UpdatePartsLocations();
-    const items: HullPackItem[] = this.PartsList.map((part, i) => {
-      const hull = this.footprintAlong(part);
-      const b = hullBounds(hull);
-      return {
-        id: String(i),
-        footprint: hull.map((p) => ({ x: p.x - b.minX, z: p.z - b.minZ })),
-        width: b.maxX - b.minX,
-        length: b.maxZ - b.minZ,
-      };
-    });
+    const items = this.PartsList.map((part, i) => hullPackItem(String(i), this.footprintAlong(part)));
     const result = packHullsAlongLength(items, this.BaseWidth, this.effectiveLengthZ(), this.CutOffset);
     for (const placement of result.placements) {
       const part = this.PartsList[Number(placement.id)];

@@ -17,6 +17,17 @@ export interface HullPackItem extends PackItem {
   footprint: readonly HullPoint[];
 }
 
+/** A part's convex footprint as the hull packer takes it: moved to start at 0 in x and z. */
+export function hullPackItem(id: string, hull: readonly HullPoint[]): HullPackItem {
+  const b = hullBounds(hull);
+  return {
+    id,
+    footprint: hull.map((p) => ({ x: p.x - b.minX, z: p.z - b.minZ })),
+    width: b.maxX - b.minX,
+    length: b.maxZ - b.minZ,
+  };
+}
+
 export type PackPose = 'none' | 'tb' | 'lr' | 'tblr';
 
 export interface Placement {
