@@ -15,6 +15,7 @@ import { isEffectivelyLocked, useLayerStore } from '../state/layerStore';
 import { useObjectStore } from '../state/objectStore';
 import { PixelRatioController } from '../state/pixelRatioController';
 import { PIXEL_RATIO_STEPS, pixelRatioStepForDevice, useSettingsStore } from '../state/settingsStore';
+import { commitPendingEdits, isDragInProgress } from '../state/pendingEdits';
 import { redoStep, undoStep } from '../state/snapshot';
 import {
   updateCommentMeshes,
@@ -881,10 +882,14 @@ export class EditorViewport {
 
   /** Undo from the menu, toolbar or keys: an open step is closed first, then undone. */
   performUndo(): void {
+    if (isDragInProgress()) return;
+    commitPendingEdits();
     undoStep();
   }
 
   performRedo(): void {
+    if (isDragInProgress()) return;
+    commitPendingEdits();
     redoStep();
   }
 }
