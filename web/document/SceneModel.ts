@@ -36,8 +36,14 @@ import type { FaceOverrides, ModelBase, ModelPlain, ObjectType, Quat, Rgb, Vec3 
 export interface ResizeHandleConfig {
   visibleHandles: { xPlus: boolean; xMinus: boolean; zPlus: boolean; zMinus: boolean };
   symmetricAxes: { x: boolean; z: boolean };
-  /** The resize tool never makes the part larger than its stock. */
-  maxSize?: { x: number; y: number };
+  /** The resize tool never makes the part larger than its stock; each axis is capped when given. */
+  maxSize?: MaxSize;
+}
+
+export interface MaxSize {
+  x?: number;
+  y?: number;
+  z?: number;
 }
 
 export interface HoverRect {

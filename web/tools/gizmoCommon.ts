@@ -1,0 +1,133 @@
+// Shared pieces of the handles: colours, the axis mapping, materials drawn over the model, the
+// constant screen size and the pick layer.
+import {
+  DoubleSide,
+  FrontSide,
+  LineBasicMaterial,
+  MeshBasicMaterial,
+  Vector3,
+  type Camera,
+  type Intersection,
+  type Object3D,
+  type OrthographicCamera,
+  type PerspectiveCamera,
+  type Raycaster,
+} from 'three';
+
+/** Pickable handle parts are on this render layer as well as the default one. */
+export const GIZMO_PICK_LAYER = 1;
+export const AXIS_COLORS: readonly number[] = [0xcc0000, 0x00cc00, 0x0000cc];
+export const YELLOW = 0xcccc00;
+export const HANDLE_HIGHLIGHT_COLOR = 0xaaaaff;
+export const HANDLE_RENDER_ORDER = 999;
+
+/** Handle 0 (`x`) acts along Z, handle 1 (`y`) along Y, handle 2 (`z`) along X. */
+export const HANDLE_AXES: readonly Readonly<Vector3>[] = [
+  new Vector3(0, 0, 1),
+  new Vector3(0, 1, 0),
+  new Vector3(1, 0, 0),
+];
+export const AXIS_NAMES = ['x', 'y', 'z'] as const;
+export type AxisName = (typeof AXIS_NAMES)[number];
+
+export type GizmoCamera = PerspectiveCamera | OrthographicCamera;
+
+export function isPerspective(camera: Camera): camera is PerspectiveCamera {
+  return (camera as PerspectiveCamera).isPerspectiveCamera === true;
+}
+
+const scratch = new Vector3();
+
+/** The uniform scale that keeps a handle group the same size on screen. */
+export function gizmoScreenScale(camera: GizmoCamera, at: Vector3, factor = 1): number {
+  if (isPerspective(camera)) {
+    camera.getWorldPosition(scratch);
+    return camera.fov * 0.002 * scratch.distanceTo(at) * 3.5 * factor;
+  }
+  const zoom = camera.zoom || 1;
+  return ((camera.top - camera.bottom) / zoom) * 0.4 * factor;
+}
+
+export function overlayMeshMaterial(color: number, opacity: number, doubleSided = false): MeshBasicMaterial {
+  return new MeshBasicMaterial({
+    color,
+    transparent: true,
+    opacity,
+    depthTest: false,
+    depthWrite: false,
+    side: doubleSided ? DoubleSide : FrontSide,
+    toneMapped: false,
+  });
+}
+
+export function overlayLineMaterial(color: number, opacity: number): LineBasicMaterial {
+  return new LineBasicMaterial({
+    color,
+    transparent: true,
+    opacity,
+    depthTest: false,
+    depthWrite: false,
+    toneMapped: false,
+  });
+}
+
+/** Drawn last and over everything; `pickable` also puts it on the handles' pick layer. */
+export function asOverlay<T extends Object3D>(
+  object: T,
+  renderOrder = HANDLE_RENDER_ORDER,
+  pickable = false,
+): T {
+  object.renderOrder = renderOrder;
+  object.frustumCulled = false;
+  if (pickable) object.layers.enable(GIZMO_PICK_LAYER);
+  return object;
+}
+
+/** Visible when it and every ancestor are. */
+export function isShown(object: Object3D): boolean {
+  for (let o: Object3D | null = object; o; o = o.parent) if (!o.visible) return false;
+  return true;
+}
+
+/** Hits on the given parts that are shown, nearest first. */
+export function castShown(raycaster: Raycaster, parts: readonly Object3D[]): Intersection[] {
+  const shown = parts.filter(isShown);
+  if (shown.length === 0) return [];
+  return raycaster.intersectObjects(shown, false);
+}
+
+/** Rounds to a multiple of the step. */
+export function roundToStep(value: number, step: number): number {
+  const r = Math.round(value / step) * step;
+  return Object.is(r, -0) ? 0 : r;
+}
+
+/** Shift gives the fine step and wins over Alt's coarse one. */
+export function lengthDragStep(fine: boolean, coarse: boolean): number {
+  if (fine) return 0.0005;
+  if (coarse) return 0.01;
+  return 0.001;
+}
+
+export function disposeTree(root: Object3D): void {
+  root.traverse((node) => {
+    const holder = node as Object3D & { geometry?: { dispose(): void }; material?: unknown };
+    holder.geometry?.dispose();
+    const material = holder.material as { dispose(): void } | { dispose(): void }[] | undefined;
+    if (Array.isArray(material)) material.forEach((m) => m.dispose());
+    else material?.dispose();
+  });
+  root.removeFromParent();
+}
+
+/** Pointer positions in normalised device coordinates at depth 0, carried to world space. */
+export function unprojectDelta(
+  previous: { x: number; y: number },
+  current: { x: number; y: number },
+  camera: GizmoCamera,
+  out: Vector3,
+): Vector3 {
+  const a = new Vector3(previous.x, previous.y, 0).unproject(camera);
+  out.set(current.x, current.y, 0).unproject(camera);
+  return out.sub(a);
+}
