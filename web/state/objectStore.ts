@@ -19,6 +19,7 @@ import {
   replacementSize,
 } from '../document/records';
 import type { Standard } from '../materials/standardTypes';
+import { computeDimensionQuaternion } from '../tools/dimensionPlacement';
 import { notify } from '../frame/dialogs/snackbar';
 import { EditorViewport } from '../viewport/EditorViewport';
 import { playSfx } from '../viewport/sfx';
@@ -28,6 +29,7 @@ import { isEffectivelyLocked, isEffectivelyVisible, useLayerStore } from './laye
 import { t } from './links';
 import { modelFromPlain } from '../document/modelFromPlain';
 import type { SceneModel } from '../document/SceneModel';
+import { arrangeAndPaintActions, type ArrangeAndPaintActions } from './arrangeActions';
 import { mergeSelected, unmergeSelected, withOperandsCarried } from './mergeActions';
 import { forgetRecord } from './recordCache';
 import { applyHistoryPatches, commitPendingSnapshot, dropPendingSnapshot, saveSnapshot } from './snapshot';
@@ -60,7 +62,7 @@ export interface CommentPose {
   quaternion: Quat;
 }
 
-export interface ObjectState {
+export interface ObjectState extends ArrangeAndPaintActions {
   /** The document's objects in scene order. */
   objects: SceneModel[];
   addObject: (kind: string) => string | null;
@@ -68,6 +70,7 @@ export interface ObjectState {
   addPicture: (image: PictureImageData, pose?: PicturePose) => string | null;
   addComment: (text: string, pose: CommentPose) => string | null;
   addTextBoardAt: (pose: { position: Vec3; quaternion: Quat }) => string | null;
+  addDimensionByPoints: (pointA: Vec3, pointB: Vec3, options?: { quaternion?: Quat }) => string | null;
   addProtractorAt: (position: Vec3, quaternion: Quat) => string | null;
   addScrewAt: (position: Vec3, quaternion: Quat, size: Vec3, screwLength: number) => string | null;
   addFromStandard: (standard: Standard, setId: string, position: Vec3) => string | null;
@@ -279,6 +282,15 @@ export const useObjectStore = create<ObjectState>()(
           }),
         ),
 
+      addDimensionByPoints: (pointA, pointB, options) =>
+        addRecord(
+          createDimension(pointA, pointB, {
+            quaternion: options?.quaternion
+              ? { ...options.quaternion }
+              : computeDimensionQuaternion(pointA, pointB),
+          }),
+        ),
+
       addProtractorAt: (position, quaternion) =>
         addRecord(createProtractor({ position: { ...position }, quaternion: { ...quaternion } })),
 
@@ -368,6 +380,7 @@ export const useObjectStore = create<ObjectState>()(
 
       mergeSelected,
       unmergeSelected,
+      ...arrangeAndPaintActions(),
 
       updateObject: (id, patch) => {
         const objects = get().objects;

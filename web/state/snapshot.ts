@@ -35,12 +35,48 @@ export function hasPendingSnapshot(): boolean {
   return pending !== null;
 }
 
+/** An open step that an animation still writes into: how to end it now, or give it up. */
+export interface HeldStep {
+  finish: () => void;
+  cancel: () => void;
+}
+
+let held: HeldStep | null = null;
+
+/**
+ * Keeps the open step for an animation until it calls `releaseHeldStep`. Any other bracket,
+ * undo or redo meanwhile first finishes it, so the whole action stays one step.
+ */
+export function holdPendingSnapshot(step: HeldStep): void {
+  finishHeldStep();
+  held = step;
+}
+
+export function releaseHeldStep(step: HeldStep): void {
+  if (held === step) held = null;
+}
+
+export function isStepHeld(): boolean {
+  return held !== null;
+}
+
+/** Ends a held animation at once: it writes its final state and commits its own step. */
+export function finishHeldStep(): void {
+  const step = held;
+  held = null;
+  step?.finish();
+}
+
 export function dropPendingSnapshot(): void {
+  const step = held;
+  held = null;
+  step?.cancel();
   pending = null;
 }
 
 /** Opens a step; an open one is closed first so it becomes a step of its own. */
 export function saveSnapshot(): void {
+  finishHeldStep();
   if (pending) commitPendingSnapshot();
   pending = {
     objects: currentRecords(),
@@ -55,6 +91,7 @@ function sameSelection(a: readonly string[], b: readonly string[]): boolean {
 
 /** Closes the step: records its patches unless nothing at all changed. */
 export function commitPendingSnapshot(): void {
+  finishHeldStep();
   const before = pending;
   if (!before) return;
   pending = null;

@@ -26,6 +26,7 @@ import {
 import { FloorGrid } from './FloorGrid';
 import { MeshRegistry, type OutlineHost, type RegisteredModel } from './meshRegistry';
 import { OutlineRenderer } from './OutlineRenderer';
+import * as effects from './effects';
 import { playSfx } from './sfx';
 import { ShadowCasterWatch } from './shadowCasterWatch';
 
@@ -117,6 +118,7 @@ export class EditorViewport {
   private _importPreviewLastTime: number | null = null;
   private _framesRendered = 0;
   private _disposed = false;
+  private _isCameraShaking = false;
 
   static getInstance(): EditorViewport {
     EditorViewport.instance ??= new EditorViewport();
@@ -596,7 +598,7 @@ export class EditorViewport {
 
   /** One frame of the loop: controls, preview spin, lights, annotation upkeep, floor lift, render, outline, labels. */
   advanceFrame(time: number = performance.now()): void {
-    this._controls?.update();
+    if (!this._isCameraShaking) this._controls?.update();
     this.spinImportPreview(time);
     const camera = this._activeCamera;
     this.updateFollowLights(camera);
@@ -879,6 +881,59 @@ export class EditorViewport {
   updatePictureMeshes(camera: THREE.PerspectiveCamera | THREE.OrthographicCamera = this._activeCamera): void {
     updatePictureMeshes(this._registry, this.upkeepContext(camera));
   }
+
+  // ---- effects ---------------------------------------------------------------------------
+
+  setCameraShaking(on: boolean): void {
+    this._isCameraShaking = on;
+  }
+
+  get isCameraShaking(): boolean {
+    return this._isCameraShaking;
+  }
+
+  runAnimation(ms: number, step: (progress: number) => void): effects.Animation {
+    return effects.runAnimation(ms, step);
+  }
+
+  animateSelectionVerticalOffset(
+    startY: ReadonlyMap<string, number>,
+    delta: number,
+    ms: number,
+    done?: () => void,
+  ): effects.Animation {
+    return effects.animateSelectionVerticalOffset(this, startY, delta, ms, done);
+  }
+
+  animateObjectsTranslation(
+    starts: ReadonlyMap<string, THREE.Vector3Like>,
+    deltas: ReadonlyMap<string, THREE.Vector3Like>,
+    ms: number,
+    done?: () => void,
+    easing: effects.Easing = 'easeOut',
+  ): effects.Animation {
+    return effects.animateObjectsTranslation(this, starts, deltas, ms, done, easing);
+  }
+
+  playCameraShake(): Promise<void> {
+    return effects.playCameraShake(this);
+  }
+
+  playDropEffectForMesh(
+    mesh: THREE.Object3D,
+    drop = 0.8,
+    companions: readonly THREE.Object3D[] = [],
+  ): Promise<void> {
+    return effects.playDropEffectForMesh(this, mesh, drop, companions);
+  }
+
+  playMeshDropEffect(id: string, drop = 0.8): Promise<void> {
+    const mesh = this._registry.getMesh(id);
+    return mesh ? this.playDropEffectForMesh(mesh, drop) : Promise.resolve();
+  }
+
+  /** Called by panels and store actions after they moved the selection. */
+  refreshManipulatorPosition(): void {}
 
   /** Undo from the menu, toolbar or keys: an open step is closed first, then undone. */
   performUndo(): void {
