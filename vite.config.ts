@@ -60,6 +60,7 @@ export default defineConfig({
         files: resolve(root, 'e2e/pages/files.html'),
         filesHost: resolve(root, 'e2e/pages/files-host.html'),
         pdfDialog: resolve(root, 'e2e/pages/pdf-dialog.html'),
+        pickers: resolve(root, 'e2e/pages/pickers.html'),
       },
     },
   },

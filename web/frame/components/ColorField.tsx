@@ -100,9 +100,16 @@ function ColorPopover({
     if (!el) return;
     const view = { width: window.innerWidth, height: window.innerHeight };
     setPlace(placePopover(boxFromRect(anchor.getBoundingClientRect()), { width: el.offsetWidth, height: el.offsetHeight }, view));
+  }, [anchor]);
+
+  // Focus only once placed: a hidden element takes no focus.
+  const placed = place !== null;
+  useEffect(() => {
+    const el = ref.current;
+    if (!placed || !el) return;
     const chosen = el.querySelector<HTMLElement>('[aria-pressed="true"]') ?? el.querySelector<HTMLElement>('button');
     chosen?.focus({ preventScroll: true });
-  }, [anchor]);
+  }, [placed]);
 
   const options: readonly ColorSwatchOption[] =
     swatches ?? MATERIAL_SWATCHES.map((s) => ({ hex: s.hex, label: t(`swatch.${s.nameKey}`) }));
@@ -155,11 +162,16 @@ function ColorPopover({
           })}
         </div>
         <div
-          className="h-[120px] w-full [&_.react-colorful]:w-full [&_.react-colorful]:h-full"
+          className="h-[120px] w-full"
           onPointerDownCapture={startDrag}
           data-testid="color-popover-picker"
         >
-          <HexColorPicker color={current ?? '#000000'} onChange={(hex) => onChange(hex.toLowerCase())} />
+          {/* Inline size: the library's own style sheet is unlayered and beats utility classes. */}
+          <HexColorPicker
+            color={current ?? '#000000'}
+            onChange={(hex) => onChange(hex.toLowerCase())}
+            style={{ width: '100%', height: '100%' }}
+          />
         </div>
         <div className="flex items-center gap-2">
           <span aria-hidden className="w-5 h-5 shrink-0 rounded-sm border border-border" style={{ background: current ?? value }} />
@@ -268,7 +280,6 @@ export function ColorField(props: ColorFieldProps) {
       <button
         ref={buttonRef}
         type="button"
-        aria-label={ariaLabel}
         aria-haspopup="dialog"
         aria-expanded={anchor !== null}
         disabled={disabled}
@@ -279,6 +290,7 @@ export function ColorField(props: ColorFieldProps) {
           setAnchor((a) => (a ? null : button));
         }}
       >
+        <span className="sr-only">{`${ariaLabel}: `}</span>
         {shown}
       </button>
       {anchor && <ColorPopover {...props} anchor={anchor} onClose={close} />}

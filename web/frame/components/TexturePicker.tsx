@@ -53,8 +53,13 @@ function TextureList({
     el.style.minWidth = `${rect.width}px`;
     const view = { width: window.innerWidth, height: window.innerHeight };
     setPlace(placePopover(boxFromRect(rect), { width: el.offsetWidth, height: el.offsetHeight }, view));
-    el.querySelector<HTMLElement>('[aria-selected="true"]')?.focus({ preventScroll: true });
   }, [anchor]);
+
+  // Focus only once placed: a hidden element takes no focus.
+  const placed = place !== null;
+  useEffect(() => {
+    if (placed) ref.current?.querySelector<HTMLElement>('[aria-selected="true"]')?.focus({ preventScroll: true });
+  }, [placed]);
 
   useEffect(() => {
     const onPress = (event: MouseEvent) => {

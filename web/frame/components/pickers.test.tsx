@@ -108,11 +108,11 @@ function ColorHarness({ onEditStart, onEditEnd }: { onEditStart?: () => void; on
 describe('ColorField', () => {
   it('shows its value in a readable text colour and opens a popover of the forty swatches', () => {
     render(<ColorHarness />);
-    const button = screen.getByRole('button', { name: 'Material color' });
-    expect(button.textContent).toBe('#123456');
+    const button = screen.getByRole('button', { name: /^Material color/ });
+    expect(button.textContent).toBe('Material color: #123456');
     expect(button.style.color).toMatch(/#fff|rgb\(255, 255, 255\)/);
     fireEvent.click(button);
-    const dialog = screen.getByRole('dialog', { name: 'Material color' });
+    const dialog = screen.getByRole('dialog', { name: /^Material color/ });
     const swatches = dialog.querySelectorAll('button');
     expect(swatches).toHaveLength(40);
     expect(swatches[17].getAttribute('title')).toBe('Wood #c9a36a');
@@ -128,7 +128,7 @@ describe('ColorField', () => {
     ['#abcd', '#123456'],
   ])('the hex input takes %j as %s', (typed, expected) => {
     render(<ColorHarness />);
-    fireEvent.click(screen.getByRole('button', { name: 'Material color' }));
+    fireEvent.click(screen.getByRole('button', { name: /^Material color/ }));
     const input = screen.getByTestId<HTMLInputElement>('color-popover-hex');
     fireEvent.change(input, { target: { value: typed } });
     fireEvent.blur(input);
@@ -142,7 +142,7 @@ describe('ColorField', () => {
     const start = vi.fn();
     const end = vi.fn();
     render(<ColorHarness onEditStart={start} onEditEnd={end} />);
-    fireEvent.click(screen.getByRole('button', { name: 'Material color' }));
+    fireEvent.click(screen.getByRole('button', { name: /^Material color/ }));
     const slider = screen.getByTestId<HTMLInputElement>('color-popover-opacity');
     fireEvent.pointerDown(slider);
     for (const v of ['40', '30', '20']) fireEvent.change(slider, { target: { value: v } });
@@ -156,7 +156,7 @@ describe('ColorField', () => {
 
   it('closes on Escape and on a press on its backdrop', () => {
     render(<ColorHarness />);
-    const button = screen.getByRole('button', { name: 'Material color' });
+    const button = screen.getByRole('button', { name: /^Material color/ });
     fireEvent.click(button);
     fireEvent.keyDown(window, { key: 'Escape' });
     expect(screen.queryByRole('dialog')).toBeNull();

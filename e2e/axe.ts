@@ -1,0 +1,45 @@
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import type { Page } from 'playwright-core';
+
+const require = createRequire(import.meta.url);
+const AXE_SOURCE = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+
+interface AxeViolation {
+  id: string;
+  impact: string | null;
+  help: string;
+  nodes: { target: string[]; failureSummary?: string; any: { id: string; data?: { fgColor?: string; bgColor?: string } }[] }[];
+}
+
+// Pairs the theme's own token tables fix (text on the accent and severity colours); they fall short
+// of 4.5:1 by design, any other pair is a fault of the page.
+export const TOKEN_PAIRS_BELOW_AA: ReadonlySet<string> = new Set([
+  '#ffffff on #0284c7',
+  '#ffffff on #0ea5e9',
+  '#0284c7 on #f5f5f5',
+  '#0284c7 on #ffffff',
+  '#ffffff on #13a10e',
+  '#ffffff on #e74856',
+]);
+
+/** The serious and critical axe findings of the page as it stands, one line each. */
+export async function seriousAxeViolations(page: Page, within?: string): Promise<string[]> {
+  if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ content: AXE_SOURCE });
+  const violations = await page.evaluate(async (selector) => {
+    const axe = (window as unknown as { axe: { run: (ctx: unknown) => Promise<{ violations: AxeViolation[] }> } }).axe;
+    return (await axe.run(selector ? { include: [selector] } : document)).violations;
+  }, within ?? null);
+  const found: string[] = [];
+  for (const v of violations) {
+    if (v.impact !== 'serious' && v.impact !== 'critical') continue;
+    const nodes = v.nodes.filter((node) => {
+      if (v.id !== 'color-contrast') return true;
+      const data = node.any.find((check) => check.id === 'color-contrast')?.data;
+      return !TOKEN_PAIRS_BELOW_AA.has(`${data?.fgColor} on ${data?.bgColor}`);
+    });
+    if (nodes.length)
+      found.push(`${v.id} (${v.impact}): ${v.help} at ${nodes.map((n) => `${n.target.join(' ')} ${n.failureSummary ?? ''}`).join('; ')}`);
+  }
+  return found;
+}
