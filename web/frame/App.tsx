@@ -5,10 +5,12 @@ import { HomeButton } from './HomeButton';
 import { LeftPanelTabs } from './LeftPanelTabs';
 import { usePanelLayoutStore } from './panelLayoutStore';
 import { RightPanel } from './RightPanel';
+import { startFrameHostTasks } from './frameHostTasks';
 import { runStartupTasksOnce } from './startupTasks';
 import { StatusBar } from './StatusBar';
 import { useAppModeStore, type AppMode } from '../state/appModeStore';
 import { useCutListSettingsStore } from '../cutlist/cutListSettingsStore';
+import { StlExportDialogHost } from '../exports/StlExportDialog';
 import { EditorViewport } from '../viewport/EditorViewport';
 import { Viewport } from '../viewport/Viewport';
 
@@ -58,6 +60,8 @@ export function App() {
     void runStartupTasksOnce();
   }, []);
 
+  useEffect(() => startFrameHostTasks(), []);
+
   useEffect(() => {
     EditorViewport.getInstance().setManipulatorVisible(appMode === 'design' || appMode === 'movable');
   }, [appMode]);
@@ -75,6 +79,7 @@ export function App() {
         </div>
         <StatusBar />
       </div>
+      <StlExportDialogHost />
       <ConfirmDialogHost />
     </SnackbarProvider>
   );

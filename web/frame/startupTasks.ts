@@ -1,9 +1,13 @@
 import { FontManager } from '../geometry/drawing/FontManager';
 import { ensureUserDocumentsDir } from '../files/documents';
+import { isDesktopShell } from '../files/platform';
+import { getMatches } from '../host/system';
 import { i18n } from '../i18n';
 import { toolGuideText, useEditorStore } from '../state/editorStore';
 import { useSettingsStore } from '../state/settingsStore';
 import { EditorViewport } from '../viewport/EditorViewport';
+import { useDialogStore } from '../state/dialogStore';
+import { openProjectFromPath } from './saveFlows';
 
 /** Runs one start-up task alone: a failure is only a warning. */
 async function runTask(label: string, task: () => Promise<unknown> | unknown): Promise<void> {
@@ -25,6 +29,15 @@ function onLanguageChanged(): void {
   }
 }
 
+/** The file named on the command line replaces the welcome screen. */
+export async function openCommandLineFile(): Promise<void> {
+  if (!isDesktopShell()) return;
+  const file = (await getMatches()).args?.file?.value;
+  if (typeof file !== 'string' || file === '') return;
+  useDialogStore.getState().closeWelcome();
+  await openProjectFromPath(file);
+}
+
 let started: Promise<void> | null = null;
 
 /**
@@ -38,6 +51,7 @@ export function runStartupTasksOnce(): Promise<void> {
     return Promise.all([
       runTask('[App] 文書フォルダの準備に失敗:', () => ensureUserDocumentsDir()),
       runTask('[App] ラベル用フォントの読み込みに失敗:', () => FontManager.getInstance().LoadJP()),
+      runTask('[App] 起動時ファイル引数の処理に失敗:', openCommandLineFile),
     ]).then(() => undefined);
   })();
   return started;
