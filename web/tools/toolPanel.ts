@@ -33,6 +33,8 @@ export interface ToolPanelOptions {
   onButton?: (key: string) => void;
   /** Reads and applies the text; the panel is drawn again afterwards whatever happened. */
   onCommit: (key: string, text: string) => void;
+  /** Told when a field opens, and whether it opened with a typed character. */
+  onBeginEdit?: (key: string, typed: boolean) => void;
   /** The value Tab moves to after committing, or null. */
   tabTarget?: (key: string) => string | null;
 }
@@ -118,6 +120,7 @@ export class ToolPanel {
     const value = this.options.content().values.find((v) => v.key === key);
     if (!value || !value.editable) return false;
     if (this.editing) this.finish(false);
+    this.options.onBeginEdit?.(key, typed !== undefined);
     const input = document.createElement('input');
     input.type = 'text';
     input.inputMode = 'decimal';
