@@ -26,10 +26,18 @@ export function currentUnitSettings(): UnitSettings {
   return { lengthUnit, weightUnit, volumeUnit };
 }
 
+type StandardLookup = (setId: string, standardId: string) => Standard | undefined;
+let standardLookup: StandardLookup = () => undefined;
+
+/** The standard-set store answers standard look-ups once it is loaded. */
+export function setStandardLookup(lookup: StandardLookup): void {
+  standardLookup = lookup;
+}
+
 /**
- * The standard a part was made from, from the standard-set store. That store is not built yet, so
- * no standard is found and no stock size limits a resize.
+ * The standard a part was made from, searched in its own set. Nothing when the set or the
+ * standard is gone: the part then keeps its own size and values.
  */
-export function lookupStandard(_setId: string, _standardId: string): Standard | undefined {
-  return undefined;
+export function lookupStandard(setId: string, standardId: string): Standard | undefined {
+  return standardLookup(setId, standardId);
 }

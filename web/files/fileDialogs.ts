@@ -12,8 +12,11 @@ import {
   writeFile,
   writeTextFile,
 } from '../host/fs';
+import { isDesktopShell } from '../host/bridge';
+import { decodeStandardSetBytes } from '../materials/standardSetFile';
 import { userDocumentsDir } from './documents';
 import { base64ToBytes } from './base64';
+import { downloadBytes, pickBrowserFile } from './browserFiles';
 
 export interface TextFileResult {
   text: string;
@@ -118,6 +121,59 @@ export async function openMeshBytes(): Promise<MeshFileResult | null> {
     }
   };
   return { bytes, fileName: baseName(path), path, sidecarResolver };
+}
+
+/** Writes a standard set file; outside the host it is offered as a download. */
+export async function exportStandardSetFile(text: string, base: string): Promise<string | null> {
+  const fileName = `${base}.brenv_std.json`;
+  if (!isDesktopShell()) {
+    downloadBytes(text, fileName, 'application/json');
+    return fileName;
+  }
+  const path = await saveOne(i18n.t('dialog.fileExportStandardSetTitle'), fileName, {
+    name: i18n.t('dialog.fileFilterStandardSetJson'),
+    extensions: ['brenv_std.json', 'json'],
+  });
+  if (!path) return null;
+  await writeTextFile(path, text);
+  return path;
+}
+
+const STANDARD_SET_EXTENSIONS = ['brenv_std.json', 'brenv_std', 'stdbrenv', 'json'];
+
+/** A chosen standard set file's text, decoded from plain or compressed bytes. */
+export async function importStandardSetFile(): Promise<TextFileResult | null> {
+  if (!isDesktopShell()) {
+    const file = await pickBrowserFile(STANDARD_SET_EXTENSIONS.map((e) => `.${e}`));
+    if (!file) return null;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    return { text: await decodeStandardSetBytes(bytes), fileName: file.name, path: file.name };
+  }
+  const path = await openOne('dialog.fileImportStandardSetTitle', {
+    name: i18n.t('dialog.fileFilterStandardSet'),
+    extensions: STANDARD_SET_EXTENSIONS,
+  });
+  if (!path) return null;
+  return { text: await decodeStandardSetBytes(await readFile(path)), fileName: baseName(path), path };
+}
+
+export async function exportPaintShelfFile(text: string, base: string): Promise<string | null> {
+  const path = await saveOne(i18n.t('dialog.fileExportPaintShelfTitle'), `${base}.brenv_paint.json`, {
+    name: i18n.t('dialog.fileFilterPaintShelfJson'),
+    extensions: ['brenv_paint.json', 'json'],
+  });
+  if (!path) return null;
+  await writeTextFile(path, text);
+  return path;
+}
+
+export async function importPaintShelfFile(): Promise<TextFileResult | null> {
+  const path = await openOne('dialog.fileImportPaintShelfTitle', {
+    name: i18n.t('dialog.fileFilterPaintShelf'),
+    extensions: ['brenv_paint.json', 'json'],
+  });
+  if (!path) return null;
+  return { text: await readTextFile(path), fileName: baseName(path), path };
 }
 
 export async function savePdfBytes(bytes: Uint8Array, base: string): Promise<string | null> {

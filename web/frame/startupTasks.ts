@@ -3,6 +3,7 @@ import { ensureUserDocumentsDir } from '../files/documents';
 import { isDesktopShell } from '../files/platform';
 import { getMatches } from '../host/system';
 import { i18n } from '../i18n';
+import { loadStandardSetsAtStartup, syncStandardSetWithLanguage } from '../materials/standardStartup';
 import { toolGuideText, useEditorStore } from '../state/editorStore';
 import { useSettingsStore } from '../state/settingsStore';
 import { EditorViewport } from '../viewport/EditorViewport';
@@ -18,7 +19,8 @@ async function runTask(label: string, task: () => Promise<unknown> | unknown): P
   }
 }
 
-function onLanguageChanged(): void {
+function onLanguageChanged(language: string): void {
+  syncStandardSetWithLanguage(language);
   const editor = useEditorStore.getState();
   if (editor.statusMessage !== '') editor.setStatusMessage(toolGuideText(editor.toolMode));
   if (useSettingsStore.getState().lengthUnit !== 'auto') return;
@@ -51,6 +53,7 @@ export function runStartupTasksOnce(): Promise<void> {
     return Promise.all([
       runTask('[App] 文書フォルダの準備に失敗:', () => ensureUserDocumentsDir()),
       runTask('[App] ラベル用フォントの読み込みに失敗:', () => FontManager.getInstance().LoadJP()),
+      runTask('[App] ユーザー定義規格セットの読み込みに失敗:', () => loadStandardSetsAtStartup()),
       runTask('[App] 起動時ファイル引数の処理に失敗:', openCommandLineFile),
     ]).then(() => undefined);
   })();
