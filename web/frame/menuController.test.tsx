@@ -146,6 +146,17 @@ describe('the action table', () => {
     unprobe();
   });
 
+  it('group and ungroup act on the selection', async () => {
+    const ids = [store().addObject('lumber')!, store().addObject('board')!];
+    editor().selectObjects(ids);
+    await runMenuAction(MenuActionId.Group);
+    const [g1, g2] = store().objects.map((o) => o.groupId);
+    expect(g1).not.toBe(0);
+    expect(g2).toBe(g1);
+    await runMenuAction(MenuActionId.Ungroup);
+    expect(store().objects.map((o) => o.groupId)).toEqual([0, 0]);
+  });
+
   it('hide selected is one step that clears the selection; without one it warns', async () => {
     await runMenuAction(MenuActionId.HideSelected);
     await shown('Nothing selected');
