@@ -1,0 +1,212 @@
+// Snapping of dragged parts and of single points onto nearby snap points and the floor grid.
+import { Box3, Vector3, type Object3D } from 'three';
+import {
+  GRID_FLOOR_ID,
+  cachedBoxBounds,
+  cachedOrientedBox,
+  isMeshShown,
+  meshSnapPoints,
+  objectIdOf,
+  storeSnapWorld,
+  type SnapWorld,
+} from './snapWorld';
+import { enlargeOrientedBox, objectSizeOf, orientedBoxesIntersect, type OrientedBox } from './orientedBox';
+
+export const MOVE_SNAP_FACTOR = 0.008;
+export const MOVE_SNAP_CAP_M = 0.02;
+export const RESIZE_SNAP_FACTOR = 0.015;
+export const RESIZE_SNAP_CAP_M = 0.05;
+export const MAX_SNAP_DRAGGED = 20;
+export const TIE_TOLERANCE = 1e-10;
+
+export interface MoveSnapResult {
+  srcVertices: Vector3[];
+  dstVertices: Vector3[];
+  offset: Vector3;
+}
+
+export interface GridSnap {
+  pitchM: number;
+  subDiv: number;
+}
+
+export function snapRadius(cameraDistance: number, factor = MOVE_SNAP_FACTOR, cap = MOVE_SNAP_CAP_M): number {
+  return Math.min(factor * cameraDistance, cap);
+}
+
+interface TaggedPoint {
+  p: Vector3;
+  mesh: string;
+  source: boolean;
+}
+
+/** The four grid corners around each floor-level point, at height 0, each once. */
+export function gridSnapPoints(points: readonly Vector3[], grid: GridSnap, r: number): Vector3[] {
+  const cell = grid.pitchM / grid.subDiv;
+  if (!(cell > 0) || !Number.isFinite(cell)) return [];
+  const seen = new Set<string>();
+  const out: Vector3[] = [];
+  for (const p of points) {
+    if (Math.abs(p.y) > r) continue;
+    const x0 = Math.floor(p.x / cell) * cell;
+    const z0 = Math.floor(p.z / cell) * cell;
+    for (const x of [x0, x0 + cell]) {
+      for (const z of [z0, z0 + cell]) {
+        const key = `${x.toFixed(4)},${z.toFixed(4)}`;
+        if (seen.has(key)) continue;
+        seen.add(key);
+        out.push(new Vector3(x, 0, z));
+      }
+    }
+  }
+  return out;
+}
+
+/** Meshes other than `skip` whose boxes, enlarged by r, meet one of the given (already enlarged) boxes. */
+export function nearbyMeshes(
+  boxes: readonly OrientedBox[],
+  meshes: Iterable<Object3D>,
+  r: number,
+  skip: (mesh: Object3D, id: string) => boolean,
+  world: SnapWorld,
+): Object3D[] {
+  if (boxes.length === 0) return [];
+  const reach = new Box3();
+  for (const box of boxes) {
+    const e = box.rotation.elements;
+    const h = box.halfSize;
+    const extent = new Vector3(
+      Math.abs(e[0]) * h.x + Math.abs(e[3]) * h.y + Math.abs(e[6]) * h.z,
+      Math.abs(e[1]) * h.x + Math.abs(e[4]) * h.y + Math.abs(e[7]) * h.z,
+      Math.abs(e[2]) * h.x + Math.abs(e[5]) * h.y + Math.abs(e[8]) * h.z,
+    ).addScalar(r);
+    reach.expandByPoint(box.center.clone().sub(extent));
+    reach.expandByPoint(box.center.clone().add(extent));
+  }
+  const out: Object3D[] = [];
+  for (const mesh of meshes) {
+    const id = objectIdOf(mesh);
+    if (!id || !mesh.visible || skip(mesh, id)) continue;
+    if (!reach.intersectsBox(cachedBoxBounds(mesh, world))) continue;
+    const box = enlargeOrientedBox(cachedOrientedBox(mesh, world), r);
+    if (boxes.some((b) => orientedBoxesIntersect(b, box))) out.push(mesh);
+  }
+  return out;
+}
+
+/** Pairs of a source and a destination within r of each other, the nearest with its ties. */
+function closestPairs(points: TaggedPoint[], r: number): [TaggedPoint, TaggedPoint][] {
+  points.sort((a, b) => a.p.x - b.p.x);
+  const r2 = r * r;
+  let best = Infinity;
+  let pairs: [TaggedPoint, TaggedPoint][] = [];
+  for (let i = 0; i < points.length; i += 1) {
+    const a = points[i];
+    for (let j = i + 1; j < points.length; j += 1) {
+      const b = points[j];
+      const dx = b.p.x - a.p.x;
+      if (dx > r) break;
+      if (a.mesh === b.mesh || a.source === b.source) continue;
+      const dy = b.p.y - a.p.y;
+      const dz = b.p.z - a.p.z;
+      if (Math.abs(dy) > r || Math.abs(dz) > r) continue;
+      const d2 = dx * dx + dy * dy + dz * dz;
+      if (d2 > r2) continue;
+      const pair: [TaggedPoint, TaggedPoint] = a.source ? [a, b] : [b, a];
+      if (d2 < best - TIE_TOLERANCE) {
+        best = d2;
+        pairs = [pair];
+      } else if (d2 <= best + TIE_TOLERANCE) {
+        pairs.push(pair);
+      }
+    }
+  }
+  return pairs;
+}
+
+export function findMoveSnap(
+  dragged: readonly Object3D[],
+  meshes: Iterable<Object3D>,
+  cameraDistance: number,
+  grid?: GridSnap | null,
+  world: SnapWorld = storeSnapWorld(),
+): MoveSnapResult | null {
+  if (dragged.length === 0 || dragged.length > MAX_SNAP_DRAGGED) return null;
+  const r = snapRadius(cameraDistance);
+  const draggedSet = new Set(dragged);
+  const draggedIds = new Set(dragged.map(objectIdOf).filter((id): id is string => id !== null));
+  const boxes = dragged.map((m) => enlargeOrientedBox(cachedOrientedBox(m, world), r));
+  const candidates = nearbyMeshes(
+    boxes,
+    meshes,
+    r,
+    (m, id) => draggedSet.has(m) || draggedIds.has(id),
+    world,
+  );
+  if (candidates.length === 0 && !grid) return null;
+
+  const points: TaggedPoint[] = [];
+  const sources: Vector3[] = [];
+  dragged.forEach((mesh, i) => {
+    const key = objectIdOf(mesh) ?? `#dragged${i}`;
+    for (const p of meshSnapPoints(mesh, world)) {
+      points.push({ p, mesh: key, source: true });
+      sources.push(p);
+    }
+  });
+  for (const mesh of candidates) {
+    const key = objectIdOf(mesh)!;
+    for (const p of meshSnapPoints(mesh, world)) points.push({ p, mesh: key, source: false });
+  }
+  if (grid)
+    for (const p of gridSnapPoints(sources, grid, r)) points.push({ p, mesh: GRID_FLOOR_ID, source: false });
+
+  const pairs = closestPairs(points, r);
+  if (pairs.length === 0) return null;
+  return {
+    srcVertices: pairs.map(([s]) => s.p.clone()),
+    dstVertices: pairs.map(([, d]) => d.p.clone()),
+    offset: pairs[0][1].p.clone().sub(pairs[0][0].p),
+  };
+}
+
+export function findPointSnap(
+  point: Vector3,
+  meshes: Iterable<Object3D>,
+  ignoreId: string | null,
+  cameraDistance: number,
+  world: SnapWorld = storeSnapWorld(),
+): MoveSnapResult | null {
+  const r = snapRadius(cameraDistance);
+  const r2 = r * r;
+  let best = Infinity;
+  let found: Vector3[] = [];
+  const centre = new Vector3();
+  for (const mesh of meshes) {
+    const id = objectIdOf(mesh);
+    if (!id || id === ignoreId || !isMeshShown(mesh)) continue;
+    const size = objectSizeOf(mesh);
+    if (!size) continue;
+    mesh.getWorldPosition(centre);
+    const reach = size.length() / 2 + r;
+    if (centre.distanceToSquared(point) > reach * reach) continue;
+    for (const p of meshSnapPoints(mesh, world)) {
+      const dx = p.x - point.x;
+      const dy = p.y - point.y;
+      const dz = p.z - point.z;
+      if (Math.abs(dx) > r || Math.abs(dy) > r || Math.abs(dz) > r) continue;
+      const d2 = dx * dx + dy * dy + dz * dz;
+      if (d2 > r2) continue;
+      if (d2 < best - TIE_TOLERANCE) {
+        best = d2;
+        found = [p];
+      } else if (d2 <= best + TIE_TOLERANCE) found.push(p);
+    }
+  }
+  if (found.length === 0) return null;
+  return {
+    srcVertices: found.map(() => point.clone()),
+    dstVertices: found.map((p) => p.clone()),
+    offset: found[0].clone().sub(point),
+  };
+}

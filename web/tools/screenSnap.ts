@@ -1,0 +1,253 @@
+// What lies under the pointer: a snap point, else an edge, else a face, with locked parts
+// offered as nothing but still hiding what lies behind them.
+import { Raycaster, Vector2, Vector3, type Intersection, type Object3D } from 'three';
+import { castObjects, anyHitBefore } from './rayCast';
+import {
+  cachedReachSphere,
+  isMeshShown,
+  meshSnapEdges,
+  meshSnapPoints,
+  objectIdOf,
+  storeSnapWorld,
+  type SnapModel,
+  type SnapWorld,
+} from './snapWorld';
+import { isPerspective, type GizmoCamera } from './gizmoCommon';
+
+export const SCREEN_SNAP_RADIUS_PX = 10;
+export const OCCLUSION_MARGIN_M = 0.001;
+
+export type HoverTarget =
+  | { kind: 'vertex'; objectId: string; position: Vector3 }
+  | { kind: 'edge'; objectId: string; start: Vector3; end: Vector3; point: Vector3 }
+  | {
+      kind: 'face';
+      objectId: string;
+      point: Vector3;
+      normal: Vector3;
+      materialIndex: number;
+      isAnnotationHandle: boolean;
+      annotationHandleObject: Object3D | null;
+    };
+
+export interface ScreenSnapOptions {
+  ignoreObjectId?: string | null;
+  edgesOnly?: boolean;
+  includeEdges?: boolean;
+  includeVertices?: boolean;
+  edgeObjectFilter?: (objectId: string) => boolean;
+}
+
+interface Candidate {
+  mesh: Object3D;
+  id: string;
+  model: SnapModel | undefined;
+  locked: boolean;
+}
+
+const raycaster = new Raycaster();
+raycaster.params.Line.threshold = 0;
+raycaster.params.Points.threshold = 0;
+const probe = new Raycaster();
+probe.params.Line.threshold = 0;
+probe.params.Points.threshold = 0;
+const ndc = new Vector2();
+const projected = new Vector3();
+const scratch = new Vector3();
+
+/** World size of one pixel at a distance along the view. */
+function worldPerPixel(camera: GizmoCamera, depth: number, height: number): number {
+  if (isPerspective(camera))
+    return (2 * Math.max(depth, 0) * Math.tan((camera.fov * Math.PI) / 360)) / (camera.zoom || 1) / height;
+  return (camera.top - camera.bottom) / (camera.zoom || 1) / height;
+}
+
+function toPixels(p: Vector3, camera: GizmoCamera, width: number, height: number, out: Vector2): boolean {
+  projected.copy(p).project(camera);
+  if (projected.z < -1 || projected.z > 1) return false;
+  out.set((width / 2) * (projected.x + 1), (height / 2) * (1 - projected.y));
+  return true;
+}
+
+/** Whether a part lies between the camera and the point (stopping 1 mm short of it). */
+function isOccluded(p: Vector3, camera: GizmoCamera, occluders: readonly Object3D[]): boolean {
+  projected.copy(p).project(camera);
+  probe.setFromCamera(ndc.set(projected.x, projected.y), camera);
+  const far = scratch.subVectors(p, probe.ray.origin).dot(probe.ray.direction) - OCCLUSION_MARGIN_M;
+  if (far <= 0) return false;
+  return anyHitBefore(probe, occluders, far);
+}
+
+function ownerOf(object: Object3D): { root: Object3D; handle: Object3D | null } | null {
+  let handle: Object3D | null = null;
+  for (let o: Object3D | null = object; o; o = o.parent) {
+    if (o.userData.isCommentHandle) handle ??= o;
+    const container = o.userData.commentContainer as Object3D | undefined;
+    if (container) return { root: container, handle };
+    if (objectIdOf(o)) return { root: o, handle };
+  }
+  return null;
+}
+
+function commentHandlesOf(c: Candidate): Object3D[] {
+  const out: Object3D[] = [];
+  const overlay = c.mesh.userData.overlayChildren as Object3D[] | undefined;
+  if (Array.isArray(overlay))
+    for (const o of overlay) if (o.userData.isCommentHandle && isMeshShown(o)) out.push(o);
+  if (c.model?.needsRecursiveRaycast()) {
+    const text = (c.mesh.userData.commentHandles as Record<string, Object3D> | undefined)?.text;
+    if (text && isMeshShown(text)) out.push(text);
+  }
+  return out;
+}
+
+function faceTarget(hit: Intersection, id: string, handle: Object3D | null): HoverTarget {
+  const normal = hit.face
+    ? hit.face.normal.clone().transformDirection(hit.object.matrixWorld)
+    : new Vector3(0, 1, 0);
+  return {
+    kind: 'face',
+    objectId: id,
+    point: hit.point.clone(),
+    normal,
+    materialIndex: hit.face?.materialIndex ?? 0,
+    isAnnotationHandle: handle !== null,
+    annotationHandleObject: handle,
+  };
+}
+
+export function findScreenSnap(
+  pointer: { x: number; y: number },
+  camera: GizmoCamera,
+  width: number,
+  height: number,
+  meshes: Iterable<Object3D>,
+  options: ScreenSnapOptions = {},
+  world: SnapWorld = storeSnapWorld(),
+): HoverTarget | null {
+  const { ignoreObjectId = null, edgesOnly = false, includeEdges = false, includeVertices = true } = options;
+  raycaster.setFromCamera(ndc.set(pointer.x, pointer.y), camera);
+  const ray = raycaster.ray;
+  const pointerPx = new Vector2((width / 2) * (pointer.x + 1), (height / 2) * (1 - pointer.y));
+
+  // One pass keeps only what passes within the snap radius of the pointer's ray.
+  const near: Candidate[] = [];
+  for (const mesh of meshes) {
+    const id = objectIdOf(mesh);
+    if (!id || id === ignoreObjectId || !isMeshShown(mesh)) continue;
+    const hasOverlay = Array.isArray(mesh.userData.overlayChildren);
+    if (!hasOverlay) {
+      const sphere = cachedReachSphere(mesh, world, false);
+      const along = scratch.subVectors(sphere.center, ray.origin).dot(ray.direction);
+      if (along + sphere.radius < 0) continue;
+      const margin = SCREEN_SNAP_RADIUS_PX * worldPerPixel(camera, along + sphere.radius, height);
+      const reach = sphere.radius + margin;
+      if (ray.distanceSqToPoint(sphere.center) > reach * reach) continue;
+    }
+    const model = world.modelOf(id);
+    near.push({ mesh, id, model, locked: model ? world.isLocked(model) : false });
+  }
+  const occluders = near.map((c) => c.mesh);
+  const targets = near.filter((c) => !c.locked);
+  const radius2 = SCREEN_SNAP_RADIUS_PX * SCREEN_SNAP_RADIUS_PX;
+  const px = new Vector2();
+
+  if (!edgesOnly && includeVertices) {
+    const found: { d2: number; id: string; p: Vector3 }[] = [];
+    for (const c of targets) {
+      for (const p of meshSnapPoints(c.mesh, world, false)) {
+        if (!toPixels(p, camera, width, height, px)) continue;
+        const d2 = px.distanceToSquared(pointerPx);
+        if (d2 <= radius2) found.push({ d2, id: c.id, p });
+      }
+    }
+    found.sort((a, b) => a.d2 - b.d2);
+    for (const f of found) {
+      if (!isOccluded(f.p, camera, occluders))
+        return { kind: 'vertex', objectId: f.id, position: f.p.clone() };
+    }
+  }
+
+  if (edgesOnly || includeEdges) {
+    const found: { d2: number; id: string; a: Vector3; b: Vector3; point: Vector3 }[] = [];
+    const pa = new Vector2();
+    const pb = new Vector2();
+    for (const c of targets) {
+      if (options.edgeObjectFilter && !options.edgeObjectFilter(c.id)) continue;
+      for (const [a, b] of meshSnapEdges(c.mesh, world, false)) {
+        if (!toPixels(a, camera, width, height, pa) || !toPixels(b, camera, width, height, pb)) continue;
+        const seg = pb.clone().sub(pa);
+        const len2 = seg.lengthSq();
+        const t = len2 > 0 ? Math.min(1, Math.max(0, pointerPx.clone().sub(pa).dot(seg) / len2)) : 0;
+        const closest = pa.clone().addScaledVector(seg, t);
+        const d2 = closest.distanceToSquared(pointerPx);
+        if (d2 <= radius2) found.push({ d2, id: c.id, a, b, point: a.clone().lerp(b, t) });
+      }
+    }
+    found.sort((x, y) => x.d2 - y.d2);
+    for (const f of found) {
+      if (!isOccluded(f.point, camera, occluders))
+        return { kind: 'edge', objectId: f.id, start: f.a.clone(), end: f.b.clone(), point: f.point };
+    }
+    if (edgesOnly) return null;
+  }
+
+  const handles = targets.flatMap(commentHandlesOf);
+  if (handles.length > 0) {
+    const hit = castObjects(raycaster, handles, false)[0];
+    const owner = hit ? ownerOf(hit.object) : null;
+    const id = owner ? objectIdOf(owner.root) : null;
+    if (hit && id) return faceTarget(hit, id, owner!.handle ?? hit.object);
+  }
+  const plain = near.filter((c) => !c.model?.needsRecursiveRaycast()).map((c) => c.mesh);
+  const recursive = near.filter((c) => c.model?.needsRecursiveRaycast()).map((c) => c.mesh);
+  const hits = [...castObjects(raycaster, plain, false), ...castObjects(raycaster, recursive, true)].sort(
+    (a, b) => a.distance - b.distance,
+  );
+  for (const hit of hits) {
+    const owner = ownerOf(hit.object);
+    const id = owner ? objectIdOf(owner.root) : null;
+    if (!owner || !id) continue;
+    const candidate = near.find((c) => c.id === id);
+    // A locked part in front hides what lies behind it.
+    if (!candidate || candidate.locked) return null;
+    return faceTarget(hit, id, owner.handle);
+  }
+  return null;
+}
+
+interface SizedHit {
+  distance: number;
+  object: Object3D;
+}
+
+function sizeOfHit(hit: SizedHit): { x: number; y: number; z: number } | null {
+  for (let o: Object3D | null = hit.object; o; o = o.parent) {
+    const size = o.userData.objectSize as { x: number; y: number; z: number } | undefined;
+    if (size) return size;
+  }
+  return null;
+}
+
+/** Nearest first at 0.1 mm; at equal distance flat before solid, then the smaller. */
+export function sortRayHits<T extends SizedHit>(hits: T[]): T[] {
+  const key = (hit: T) => {
+    const size = sizeOfHit(hit);
+    if (!size) return { flat: false, measure: Infinity };
+    const flat = size.x === 0 || size.y === 0 || size.z === 0;
+    const measure = flat
+      ? Math.max(size.x * size.y, size.y * size.z, size.x * size.z)
+      : size.x * size.y * size.z;
+    return { flat, measure };
+  };
+  return hits.sort((a, b) => {
+    const da = Math.trunc(a.distance * 1e4);
+    const db = Math.trunc(b.distance * 1e4);
+    if (da !== db) return da - db;
+    const ka = key(a);
+    const kb = key(b);
+    if (ka.flat !== kb.flat) return ka.flat ? -1 : 1;
+    if (ka.measure === kb.measure) return 0;
+    return ka.measure < kb.measure ? -1 : 1;
+  });
+}

@@ -1,0 +1,164 @@
+// What snapping knows of the design: the object behind a mesh, whether it is locked, and each
+// mesh's snap points, edges and box, kept until the mesh moves, resizes or its object changes.
+import { Box3, Sphere, Vector3, type Object3D } from 'three';
+import type { HoverRect } from '../document/SceneModel';
+import { isEffectivelyLocked, useLayerStore } from '../state/layerStore';
+import { useObjectStore } from '../state/objectStore';
+import { BOX_SAMPLE_POINTS, meshOrientedBox, objectSizeOf, type OrientedBox } from './orientedBox';
+
+/** The questions snapping asks of a design object. */
+export interface SnapModel {
+  readonly id: string;
+  readonly type: string;
+  readonly groupId: number;
+  readonly layerId: number;
+  readonly locked: boolean;
+  getSnapVertices(mesh: Object3D): Vector3[];
+  getSnapEdges(mesh: Object3D): [Vector3, Vector3][] | null;
+  getResizeSnapSources(mesh: Object3D, direction: number): Vector3[] | null;
+  getHoverRect(mesh: Object3D): HoverRect | null;
+  needsRecursiveRaycast(): boolean;
+  setHovered(on: boolean): void;
+}
+
+export interface SnapWorld {
+  modelOf(id: string): SnapModel | undefined;
+  /** Locked by its own flag or by a folder up the chain. */
+  isLocked(model: SnapModel): boolean;
+  /** Every object of a group (group 0 is no group). */
+  groupMembers(groupId: number): SnapModel[];
+}
+
+export const GRID_FLOOR_ID = '__grid_floor__';
+
+let indexedObjects: readonly unknown[] | null = null;
+let index = new Map<string, SnapModel>();
+
+/** The design as the stores hold it; the id index is rebuilt only when the object list changes. */
+export function storeSnapWorld(): SnapWorld {
+  const objects = useObjectStore.getState().objects;
+  if (objects !== indexedObjects) {
+    index = new Map(objects.map((o) => [o.id, o as unknown as SnapModel]));
+    indexedObjects = objects;
+  }
+  const layers = useLayerStore.getState().layers;
+  return {
+    modelOf: (id) => index.get(id),
+    isLocked: (model) => isEffectivelyLocked(layers, model.layerId, model.locked === true),
+    groupMembers: (groupId) =>
+      groupId === 0 ? [] : (objects.filter((o) => o.groupId === groupId) as unknown as SnapModel[]),
+  };
+}
+
+export function objectIdOf(mesh: Object3D): string | null {
+  const id = mesh.userData.objectId;
+  return typeof id === 'string' && id !== '' ? id : null;
+}
+
+interface CacheEntry {
+  model: SnapModel | undefined;
+  matrix: number[];
+  size: Vector3 | null;
+  points: Vector3[] | null;
+  edges: [Vector3, Vector3][] | null | undefined;
+  box: OrientedBox | null;
+  aabb: Box3 | null;
+  sphere: Sphere | null;
+}
+
+const cache = new WeakMap<Object3D, CacheEntry>();
+
+function sameSize(a: Vector3 | null, b: Vector3 | null): boolean {
+  if (a === null || b === null) return a === b;
+  return a.x === b.x && a.y === b.y && a.z === b.z;
+}
+
+/**
+ * The mesh's entry, started again when its object, world matrix or size changed. `refresh`
+ * brings the world matrix up to date first; hover queries between frames may trust it.
+ */
+function entryOf(mesh: Object3D, world: SnapWorld, refresh = true): CacheEntry {
+  if (refresh) mesh.updateWorldMatrix(true, false);
+  const id = objectIdOf(mesh);
+  const model = id ? world.modelOf(id) : undefined;
+  const elements = mesh.matrixWorld.elements;
+  const size = objectSizeOf(mesh);
+  const entry = cache.get(mesh);
+  if (entry && entry.model === model && sameSize(entry.size, size)) {
+    let same = true;
+    for (let i = 0; i < 16 && same; i += 1) same = entry.matrix[i] === elements[i];
+    if (same) return entry;
+  }
+  const fresh: CacheEntry = {
+    model,
+    matrix: Array.from(elements),
+    size,
+    points: null,
+    edges: undefined,
+    box: null,
+    aabb: null,
+    sphere: null,
+  };
+  cache.set(mesh, fresh);
+  return fresh;
+}
+
+/** The object's snap points, or the 26 box points of its `objectSize` when it gives none. */
+export function meshSnapPoints(mesh: Object3D, world: SnapWorld, refresh = true): Vector3[] {
+  const entry = entryOf(mesh, world, refresh);
+  if (entry.points) return entry.points;
+  const own = entry.model?.getSnapVertices(mesh) ?? [];
+  if (own.length > 0) entry.points = own;
+  else {
+    const size = entry.size ?? new Vector3(0.1, 0.1, 0.1);
+    entry.points = BOX_SAMPLE_POINTS.map((p) => p.clone().multiply(size).applyMatrix4(mesh.matrixWorld));
+  }
+  return entry.points;
+}
+
+export function meshSnapEdges(mesh: Object3D, world: SnapWorld, refresh = true): [Vector3, Vector3][] {
+  const entry = entryOf(mesh, world, refresh);
+  if (entry.edges === undefined) entry.edges = entry.model?.getSnapEdges(mesh) ?? null;
+  return entry.edges ?? [];
+}
+
+export function cachedOrientedBox(mesh: Object3D, world: SnapWorld): OrientedBox {
+  const entry = entryOf(mesh, world);
+  entry.box ??= meshOrientedBox(mesh);
+  return entry.box;
+}
+
+/** World-aligned bounds of the mesh's oriented box. */
+export function cachedBoxBounds(mesh: Object3D, world: SnapWorld): Box3 {
+  const entry = entryOf(mesh, world);
+  if (entry.aabb) return entry.aabb;
+  const box = cachedOrientedBox(mesh, world);
+  const e = box.rotation.elements;
+  const h = box.halfSize;
+  // Half extents along world axes: |R| times the half sizes.
+  const extent = new Vector3(
+    Math.abs(e[0]) * h.x + Math.abs(e[3]) * h.y + Math.abs(e[6]) * h.z,
+    Math.abs(e[1]) * h.x + Math.abs(e[4]) * h.y + Math.abs(e[7]) * h.z,
+    Math.abs(e[2]) * h.x + Math.abs(e[5]) * h.y + Math.abs(e[8]) * h.z,
+  );
+  entry.aabb = new Box3(box.center.clone().sub(extent), box.center.clone().add(extent));
+  return entry.aabb;
+}
+
+/** Whether the mesh is drawn: itself and every ancestor visible. */
+export function isMeshShown(mesh: Object3D): boolean {
+  for (let o: Object3D | null = mesh; o; o = o.parent) if (!o.visible) return false;
+  return true;
+}
+
+/** A sphere around everything of the mesh a screen query may meet: its drawn bounds and its snap points. */
+export function cachedReachSphere(mesh: Object3D, world: SnapWorld, refresh = true): Sphere {
+  const entry = entryOf(mesh, world, refresh);
+  if (entry.sphere) return entry.sphere;
+  const box = new Box3().setFromObject(mesh);
+  for (const p of meshSnapPoints(mesh, world, false)) box.expandByPoint(p);
+  entry.sphere = box.isEmpty()
+    ? new Sphere(new Vector3().setFromMatrixPosition(mesh.matrixWorld), 0)
+    : box.getBoundingSphere(new Sphere());
+  return entry.sphere;
+}
