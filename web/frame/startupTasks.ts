@@ -8,6 +8,7 @@ import { toolGuideText, useEditorStore } from '../state/editorStore';
 import { useSettingsStore } from '../state/settingsStore';
 import { EditorViewport } from '../viewport/EditorViewport';
 import { useDialogStore } from '../state/dialogStore';
+import { linkEditorKeyFlows } from './keyFlows';
 import { openProjectFromPath } from './saveFlows';
 
 /** Runs one start-up task alone: a failure is only a warning. */
@@ -49,6 +50,7 @@ let started: Promise<void> | null = null;
  */
 export function runStartupTasksOnce(): Promise<void> {
   started ??= (() => {
+    linkEditorKeyFlows();
     i18n.on('languageChanged', onLanguageChanged);
     return Promise.all([
       runTask('[App] 文書フォルダの準備に失敗:', () => ensureUserDocumentsDir()),
