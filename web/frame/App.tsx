@@ -2,6 +2,8 @@ import { useEffect } from 'react';
 import { ConfirmDialogHost } from './dialogs/confirmDialog';
 import { SnackbarProvider } from './dialogs/snackbar';
 import { HomeButton } from './HomeButton';
+import { AppMenuBar } from './menus/AppMenuBar';
+import { ModeToolbars } from './toolbars/ModeToolbars';
 import { LeftPanelTabs } from './LeftPanelTabs';
 import { usePanelLayoutStore } from './panelLayoutStore';
 import { RightPanel } from './RightPanel';
@@ -73,6 +75,8 @@ export function App() {
         data-testid="app"
         data-mode={appMode}
       >
+        <AppMenuBar />
+        <ModeToolbars mode={appMode} />
         <div className="flex flex-1 min-h-0">
           <WorkArea mode={appMode} />
           {rightPanelOpen && appMode !== 'movable' && appMode !== 'print' && <RightPanel />}
