@@ -27,6 +27,14 @@ import { FloorGrid } from './FloorGrid';
 import { MeshRegistry, type OutlineHost, type RegisteredModel } from './meshRegistry';
 import { OutlineRenderer } from './OutlineRenderer';
 import * as effects from './effects';
+import type { SceneModel } from '../document/SceneModel';
+import type { ToolMode } from '../state/editorStore';
+import { PaintHoverHighlight } from './paintMode';
+import { pointerHostOf, type EngineForPointer } from './pointerHost';
+import { PointerInput } from './pointerInput';
+import { updateHoverHighlight } from './hover';
+import type { ContainerHit } from './rayHits';
+import * as selection from './selection';
 import { playSfx } from './sfx';
 import { ShadowCasterWatch } from './shadowCasterWatch';
 
@@ -79,7 +87,7 @@ function materialsOf(object: THREE.Object3D): THREE.Material[] {
  * mesh; the renderer, cameras and input attach to the same instance when it is mounted, and
  * everything but the canvas's place in the page survives unmounting.
  */
-export class EditorViewport {
+export class EditorViewport implements EngineForPointer {
   private static instance: EditorViewport | null = null;
 
   private readonly _scene: THREE.Scene;
@@ -119,6 +127,10 @@ export class EditorViewport {
   private _framesRendered = 0;
   private _disposed = false;
   private _isCameraShaking = false;
+  private _pointer: PointerInput | null = null;
+  readonly paintHover = new PaintHoverHighlight();
+  /** The handle of the selected comment that the manipulator follows. */
+  activeCommentHandle: string | null = null;
 
   static getInstance(): EditorViewport {
     EditorViewport.instance ??= new EditorViewport();
@@ -450,6 +462,7 @@ export class EditorViewport {
   private setupEventListeners(): void {
     if (!this._renderer) return;
     this.removeEventListeners();
+    this.pointer.listen(this._renderer.domElement);
     const subs = this._storeUnsubscribes;
     subs.push(
       useEditorStore.subscribe(
@@ -496,24 +509,91 @@ export class EditorViewport {
   }
 
   private removeEventListeners(): void {
+    this._pointer?.unlisten();
     for (const unsubscribe of this._storeUnsubscribes) unsubscribe();
     this._storeUnsubscribes = [];
   }
 
   // ---- selection and hover display -------------------------------------------------------
 
-  /** Puts the store's selection on the objects: selected and primary flags, and the selected mesh. */
+  /** Puts the store's selection on the objects, the selected mesh and the manipulator. */
   updateHighlights(): void {
-    const { selectedObjectIds, primarySelectionId } = useEditorStore.getState();
-    const primary = primarySelectionId ?? selectedObjectIds[0] ?? null;
-    const selected = new Set(selectedObjectIds);
-    for (const object of useObjectStore.getState().objects) {
-      if (!this._registry.getMesh(object.id)) continue;
-      object.setPrimary(object.id === primary);
-      object.setSelected(selected.has(object.id));
-    }
-    this._selectedMesh = primary ? (this._registry.getMesh(primary) ?? null) : null;
+    selection.updateHighlights(this.pointerHost);
   }
+
+  /** The same after history steps and loads. */
+  restoreSelectionFromStore(): void {
+    this.updateHighlights();
+  }
+
+  /** Selects an object from the pointer (a group as a whole); null clears the selection. */
+  selectObject(id: string | null): void {
+    selection.selectObject(this.pointerHost, id);
+  }
+
+  // ---- pointer input ---------------------------------------------------------------------
+
+  /** The route of pointer events; other parts of the viewport hang their steps on it. */
+  get pointer(): PointerInput {
+    if (this._pointer) return this._pointer;
+    const pointer = new PointerInput(this.pointerHost);
+    pointer.setMoveStep('hover', () => {
+      updateHoverHighlight(this, pointer.raycaster, false);
+      return true;
+    });
+    this._pointer = pointer;
+    return pointer;
+  }
+
+  private _pointerHost: ReturnType<typeof pointerHostOf> | null = null;
+
+  private get pointerHost(): ReturnType<typeof pointerHostOf> {
+    this._pointerHost ??= pointerHostOf(this);
+    return this._pointerHost;
+  }
+
+  registryEntries(): Iterable<[string, THREE.Object3D]> {
+    return this._registry.entries();
+  }
+
+  setSelectedMesh(mesh: THREE.Object3D | null): void {
+    this._selectedMesh = mesh;
+  }
+
+  /** Forgets the hover target and its display, and the paint glow (a panel took the pointer). */
+  clearHoverVisuals(): void {
+    this.setHoveredObject(null);
+    this.paintHover.clear();
+  }
+
+  // Handles: filled in by the manipulator's attachment; without a manipulator there is none.
+  reattachManipulatorToSelection(): void {}
+  detachManipulator(): void {}
+  prepareManipulatorFor(_object: SceneModel, _mesh: THREE.Object3D): void {}
+  isManipulatorDragging(): boolean {
+    return false;
+  }
+  isRotationAnimating(): boolean {
+    return false;
+  }
+  consumeCubeClickHandled(): boolean {
+    return false;
+  }
+  consumeEdgeClickHandled(): boolean {
+    return false;
+  }
+  cubeClickHandledPeek(): boolean {
+    return false;
+  }
+  commitWheelHistory(): void {}
+  /** The snapping's hover marks; they come with the snapping. */
+  showSnapHover(_raycaster: THREE.Raycaster, _overHandle: boolean): void {}
+  hideSnapHover(): void {}
+  sortRayHits(hits: ContainerHit[]): ContainerHit[] {
+    return hits;
+  }
+  /** Placement tools take every click; their clicks come with their tools. */
+  handlePlacementClick(_tool: ToolMode, _hits: readonly ContainerHit[], _event: MouseEvent): void {}
 
   /** Shows the hover look on one object (null clears it). */
   setHoveredObject(id: string | null): void {
@@ -529,6 +609,7 @@ export class EditorViewport {
   }
 
   private forgetRemovedMesh(id: string, mesh: THREE.Object3D): void {
+    this.paintHover.forget(mesh);
     if (this._selectedMesh === mesh) this._selectedMesh = null;
     if (this._hoveredId === id) this._hoveredId = null;
   }
@@ -690,6 +771,7 @@ export class EditorViewport {
     const width = container.clientWidth;
     const height = container.clientHeight;
     if (width === 0 || height === 0) return;
+    this._pointer?.cancelArea();
     this._camera.aspect = width / height;
     this._camera.updateProjectionMatrix();
     const halfHeight = this._orthoCamera.top;

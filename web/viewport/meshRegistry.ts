@@ -175,6 +175,10 @@ export class MeshRegistry {
     return this._meshes.values();
   }
 
+  entries(): IterableIterator<[string, THREE.Object3D]> {
+    return this._meshes.entries();
+  }
+
   *annotationMeshes(): IterableIterator<[string, THREE.Object3D]> {
     for (const id of this._annotationIds) {
       const mesh = this._meshes.get(id);

@@ -1,0 +1,222 @@
+import type { BrowserContext, Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { saveScreenshot, useBrowser } from '../browser';
+
+interface Api {
+  setObjects(plains: unknown[]): string[];
+  lumber(x: number, z: number, size?: unknown, extra?: Record<string, unknown>): unknown;
+  project(p: { x: number; y: number; z: number }): [number, number];
+  settle(): void;
+  stores: Record<
+    string,
+    { getState(): Record<string, never> & Record<string, unknown>; setState(s: unknown): void }
+  >;
+}
+
+const settings = async (ctx: BrowserContext) => {
+  await ctx.addInitScript(() => {
+    localStorage.setItem('brenv4.lang', 'en');
+    localStorage.setItem('brenv4.graphicsQuality', 'manual');
+    localStorage.setItem('brenv4.manualPixelRatioStep', '1');
+    localStorage.setItem('brenv4.welcomeShowOnStartup', 'false');
+    localStorage.setItem('brenv4.leftPanel.activeTab', 'scene');
+  });
+};
+
+async function ready(page: Page): Promise<void> {
+  await page.waitForFunction(
+    () =>
+      ((
+        window as never as {
+          viewportTest?: { EditorViewport: { peekInstance(): { framesRendered: number } | null } };
+        }
+      ).viewportTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 2,
+    undefined,
+    { timeout: 90_000 },
+  );
+}
+
+/**
+ * Three lumbers side by side (a, b, c along x) seen from the home camera; answers the page
+ * positions of their centres (their tops, to be sure the ray meets the part).
+ */
+async function scene(
+  page: Page,
+  extra: Record<string, Record<string, unknown>> = {},
+): Promise<Record<string, [number, number]>> {
+  return page.evaluate((extra) => {
+    const t = (window as never as { viewportTest: Api }).viewportTest;
+    const size = { x: 0.2, y: 0.2, z: 0.2 };
+    t.setObjects([
+      t.lumber(-0.6, 0, size, { id: 'a', ...(extra.a ?? {}) }),
+      t.lumber(0, 0, size, { id: 'b', ...(extra.b ?? {}) }),
+      t.lumber(0.6, 0, size, { id: 'c', ...(extra.c ?? {}) }),
+    ]);
+    t.settle();
+    const canvas = document.querySelector('[data-testid=viewport] canvas')!.getBoundingClientRect();
+    const at = (x: number): [number, number] => {
+      const [px, py] = t.project({ x, y: 0.2, z: 0 });
+      return [canvas.left + px, canvas.top + py + 4];
+    };
+    return {
+      a: at(-0.6),
+      b: at(0),
+      c: at(0.6),
+      empty: [canvas.left + 30, canvas.top + 40] as [number, number],
+    };
+  }, extra);
+}
+
+const selected = (page: Page) =>
+  page.evaluate(() => {
+    const s = (window as never as { viewportTest: Api }).viewportTest.stores.useEditorStore.getState();
+    return {
+      ids: s.selectedObjectIds as unknown as string[],
+      primary: s.primarySelectionId as unknown as string | null,
+    };
+  });
+
+async function drag(page: Page, from: [number, number], to: [number, number], shift = false): Promise<void> {
+  if (shift) await page.keyboard.down('Shift');
+  await page.mouse.move(from[0], from[1]);
+  await page.mouse.down();
+  await page.mouse.move((from[0] + to[0]) / 2, (from[1] + to[1]) / 2, { steps: 3 });
+  await page.mouse.move(to[0], to[1], { steps: 3 });
+  await page.mouse.up();
+  if (shift) await page.keyboard.up('Shift');
+}
+
+describe('selection with the pointer', () => {
+  const browser = useBrowser();
+
+  it('clicks select, Shift toggles, groups go together, an empty click clears', async () => {
+    const { page, errors } = await browser.open('/e2e/pages/viewport.html', settings);
+    await ready(page);
+    const at = await scene(page, { b: { groupId: 1 }, c: { groupId: 1 } });
+    await page.mouse.click(...at.a);
+    expect(await selected(page)).toEqual({ ids: ['a'], primary: 'a' });
+    // A member of a group brings the whole group.
+    await page.mouse.click(...at.c);
+    expect((await selected(page)).ids).toEqual(['b', 'c']);
+    await page.keyboard.down('Shift');
+    await page.mouse.click(...at.a);
+    expect((await selected(page)).ids).toEqual(['b', 'c', 'a']);
+    // Shift on a member of a fully selected group takes the whole group out.
+    await page.mouse.click(...at.b);
+    await page.keyboard.up('Shift');
+    expect((await selected(page)).ids).toEqual(['a']);
+    await page.mouse.click(...at.empty);
+    expect((await selected(page)).ids).toEqual([]);
+    expect(errors).toEqual([]);
+  });
+
+  it.each(['locked part', 'part in a locked folder'])(
+    'a %s lets the click through to the part behind',
+    async (kind) => {
+      const { page } = await browser.open('/e2e/pages/viewport.html', settings);
+      await ready(page);
+      const target = await page.evaluate((kind) => {
+        const t = (window as never as { viewportTest: Api }).viewportTest;
+        const layers = t.stores.useLayerStore.getState() as unknown as {
+          addLayer(name: string): { id: number };
+          setLayerLocked?: (id: number, on: boolean) => void;
+        };
+        const size = { x: 0.3, y: 0.3, z: 0.3 };
+        // "front" floats on the line from the home camera (3, 2.5, 3) to the centre of "back".
+        const extra: Record<string, unknown> = { id: 'front', position: { x: 0.9, y: 0.855, z: 0.9 } };
+        if (kind === 'locked part') extra.locked = true;
+        else {
+          const folder = layers.addLayer('Locked').id;
+          const state = t.stores.useLayerStore.getState() as unknown as { layers: { id: number }[] };
+          t.stores.useLayerStore.setState({
+            layers: state.layers.map((l) => (l.id === folder ? { ...l, locked: true } : l)),
+          });
+          extra.layerId = folder;
+        }
+        t.setObjects([t.lumber(0, 0, size, { id: 'back' }), t.lumber(0, 0, size, extra)]);
+        t.settle();
+        const canvas = document.querySelector('[data-testid=viewport] canvas')!.getBoundingClientRect();
+        const [px, py] = t.project({ x: 0, y: 0.15, z: 0 });
+        return [canvas.left + px, canvas.top + py] as [number, number];
+      }, kind);
+      await page.mouse.click(...target);
+      expect((await selected(page)).ids).toEqual(['back']);
+    },
+  );
+
+  it('areas take what they touch; Shift keeps the earlier selection first; empty clears; 5 px is a click', async () => {
+    const { page } = await browser.open('/e2e/pages/viewport.html', settings);
+    await ready(page);
+    const at = await scene(page);
+    const below = (p: [number, number]): [number, number] => [p[0], p[1] + 120];
+    await page.mouse.click(...at.c);
+    // From above b's left to below c: two of three.
+    await drag(page, [at.b[0] - 20, at.b[1] - 80], below(at.c));
+    expect((await selected(page)).ids.sort()).toEqual(['b', 'c']);
+    // Clicking c, already one of two selected, only makes it the primary.
+    await page.mouse.click(...at.c);
+    expect(await selected(page)).toEqual({ ids: ['b', 'c'], primary: 'c' });
+    await page.mouse.click(...at.empty);
+    await page.mouse.click(...at.c);
+    await drag(page, [at.a[0] - 40, at.a[1] - 80], [at.a[0], at.a[1] + 60], true);
+    expect((await selected(page)).ids).toEqual(['c', 'a']);
+    await drag(page, [at.empty[0], at.empty[1]], [at.empty[0] + 40, at.empty[1] + 30]);
+    expect((await selected(page)).ids).toEqual([]);
+    // A press on b moved 4 pixels is a click; 5 pixels neither click nor area; 6 an area over b.
+    await drag(page, at.b, [at.b[0] + 4, at.b[1]]);
+    expect((await selected(page)).ids).toEqual(['b']);
+    await page.mouse.click(...at.empty);
+    await drag(page, at.b, [at.b[0] + 5, at.b[1]]);
+    expect((await selected(page)).ids).toEqual([]);
+    await drag(page, at.b, [at.b[0] + 6, at.b[1]]);
+    expect((await selected(page)).ids).toEqual(['b']);
+  });
+
+  it('shows the area rectangle while dragging, and a release over a panel still ends it', async () => {
+    const { page } = await browser.open('/e2e/pages/viewport.html', settings);
+    await ready(page);
+    const at = await scene(page);
+    await page.mouse.move(at.a[0] - 40, at.a[1] - 80);
+    await page.mouse.down();
+    await page.mouse.move(at.b[0] + 30, at.b[1] + 70, { steps: 4 });
+    const box = page.locator('[data-testid="viewport.selectionBox"]');
+    await expect.poll(() => box.count(), { message: 'the area rectangle is shown' }).toBe(1);
+    expect((await selected(page)).ids.sort()).toEqual(['a', 'b']);
+    await saveScreenshot(page, 'selection-area-rectangle');
+    // Let go over the left panel, outside the canvas.
+    await page.mouse.move(20, 300, { steps: 3 });
+    await page.mouse.up();
+    await expect.poll(() => box.count(), { message: 'the rectangle is gone after the release' }).toBe(0);
+    // The press is over: a plain move does not drag a new rectangle.
+    await page.mouse.move(at.c[0], at.c[1] + 80, { steps: 3 });
+    expect(await box.count()).toBe(0);
+  });
+
+  it('in the cut-list mode a click still selects, but no area rectangle appears', async () => {
+    const { page } = await browser.open('/e2e/pages/viewport.html', settings);
+    await ready(page);
+    await page.evaluate(() =>
+      (window as never as { viewportTest: Api }).viewportTest.stores.useAppModeStore.setState({
+        appMode: 'cutlist',
+      }),
+    );
+    // The frame lays the view out anew for the mode: wait until the canvas keeps its place.
+    await page.waitForFunction(
+      () =>
+        new Promise<boolean>((resolve) => {
+          const rect = () =>
+            JSON.stringify(document.querySelector('[data-testid=viewport] canvas')!.getBoundingClientRect());
+          const first = rect();
+          requestAnimationFrame(() => requestAnimationFrame(() => resolve(rect() === first)));
+        }),
+      undefined,
+      { timeout: 30_000, polling: 100 },
+    );
+    const at = await scene(page);
+    await page.mouse.click(...at.b);
+    expect((await selected(page)).ids).toEqual(['b']);
+    await drag(page, [at.a[0] - 40, at.a[1] - 60], [at.c[0] + 40, at.c[1] + 60]);
+    expect(await page.locator('[data-testid="viewport.selectionBox"]').count()).toBe(0);
+    expect((await selected(page)).ids).toEqual(['b']);
+  });
+});
