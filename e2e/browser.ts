@@ -17,6 +17,63 @@ export const CHROMIUM_ARGS = [
 ];
 export const SCREENSHOT_DIR = resolve(import.meta.dirname, '..', 'test-results', 'screenshots');
 
+/**
+ * Runs before any page code: keeps a weak list of the page's WebGL contexts, so a test's end can
+ * wait for the work it queued and a failure can say how many contexts the page made.
+ */
+function recordWebglContexts(): void {
+  const made: WeakRef<WebGLRenderingContext | WebGL2RenderingContext>[] = [];
+  Object.defineProperty(window, '__webglContexts', { value: made });
+  type GetContext = (this: unknown, type: string, ...rest: unknown[]) => unknown;
+  for (const proto of [HTMLCanvasElement.prototype, OffscreenCanvas.prototype] as never as { getContext: GetContext }[]) {
+    const original = proto.getContext;
+    proto.getContext = function (this: unknown, type: string, ...rest: unknown[]) {
+      const context = original.call(this, type, ...rest) as unknown;
+      if (
+        (context instanceof WebGLRenderingContext || context instanceof WebGL2RenderingContext) &&
+        !made.some((ref) => ref.deref() === context)
+      )
+        made.push(new WeakRef(context));
+      return context;
+    };
+  }
+}
+
+/**
+ * Waits until the GPU process has run every WebGL command the page queued. Closing a page does not
+ * cancel that work: software WebGL keeps running it, and the next page of the same browser gets no
+ * frame until it is done. Answers the seconds waited and the live context count.
+ */
+export async function finishWebglWork(page: Page, limitMs = 100_000): Promise<{ seconds: number; contexts: number }> {
+  const started = Date.now();
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const limit = new Promise<never>((_, reject) => {
+    timer = setTimeout(
+      () => reject(new Error(`the page's queued WebGL work did not finish within ${limitMs / 1000} s of the test's end`)),
+      limitMs,
+    );
+  });
+  try {
+    const contexts = await Promise.race([
+      page.evaluate(() => {
+        const refs = (window as never as { __webglContexts?: WeakRef<WebGLRenderingContext>[] }).__webglContexts ?? [];
+        let live = 0;
+        for (const ref of refs) {
+          const gl = ref.deref();
+          if (!gl || gl.isContextLost()) continue;
+          live += 1;
+          gl.finish();
+        }
+        return live;
+      }),
+      limit,
+    ]);
+    return { seconds: (Date.now() - started) / 1000, contexts };
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 export interface PageSession {
   page: Page;
   /** Console errors and uncaught exceptions seen since the page was opened. */
@@ -24,19 +81,35 @@ export interface PageSession {
 }
 
 /**
- * One browser per test file, one fresh context per page; a failing test leaves a screenshot
- * of every page it opened under test-results/screenshots.
+ * One browser per test file, one fresh context per page; a test's end waits for its pages' WebGL
+ * work before closing them, and a failing test leaves a screenshot of every page it opened under
+ * test-results/screenshots.
  */
 export function useBrowser(): { open: (path?: string, init?: (ctx: BrowserContext) => Promise<void>) => Promise<PageSession> } {
   let browser: Browser | undefined;
   let contexts: BrowserContext[] = [];
+  let pages: Page[] = [];
 
   beforeAll(async () => {
     browser = await chromium.launch({ executablePath: CHROMIUM_PATH, args: CHROMIUM_ARGS, headless: true });
   });
   afterEach(async () => {
-    await Promise.all(contexts.map((c) => c.close().catch(() => undefined)));
-    contexts = [];
+    try {
+      for (const page of pages) {
+        if (page.isClosed()) continue;
+        const done = await finishWebglWork(page).catch((err: Error) => {
+          // A page that crashed or navigated away has nothing left to wait for.
+          if (/did not finish/.test(err.message)) throw err;
+          return null;
+        });
+        if (done && done.seconds > 5)
+          console.log(`waited ${done.seconds.toFixed(1)} s for the WebGL work of ${done.contexts} context(s) at ${page.url()}`);
+      }
+    } finally {
+      await Promise.all(contexts.map((c) => c.close().catch(() => undefined)));
+      contexts = [];
+      pages = [];
+    }
   });
   afterAll(async () => {
     await browser?.close();
@@ -49,8 +122,10 @@ export function useBrowser(): { open: (path?: string, init?: (ctx: BrowserContex
     // to bring up the whole page; the tests' own limits still apply.
     context.setDefaultTimeout(90_000);
     contexts.push(context);
+    await context.addInitScript(recordWebglContexts);
     if (init) await init(context);
     const page = await context.newPage();
+    pages.push(page);
     const errors: string[] = [];
     page.on('console', (msg) => {
       if (msg.type() === 'error') errors.push(msg.text());

@@ -26,20 +26,21 @@ function fixedSettings(theme: 'light' | 'dark', extra: Record<string, string> = 
   };
 }
 
-async function ready(page: Page): Promise<void> {
-  await page.waitForFunction(
-    () => {
-      const t = (
-        window as never as {
-          viewportTest?: { EditorViewport: { peekInstance(): { framesRendered: number } | null } };
-        }
-      ).viewportTest;
-      return (t?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 2;
-      // A loaded machine (the whole suite at once) can take long for the first software frames.
-    },
-    undefined,
-    { timeout: 90_000 },
-  );
+/** Waits for the viewport's frame loop to have drawn three frames. */
+async function ready(page: Page, timeout = 90_000): Promise<void> {
+  const frames = () =>
+    page.evaluate(
+      () =>
+        (
+          window as never as {
+            viewportTest?: { EditorViewport: { peekInstance(): { framesRendered: number } | null } };
+          }
+        ).viewportTest?.EditorViewport.peekInstance()?.framesRendered ?? -1,
+    );
+  // A loaded machine (the whole suite at once) can take long for the first software frames.
+  await expect
+    .poll(frames, { timeout, message: `the viewport to draw 3 frames within ${timeout / 1000} s (-1: no engine yet)` })
+    .toBeGreaterThan(2);
 }
 
 function near(actual: Rgb, expected: Rgb, tolerance = 6): boolean {
@@ -190,6 +191,7 @@ interface EngineApi {
           memory: { geometries: number; textures: number };
           programs: unknown[] | null;
         };
+        getContext(): WebGLRenderingContext;
       } | null;
       getMesh(
         id: string,
@@ -325,12 +327,17 @@ describe('engine numbers', () => {
         const t = (window as never as { viewportTest: EngineApi }).viewportTest;
         const v = t.EditorViewport.getInstance();
         const store = t.stores.useObjectStore.getState();
+        const counts = () => ({ ...v.renderer!.info.memory, programs: v.renderer!.info.programs?.length ?? 0 });
         // One warm-up cycle so shared textures and programs exist before counting.
         const warm = store.addObject('lumber')!;
         v.renderOnce();
         store.removeObject(warm);
         v.renderOnce();
-        const before = { ...v.renderer!.info.memory, programs: v.renderer!.info.programs?.length ?? 0 };
+        const before = counts();
+        // A part stays beside the cycles: without it every cycle's part would be the last user of
+        // its shader programs, and software WebGL would compile them anew each time (about a second
+        // of GPU work per cycle). It goes at the end, so what a cycle leaves behind still shows.
+        const resident = store.addObject('lumber')!;
         let peak = 0;
         for (let i = 0; i < 200; i++) {
           const id = t.stores.useObjectStore.getState().addObject('lumber')!;
@@ -341,11 +348,16 @@ describe('engine numbers', () => {
           t.stores.useObjectStore.getState().removeObject(id);
         }
         v.renderOnce();
-        const after = { ...v.renderer!.info.memory, programs: v.renderer!.info.programs?.length ?? 0 };
-        return { before, after, peak, meshes: v.meshCount };
+        const beside = counts();
+        t.stores.useObjectStore.getState().removeObject(resident);
+        v.renderOnce();
+        // Wait for the GPU here, so the frames' cost belongs to this test and not to the next page.
+        v.renderer!.getContext().finish();
+        return { before, beside, after: counts(), peak, meshes: v.meshCount };
       });
       expect(memory.meshes).toBe(0);
-      expect(memory.peak).toBeGreaterThan(memory.before.geometries);
+      expect(memory.peak).toBeGreaterThan(memory.beside.geometries);
+      expect(memory.beside.geometries).toBeGreaterThan(memory.before.geometries);
       expect(memory.after).toEqual(memory.before);
       expect(errors).toEqual([]);
     },
