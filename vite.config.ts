@@ -61,6 +61,7 @@ export default defineConfig({
         filesHost: resolve(root, 'e2e/pages/files-host.html'),
         pdfDialog: resolve(root, 'e2e/pages/pdf-dialog.html'),
         pickers: resolve(root, 'e2e/pages/pickers.html'),
+        actions: resolve(root, 'e2e/pages/actions.html'),
       },
     },
   },

@@ -1,0 +1,148 @@
+import type { BrowserContext, Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { saveScreenshot, useBrowser } from '../browser';
+
+interface ActionsApi {
+  runMenuAction(id: string): Promise<void>;
+  coincidentPair(): string[];
+  startWheelBurst(id: string, x: number): void;
+  positions(): number[];
+  history(): number;
+  stores: {
+    useObjectStore: { getState(): { objects: { id: string; groupId: number }[] } };
+    useEditorStore: { getState(): { isDirty: boolean; selectedObjectIds: string[]; setDirty(on: boolean): void } };
+  };
+}
+
+declare global {
+  interface Window {
+    actionsPage: ActionsApi;
+  }
+}
+
+const english = async (ctx: BrowserContext) => {
+  await ctx.addInitScript(() => {
+    localStorage.setItem('brenv4.lang', 'en');
+    localStorage.setItem('brenv4.theme', 'light');
+    localStorage.setItem('brenv4.welcomeShowOnStartup', 'false');
+  });
+};
+
+async function ready(page: Page): Promise<void> {
+  await page.waitForSelector('body[data-ready="true"]');
+  await page.waitForSelector('[data-testid="app"]');
+}
+
+const dialog = (page: Page) => page.locator('[role="dialog"]');
+const state = (page: Page) =>
+  page.evaluate(() => ({
+    objects: window.actionsPage.stores.useObjectStore.getState().objects.map((o) => ({ id: o.id, group: o.groupId })),
+    dirty: window.actionsPage.stores.useEditorStore.getState().isDirty,
+    selected: window.actionsPage.stores.useEditorStore.getState().selectedObjectIds,
+    history: window.actionsPage.history(),
+  }));
+
+describe('menu actions in the real frame', () => {
+  const browser = useBrowser();
+
+  it('Save with two coincident lumbers: the dialog says 1, then the download; undo restores', async () => {
+    const { page, errors } = await browser.open('/e2e/pages/actions.html', english);
+    await ready(page);
+    const ids = await page.evaluate(() => window.actionsPage.coincidentPair());
+    const download = page.waitForEvent('download');
+    void page.evaluate(() => window.actionsPage.runMenuAction('menu_save'));
+    await expect.poll(() => dialog(page).textContent(), { message: 'the overlap dialog' }).toContain(
+      'Detected and selected 1 overlap(s).',
+    );
+    await expect.poll(() => dialog(page).getByRole('button').allTextContents()).not.toContain('Cancel');
+    await saveScreenshot(page, 'actions-overlap-dialog');
+    expect((await state(page)).selected).toEqual([ids[1]]);
+    expect((await state(page)).history).toBe(1);
+    await dialog(page).getByRole('button', { name: 'OK' }).click();
+    const file = await download;
+    expect(file.suggestedFilename()).toMatch(/\.brenv4$/);
+    await expect.poll(() => page.getByText('Saved', { exact: true }).count(), { message: 'the saved notice' }).toBe(1);
+    expect((await state(page)).dirty).toBe(false);
+    await page.evaluate(() => window.actionsPage.runMenuAction('menu_undo'));
+    expect((await state(page)).selected).toEqual([]);
+    expect((await state(page)).history).toBe(0);
+    expect(errors).toEqual([]);
+  });
+
+  it('New when dirty: Cancel keeps, Escape keeps, Don\'t save starts anew', async () => {
+    const { page, errors } = await browser.open('/e2e/pages/actions.html', english);
+    await ready(page);
+    await page.evaluate(() => window.actionsPage.coincidentPair());
+    const ask = async () => {
+      void page.evaluate(() => window.actionsPage.runMenuAction('menu_new'));
+      await expect.poll(() => dialog(page).textContent(), { message: 'the unsaved-changes question' }).toContain(
+        'Save before creating a new project?',
+      );
+    };
+    await ask();
+    await saveScreenshot(page, 'actions-save-question');
+    await dialog(page).getByRole('button', { name: 'Cancel' }).click();
+    await expect.poll(() => dialog(page).count(), { message: 'the question to close' }).toBe(0);
+    expect((await state(page)).objects).toHaveLength(3);
+    await ask();
+    await expect
+      .poll(() => page.evaluate(() => Boolean(document.activeElement?.closest('[role="dialog"]'))), {
+        message: 'the focus inside the question',
+      })
+      .toBe(true);
+    await page.keyboard.press('Escape');
+    await expect.poll(() => dialog(page).count(), { message: 'Escape to close the question' }).toBe(0);
+    expect((await state(page)).objects).toHaveLength(3);
+    await ask();
+    await dialog(page).getByRole('button', { name: "Don't save" }).click();
+    await expect.poll(async () => (await state(page)).objects.length, { message: 'the new document' }).toBe(0);
+    expect((await state(page)).dirty).toBe(false);
+    expect(errors).toEqual([]);
+  });
+
+  it('New asks about a wheel burst that has not committed yet', async () => {
+    const { page, errors } = await browser.open('/e2e/pages/actions.html', english);
+    await ready(page);
+    await page.evaluate(() => {
+      const [a] = window.actionsPage.coincidentPair();
+      window.actionsPage.stores.useEditorStore.getState().setDirty(false);
+      window.actionsPage.startWheelBurst(a, 0.7);
+    });
+    expect((await state(page)).dirty).toBe(false);
+    void page.evaluate(() => window.actionsPage.runMenuAction('menu_new'));
+    await expect.poll(() => dialog(page).textContent(), { message: 'the unsaved-changes question' }).toContain(
+      'Save before creating a new project?',
+    );
+    await dialog(page).getByRole('button', { name: 'Cancel' }).click();
+    expect(await page.evaluate(() => window.actionsPage.positions())).toEqual([0.7, 0, 0.4]);
+    expect(errors).toEqual([]);
+  });
+});
+
+describe('the backups tab', () => {
+  const browser = useBrowser();
+
+  it('lists the backups with thumbnails and usage; delete asks; a tile opens', async () => {
+    const { page, errors } = await browser.open('/e2e/pages/actions.html?backups', english);
+    await page.waitForSelector('body[data-ready="true"]');
+    const tiles = page.getByRole('button', { name: 'Open this backup' });
+    await expect.poll(() => tiles.count(), { message: 'four backup tiles' }).toBe(4);
+    await expect
+      .poll(() => page.locator('[data-testid="welcome.backup.tile"] img').count(), { message: 'four thumbnails' })
+      .toBe(4);
+    expect(await page.getByTestId('welcome.backup.usage').textContent()).toContain('/ 500 MB (4)');
+    expect(await tiles.nth(3).textContent()).toContain('Unsaved project');
+    await tiles.first().hover();
+    await saveScreenshot(page, 'actions-backups-panel');
+    await page.getByRole('button', { name: 'Delete this backup' }).first().click();
+    await expect.poll(() => dialog(page).textContent(), { message: 'the delete question' }).toContain(
+      'This action cannot be undone.',
+    );
+    await dialog(page).getByRole('button', { name: 'Delete' }).click();
+    await expect.poll(() => tiles.count(), { message: 'three tiles after the delete' }).toBe(3);
+    await tiles.first().click();
+    await page.waitForSelector('body[data-welcome-closed="true"]');
+    await expect.poll(() => page.getByText('Opened', { exact: true }).count(), { message: 'the opened notice' }).toBe(1);
+    expect(errors).toEqual([]);
+  });
+});
