@@ -202,6 +202,28 @@ describe('placing on the floor', () => {
   });
 });
 
+describe('dropping onto supports', () => {
+  it('a part above a board falls onto it as one step; one already resting does nothing', async () => {
+    seed(
+      [
+        createBoard({ id: 'shelf', position: { x: 0, y: 0.29, z: 0 }, size: { x: 0.6, y: 0.02, z: 0.6 } }),
+        createLumber({ id: 'l', position: { x: 0, y: 0.8, z: 0 }, size: { x: 0.1, y: 0.1, z: 0.3 } }),
+      ],
+      ['l'],
+    );
+    const before = records();
+    await store().dropOnFloor();
+    const bottom = byId('l').position.y - 0.05;
+    expect(bottom).toBeGreaterThanOrEqual(0.3 - 1e-9);
+    expect(bottom).toBeLessThan(0.3 + 1e-4);
+    expect(steps()).toBe(1);
+    await store().dropOnFloor();
+    expect(steps()).toBe(1);
+    undoStep();
+    expect(records()).toEqual(before);
+  });
+});
+
 describe('aligning and distributing', () => {
   it('aligns a group as a whole and a single part to the leftmost edge', () => {
     seed([box('g1', 1, 0.4, { groupId: 1 }), box('g2', 2, 0.4, { groupId: 1 }), box('p', -1, 1)]);

@@ -206,6 +206,17 @@ export function placeOnFloor(): Promise<void> {
   );
 }
 
+export async function dropOnFloor(): Promise<void> {
+  const ids = selectedObjects().map((o) => o.id);
+  if (ids.length === 0) return;
+  const distance = await viewport().computeDropDistanceForSelection();
+  if (!(distance > 1e-6)) return;
+  const present = new Set(useObjectStore.getState().objects.map((o) => o.id));
+  const still = ids.filter((id) => present.has(id));
+  if (still.length === 0) return;
+  await animateVerticallyInStep(still, -distance);
+}
+
 export function alignSelected(axis: Axis, mode: AlignMode): void {
   const chosen = selectedObjects();
   if (chosen.length < 2) return;
@@ -291,6 +302,7 @@ export interface ArrangeAndPaintActions {
   groupSelected: () => Promise<void>;
   ungroupSelected: () => void;
   placeOnFloor: () => Promise<void>;
+  dropOnFloor: () => Promise<void>;
   alignSelected: (axis: Axis, mode: AlignMode) => void;
   distributeSelected: (axis: Axis) => void;
   getAlignLengthCandidates: () => number[];
@@ -309,6 +321,7 @@ export function arrangeAndPaintActions(): ArrangeAndPaintActions {
     groupSelected: () => groupSelected(),
     ungroupSelected: () => ungroupSelected(),
     placeOnFloor: () => placeOnFloor(),
+    dropOnFloor: () => dropOnFloor(),
     alignSelected: (axis, mode) => alignSelected(axis, mode),
     distributeSelected: (axis) => distributeSelected(axis),
     getAlignLengthCandidates: () => getAlignLengthCandidates(),

@@ -27,12 +27,15 @@ import { FloorGrid } from './FloorGrid';
 import { MeshRegistry, type OutlineHost, type RegisteredModel } from './meshRegistry';
 import { OutlineRenderer } from './OutlineRenderer';
 import * as effects from './effects';
+import { computeDropDistanceForSelection } from './dropSelection';
 import type { SceneModel } from '../document/SceneModel';
 import type { ToolMode } from '../state/editorStore';
 import { PaintHoverHighlight } from './paintMode';
 import { pointerHostOf, type EngineForPointer } from './pointerHost';
 import { PointerInput } from './pointerInput';
-import { updateHoverHighlight } from './hover';
+import { hoverTargetFor, updateHoverHighlight } from './hover';
+import { HoverRenderer } from '../tools/HoverRenderer';
+import { sortRayHits, type HoverTarget } from '../tools/screenSnap';
 import type { ContainerHit } from './rayHits';
 import * as selection from './selection';
 import { playSfx } from './sfx';
@@ -393,6 +396,8 @@ export class EditorViewport implements EngineForPointer {
     this._registry.setRemovalListener(null);
     this._partsLabelManager.dispose();
     this._outlineRenderer?.dispose();
+    this._hoverRenderer?.dispose();
+    this._hoverRenderer = null;
     this._outlineRenderer = null;
     this._controls?.dispose();
     this._controls = null;
@@ -537,8 +542,8 @@ export class EditorViewport implements EngineForPointer {
   get pointer(): PointerInput {
     if (this._pointer) return this._pointer;
     const pointer = new PointerInput(this.pointerHost);
-    pointer.setMoveStep('hover', () => {
-      updateHoverHighlight(this, pointer.raycaster, false);
+    pointer.setMoveStep('hover', (_event, c) => {
+      updateHoverHighlight(this, pointer.raycaster, c.ndc, c.width, c.height, false);
       return true;
     });
     this._pointer = pointer;
@@ -562,7 +567,7 @@ export class EditorViewport implements EngineForPointer {
 
   /** Forgets the hover target and its display, and the paint glow (a panel took the pointer). */
   clearHoverVisuals(): void {
-    this.setHoveredObject(null);
+    this.hideSnapHover();
     this.paintHover.clear();
   }
 
@@ -586,11 +591,28 @@ export class EditorViewport implements EngineForPointer {
     return false;
   }
   commitWheelHistory(): void {}
-  /** The snapping's hover marks; they come with the snapping. */
-  showSnapHover(_raycaster: THREE.Raycaster, _overHandle: boolean): void {}
-  hideSnapHover(): void {}
+  /** The thing under the pointer as the snapping finds it (vertex, edge or face), or null. */
+  hoverTarget: HoverTarget | null = null;
+  private _hoverRenderer: HoverRenderer | null = null;
+
+  get hoverRenderer(): HoverRenderer {
+    this._hoverRenderer ??= new HoverRenderer(this._scene);
+    return this._hoverRenderer;
+  }
+
+  showSnapHover(ndc: THREE.Vector2, width: number, height: number): void {
+    const meshes = this._registry.meshMap();
+    const { target, shown } = hoverTargetFor(ndc, this._activeCamera, width, height, meshes.values());
+    this.hoverTarget = target;
+    this.hoverRenderer.update(shown ? target : null, meshes);
+  }
+
+  hideSnapHover(): void {
+    this.hoverTarget = null;
+    this._hoverRenderer?.update(null, this._registry.meshMap());
+  }
   sortRayHits(hits: ContainerHit[]): ContainerHit[] {
-    return hits;
+    return sortRayHits(hits);
   }
   /** Placement tools take every click; their clicks come with their tools. */
   handlePlacementClick(_tool: ToolMode, _hits: readonly ContainerHit[], _event: MouseEvent): void {}
@@ -684,6 +706,7 @@ export class EditorViewport implements EngineForPointer {
     const camera = this._activeCamera;
     this.updateFollowLights(camera);
     const context = this.upkeepContext(camera);
+    this._hoverRenderer?.updateScale(camera, context.width, context.height);
     updateCommentMeshes(this._registry, context);
     updateDimensionMeshes(this._registry, context);
     updatePictureMeshes(this._registry, context);
@@ -1012,6 +1035,11 @@ export class EditorViewport implements EngineForPointer {
   playMeshDropEffect(id: string, drop = 0.8): Promise<void> {
     const mesh = this._registry.getMesh(id);
     return mesh ? this.playDropEffectForMesh(mesh, drop) : Promise.resolve();
+  }
+
+  /** How far the selection can fall onto the parts below it or the floor (metres). */
+  computeDropDistanceForSelection(): Promise<number> {
+    return computeDropDistanceForSelection((id) => this._registry.getMesh(id));
   }
 
   /** Called by panels and store actions after they moved the selection. */

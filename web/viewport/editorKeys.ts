@@ -43,7 +43,8 @@ function run(command: KeyCommand): boolean {
   switch (command.type) {
     case 'valueInput':
       return (
-        callHook(command.edge ? 'beginEdgeValueInputWithChar' : 'beginBalloonInputWithChar', command.char) === true
+        callHook(command.edge ? 'beginEdgeValueInputWithChar' : 'beginBalloonInputWithChar', command.char) ===
+        true
       );
     case 'shiftSnap':
       callHook('setSnapShiftHeld', command.held);

@@ -1,14 +1,16 @@
 // What lights up under the pointer while no button is held.
 import type * as THREE from 'three';
+import { useEditorStore, type ToolMode } from '../state/editorStore';
 import { usePaintToolStore } from '../state/paintToolStore';
+import { findScreenSnap, type HoverTarget } from '../tools/screenSnap';
 import { isPaintMode, type PaintHoverHighlight } from './paintMode';
 import { castContainers, type RayTarget } from './rayHits';
 
 export interface HoverHost {
   readonly paintHover: PaintHoverHighlight;
   registryEntries(): Iterable<[string, THREE.Object3D]>;
-  /** The hover marks of the snapping (vertex, edge, face) for the tool; hidden when null. */
-  showSnapHover(raycaster: THREE.Raycaster, overHandle: boolean): void;
+  /** The hover marks of the snapping (vertex, edge, face) under the pointer, by tool. */
+  showSnapHover(ndc: THREE.Vector2, width: number, height: number): void;
   hideSnapHover(): void;
 }
 
@@ -19,7 +21,14 @@ function targets(host: HoverHost): RayTarget[] {
 }
 
 /** The paint glow follows the pointer in paint mode; otherwise the snapping's hover marks show. */
-export function updateHoverHighlight(host: HoverHost, raycaster: THREE.Raycaster, overHandle: boolean): void {
+export function updateHoverHighlight(
+  host: HoverHost,
+  raycaster: THREE.Raycaster,
+  ndc: THREE.Vector2,
+  width: number,
+  height: number,
+  overHandle: boolean,
+): void {
   if (isPaintMode()) {
     host.hideSnapHover();
     if (usePaintToolStore.getState().paintScope === 'pick') {
@@ -34,5 +43,39 @@ export function updateHoverHighlight(host: HoverHost, raycaster: THREE.Raycaster
     host.hideSnapHover();
     return;
   }
-  host.showSnapHover(raycaster, overHandle);
+  host.showSnapHover(ndc, width, height);
+}
+
+/** Vertices hover only in the tools that place on points. */
+const VERTEX_TOOLS: ReadonlySet<ToolMode> = new Set<ToolMode>([
+  'addDimension',
+  'addProtractor',
+  'addComment',
+  'measureDistance',
+]);
+
+/** Tools whose own preview replaces the hover marks. */
+const NO_MARK_TOOLS: ReadonlySet<ToolMode> = new Set<ToolMode>([
+  'addScrew',
+  'addPicture',
+  'addComment',
+  'addTextBoard',
+  'measureDistance',
+]);
+
+/** The hover target under the pointer for the current tool, and whether its marks show. */
+export function hoverTargetFor(
+  ndc: THREE.Vector2,
+  camera: THREE.PerspectiveCamera | THREE.OrthographicCamera,
+  width: number,
+  height: number,
+  meshes: Iterable<THREE.Object3D>,
+): { target: HoverTarget | null; shown: boolean } {
+  const tool = useEditorStore.getState().toolMode;
+  const target = findScreenSnap(ndc, camera, width, height, meshes, {
+    includeVertices: VERTEX_TOOLS.has(tool),
+  });
+  if (NO_MARK_TOOLS.has(tool)) return { target, shown: false };
+  if (tool === 'addDimension') return { target, shown: target?.kind === 'vertex' };
+  return { target, shown: target !== null };
 }

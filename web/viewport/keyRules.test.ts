@@ -12,7 +12,13 @@ function press(text: string): KeyInput {
   return { key, code, ctrlKey: has('Ctrl'), metaKey: has('Cmd'), altKey: has('Alt'), shiftKey: has('Shift') };
 }
 
-const base: KeyContext = { appMode: 'design', toolMode: 'move', isMac: false, hasManipulator: false, dragging: false };
+const base: KeyContext = {
+  appMode: 'design',
+  toolMode: 'move',
+  isMac: false,
+  hasManipulator: false,
+  dragging: false,
+};
 
 /** The commands as short texts, each with P when it prevents the default (p when only if done). */
 function outcome(text: string, ctx: Partial<KeyContext> = {}): string[] {
@@ -156,10 +162,13 @@ describe('the shortcut table', () => {
     ['measureDistance', 'design', ['cancelAxisCapture', 'measureEscape']],
     ['move', 'design', ['cancelAxisCapture', 'clearSelection']],
     ['rotate', 'movable', ['cancelAxisCapture', 'clearSelection']],
-  ])('Escape in %s (%s): %j, the axis capture first and only when one is pending', (toolMode, appMode, types) => {
-    const steps = resolveKeyDown(press('Escape'), { ...base, toolMode, appMode });
-    expect(steps.map((s) => s.command?.type)).toEqual(types);
-    expect(steps[0].stop).toBe('ifDone');
-    expect(steps.every((s) => s.prevent === 'never')).toBe(true);
-  });
+  ])(
+    'Escape in %s (%s): %j, the axis capture first and only when one is pending',
+    (toolMode, appMode, types) => {
+      const steps = resolveKeyDown(press('Escape'), { ...base, toolMode, appMode });
+      expect(steps.map((s) => s.command?.type)).toEqual(types);
+      expect(steps[0].stop).toBe('ifDone');
+      expect(steps.every((s) => s.prevent === 'never')).toBe(true);
+    },
+  );
 });

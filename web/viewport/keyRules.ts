@@ -170,7 +170,8 @@ function escapeSteps(toolMode: ToolMode): KeyStep[] {
 function withoutCtrl(key: string, toolMode: ToolMode): KeyStep[] {
   const tool = Object.hasOwn(TOOL_KEYS, key) ? TOOL_KEYS[key] : undefined;
   if (tool) return [step({ type: 'tool', mode: tool })];
-  if (Object.hasOwn(PRESET_KEYS, key)) return [step({ type: 'presetView', view: PRESET_KEYS[key] }, 'always')];
+  if (Object.hasOwn(PRESET_KEYS, key))
+    return [step({ type: 'presetView', view: PRESET_KEYS[key] }, 'always')];
   switch (key) {
     case 'l':
       return [step({ type: 'placeOnFloor' })];
@@ -192,7 +193,9 @@ function rawSteps(input: KeyInput, ctx: KeyContext): KeyStep[] {
   const ctrl = input.ctrlKey || input.metaKey;
   const steps: KeyStep[] = [];
   if (ctx.hasManipulator && !ctrl && !input.altKey && VALUE_CHARS.test(input.key))
-    steps.push(step({ type: 'valueInput', char: input.key, edge: ctx.toolMode === 'edge' }, 'ifDone', 'ifDone'));
+    steps.push(
+      step({ type: 'valueInput', char: input.key, edge: ctx.toolMode === 'edge' }, 'ifDone', 'ifDone'),
+    );
   if (input.key === 'Shift') steps.push(step({ type: 'shiftSnap', held: !ctrl }, 'never', 'never'));
   if (ctx.appMode === 'cutlist' || ctx.appMode === 'print') return steps;
 

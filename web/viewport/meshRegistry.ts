@@ -179,6 +179,10 @@ export class MeshRegistry {
     return this._meshes.entries();
   }
 
+  meshMap(): ReadonlyMap<string, THREE.Object3D> {
+    return this._meshes;
+  }
+
   *annotationMeshes(): IterableIterator<[string, THREE.Object3D]> {
     for (const id of this._annotationIds) {
       const mesh = this._meshes.get(id);
