@@ -6,7 +6,6 @@ import {
   clearGroup,
   CONE_A_COLOR,
   CONE_B_COLOR,
-  handleScreenScale,
   nearestShownHit,
   ValueCone,
   windowViewSize,
@@ -14,6 +13,7 @@ import {
   type ToolCamera,
   type ViewSize,
 } from './edgeToolParts';
+import { gizmoScreenScale } from './gizmoCommon';
 import { SlantOverlays } from './slantOverlays';
 import {
   axesOf,
@@ -133,7 +133,7 @@ export class SlantCutTool {
   updateScale(camera: ToolCamera, view: ViewSize = windowViewSize()): void {
     this.view = view;
     this.group.updateMatrixWorld(true);
-    const scale = handleScreenScale(camera, this.group.getWorldPosition(new THREE.Vector3()));
+    const scale = gizmoScreenScale(camera, this.group.getWorldPosition(new THREE.Vector3()));
     const moved = Math.abs(scale - this.handleScale) > 1e-12;
     this.handleScale = scale;
     if (moved && this.end >= 0) this.placeHandles();

@@ -4,18 +4,18 @@ import * as THREE from 'three';
 import type { LineMaterial } from 'three/addons/lines/LineMaterial.js';
 import type { LineSegments2 } from 'three/addons/lines/LineSegments2.js';
 import { createFatLineSegments } from '../geometry/annotations/fatLines';
+import { disposeTree, GIZMO_PICK_LAYER, gizmoScreenScale, HANDLE_HIGHLIGHT_COLOR, isShown, type GizmoCamera } from './gizmoCommon';
 
 /** Render layer of everything a handle ray may hit. */
-export const HANDLE_LAYER = 1;
+export const HANDLE_LAYER = GIZMO_PICK_LAYER;
 /** Cut distances are kept on a 0.5 mm grid whatever the length unit. */
 export const EDGE_DIST_GRID = 0.0005;
-export const HANDLE_HOVER_COLOR = 0xaaaaff;
 export const CONE_A_COLOR = 0xff4444;
 export const CONE_B_COLOR = 0x4488ff;
 export const EDGE_MARK_COLOR = 0xff2020;
 
 export type ConeId = 'A' | 'B';
-export type ToolCamera = THREE.PerspectiveCamera | THREE.OrthographicCamera;
+export type ToolCamera = GizmoCamera;
 
 export interface ViewSize {
   width: number;
@@ -32,16 +32,6 @@ export const roundToGrid = (value: number, grid = EDGE_DIST_GRID): number => Mat
 export const clamp = (value: number, lo: number, hi: number): number => Math.min(hi, Math.max(lo, value));
 
 const _worldPos = new THREE.Vector3();
-
-/** The uniform scale that keeps a handle at the point the same size on screen. */
-export function handleScreenScale(camera: ToolCamera, worldPoint: THREE.Vector3, factor = 1): number {
-  if ((camera as THREE.OrthographicCamera).isOrthographicCamera) {
-    const ortho = camera as THREE.OrthographicCamera;
-    return ((ortho.top - ortho.bottom) / (ortho.zoom || 1)) * 0.4 * factor;
-  }
-  const persp = camera as THREE.PerspectiveCamera;
-  return persp.fov * 0.002 * camera.position.distanceTo(worldPoint) * 3.5 * factor;
-}
 
 /** World size of one screen pixel at a distance from the camera. */
 export function pixelWorldSize(camera: ToolCamera, distance: number, viewHeight: number): number {
@@ -88,12 +78,6 @@ export function coneDragMetres(
   return pixels * pixelWorldSize(camera, camera.position.distanceTo(origin), view.height);
 }
 
-/** Whether the object and every parent are visible (ray casts do not look at visibility). */
-export function isShownInWorld(object: THREE.Object3D): boolean {
-  for (let o: THREE.Object3D | null = object; o; o = o.parent) if (!o.visible) return false;
-  return true;
-}
-
 const _hits: THREE.Intersection[] = [];
 
 /** The nearest shown object of the list under the ray, or null. */
@@ -102,7 +86,7 @@ export function nearestShownHit(
   objects: readonly THREE.Object3D[],
 ): THREE.Intersection | null {
   _hits.length = 0;
-  for (const object of objects) if (isShownInWorld(object)) object.raycast(raycaster, _hits);
+  for (const object of objects) if (isShown(object)) object.raycast(raycaster, _hits);
   if (_hits.length === 0) return null;
   let best = _hits[0];
   for (const hit of _hits) if (hit.distance < best.distance) best = hit;
@@ -184,7 +168,7 @@ export class ValueCone {
 
   updateScreenScale(camera: ToolCamera): void {
     this.group.getWorldPosition(_worldPos);
-    this.setScale(handleScreenScale(camera, _worldPos));
+    this.setScale(gizmoScreenScale(camera, _worldPos));
   }
 
   setColor(color: number): void {
@@ -199,7 +183,7 @@ export class ValueCone {
   }
 
   private applyColor(): void {
-    const color = this.highlighted ? HANDLE_HOVER_COLOR : this.baseColor;
+    const color = this.highlighted ? HANDLE_HIGHLIGHT_COLOR : this.baseColor;
     (this.mesh.material as THREE.MeshBasicMaterial).color.setHex(color);
   }
 
@@ -231,20 +215,11 @@ export function setLineResolution(line: LineSegments2, view: ViewSize): void {
   (line.material as LineMaterial).resolution.set(view.width, view.height);
 }
 
-export function disposeObjectTree(root: THREE.Object3D): void {
-  root.traverse((node) => {
-    (node as THREE.Mesh).geometry?.dispose();
-    const material = (node as THREE.Mesh).material as THREE.Material | THREE.Material[] | undefined;
-    if (Array.isArray(material)) material.forEach((m) => m.dispose());
-    else material?.dispose();
-  });
-}
+/** Frees the geometry and materials of a tree and takes it out of its parent. */
+export const disposeObjectTree = disposeTree;
 
 /** Removes and frees every child of the group. */
 export function clearGroup(group: THREE.Object3D): void {
-  for (const child of [...group.children]) {
-    child.removeFromParent();
-    disposeObjectTree(child);
-  }
+  for (const child of [...group.children]) disposeTree(child);
 }
 
