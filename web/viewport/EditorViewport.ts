@@ -24,8 +24,10 @@ import {
   type UpkeepContext,
 } from './annotationUpkeep';
 import { FloorGrid } from './FloorGrid';
+import { createViewportManipulator, keepManipulatorScale } from './manipulatorUpkeep';
 import { MeshRegistry, type OutlineHost, type RegisteredModel } from './meshRegistry';
 import { OutlineRenderer } from './OutlineRenderer';
+import type { TransformManipulator } from '../tools/TransformManipulator';
 import * as effects from './effects';
 import { computeDropDistanceForSelection } from './dropSelection';
 import type { SceneModel } from '../document/SceneModel';
@@ -125,6 +127,7 @@ export class EditorViewport implements EngineForPointer {
   private _selectedMesh: THREE.Object3D | null = null;
   private _hoveredId: string | null = null;
   private _manipulatorVisible = true;
+  private _manipulator: TransformManipulator | null = null;
   private _importPreviewMesh: THREE.Object3D | null = null;
   private _importPreviewLastTime: number | null = null;
   private _framesRendered = 0;
@@ -271,6 +274,11 @@ export class EditorViewport implements EngineForPointer {
     return this._framesRendered;
   }
 
+  /** The handles of the selection; null before the first mount. */
+  get manipulator(): TransformManipulator | null {
+    return this._manipulator;
+  }
+
   get manipulatorVisible(): boolean {
     return this._manipulatorVisible;
   }
@@ -313,6 +321,7 @@ export class EditorViewport implements EngineForPointer {
     this.stopAnimationLoop();
     this.observe(container);
     this.setupEventListeners();
+    this._manipulator?.attachBalloonTo(container);
     this.placeLabelLayer(container);
     this.startAnimationLoop();
   }
@@ -366,6 +375,7 @@ export class EditorViewport implements EngineForPointer {
     controls.mouseButtons = { LEFT: null, MIDDLE: THREE.MOUSE.PAN, RIGHT: THREE.MOUSE.ROTATE };
     controls.update();
     this._controls = controls;
+    this._manipulator = createViewportManipulator(this._scene, container);
 
     this.observe(container);
     this.setupEventListeners();
@@ -390,6 +400,8 @@ export class EditorViewport implements EngineForPointer {
     this._settingsUnsubscribe?.();
     this._settingsUnsubscribe = null;
     this.clearImportPreview();
+    this._manipulator?.dispose();
+    this._manipulator = null;
     this._registry.removeAll();
     this._registry.setOutlineHost(null);
     this._registry.setPartsLabelHost(null);
@@ -713,6 +725,7 @@ export class EditorViewport implements EngineForPointer {
     this.updateFloorLift();
     const renderer = this._renderer;
     if (!renderer) return;
+    keepManipulatorScale(this._manipulator, camera, renderer);
     camera.updateMatrixWorld();
     renderer.render(this._scene, camera);
     this._framesRendered += 1;
