@@ -62,6 +62,7 @@ export default defineConfig({
         pdfDialog: resolve(root, 'e2e/pages/pdf-dialog.html'),
         pickers: resolve(root, 'e2e/pages/pickers.html'),
         actions: resolve(root, 'e2e/pages/actions.html'),
+        materials: resolve(root, 'e2e/pages/materials.html'),
       },
     },
   },

@@ -209,18 +209,26 @@ export function partSpecificGravity(object: SceneModel): number | undefined {
  */
 export function partVolumeM3(object: SceneModel, size: Vec3 = object.size): number {
   const o = asStock(object);
+  return stockVolumeM3(o.type, size, o.thickness, o.shape);
+}
+
+/**
+ * The material volume of stock of a kind, from its size and, for pipes and steel profiles, its
+ * wall thickness and profile. The standard editor weighs standards with it.
+ */
+export function stockVolumeM3(type: string, size: Vec3, thickness = 0, shape = ''): number {
   const { x, y, z } = size;
-  switch (o.type) {
+  switch (type) {
     case 'cylinder':
     case 'roundBoard':
       return Math.PI * (x / 2) * (y / 2) * z;
     case 'tube': {
       const outer = x / 2;
-      const inner = Math.max(0, outer - Math.max(0, o.thickness ?? 0));
+      const inner = Math.max(0, outer - Math.max(0, thickness));
       return Math.PI * (outer * outer - inner * inner) * z;
     }
     case 'steelProfile': {
-      const outline = steelProfileOutline(o.shape ?? '', x, y, o.thickness ?? 0);
+      const outline = steelProfileOutline(shape, x, y, thickness);
       const holes = (outline.holes ?? []).reduce((sum, hole) => sum + Math.abs(polygonArea(hole)), 0);
       return Math.max(0, Math.abs(polygonArea(outline.outer)) - holes) * z;
     }

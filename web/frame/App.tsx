@@ -13,6 +13,7 @@ import { StatusBar } from './StatusBar';
 import { useAppModeStore, type AppMode } from '../state/appModeStore';
 import { useCutListSettingsStore } from '../cutlist/cutListSettingsStore';
 import { StlExportDialogHost } from '../exports/StlExportDialog';
+import { StandardSetManagerHost } from '../materials/ui/StandardSetManagerModal';
 import { EditorViewport } from '../viewport/EditorViewport';
 import { Viewport } from '../viewport/Viewport';
 
@@ -84,6 +85,7 @@ export function App() {
         <StatusBar />
       </div>
       <StlExportDialogHost />
+      <StandardSetManagerHost />
       <ConfirmDialogHost />
     </SnackbarProvider>
   );

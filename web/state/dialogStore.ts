@@ -17,6 +17,8 @@ interface DialogState {
   shortcutsOpen: boolean;
   deflectionOpen: boolean;
   welcomeOpen: boolean;
+  /** The standard set manager, opened from the standard panel's gear button. */
+  standardSetManagerOpen: boolean;
   setLastSavedPath: (path: string | null) => void;
   openAbout: () => void;
   closeAbout: () => void;
@@ -37,6 +39,8 @@ interface DialogState {
   openWelcome: () => void;
   closeWelcome: () => void;
   suppressWelcomeForFileOpen: () => void;
+  openStandardSetManager: () => void;
+  closeStandardSetManager: () => void;
 }
 
 /** Read straight from storage: only the text "false" keeps the welcome screen closed. */
@@ -59,6 +63,7 @@ export const useDialogStore = create<DialogState>()(
       shortcutsOpen: false,
       deflectionOpen: false,
       welcomeOpen: welcomeOnStartup(),
+      standardSetManagerOpen: false,
       setLastSavedPath: (lastSavedPath) => set({ lastSavedPath }),
       openAbout: () => set({ aboutOpen: true }),
       closeAbout: () => set({ aboutOpen: false }),
@@ -79,6 +84,8 @@ export const useDialogStore = create<DialogState>()(
       openWelcome: () => set({ welcomeOpen: true }),
       closeWelcome: () => set({ welcomeOpen: false }),
       suppressWelcomeForFileOpen: () => set({ welcomeOpen: false }),
+      openStandardSetManager: () => set({ standardSetManagerOpen: true }),
+      closeStandardSetManager: () => set({ standardSetManagerOpen: false }),
     };
   }),
 );

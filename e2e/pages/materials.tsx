@@ -1,0 +1,70 @@
+// The standard set manager and editor (and the paint panel) over the real stores, for the
+// browser tests: real clicks and typing, the stores exposed to read back what happened.
+import { StrictMode } from 'react';
+import { createRoot } from 'react-dom/client';
+import '../../web/styles.css';
+import { i18n } from '../../web/i18n';
+import { Button } from '../../web/frame/components/Button';
+import { ConfirmDialogHost } from '../../web/frame/dialogs/confirmDialog';
+import { SnackbarProvider } from '../../web/frame/dialogs/snackbar';
+import { registerInterfaceFont } from '../../web/frame/theme/interfaceFont';
+import { applyStoredTheme } from '../../web/frame/theme/themeStore';
+import { decodeStandardSetBytes, parseStandardSetFile } from '../../web/materials/standardSetFile';
+import { useStandardSetStore } from '../../web/materials/standardSetStore';
+import { StandardSetManagerHost } from '../../web/materials/ui/StandardSetManagerModal';
+import { useDialogStore } from '../../web/state/dialogStore';
+import { useSettingsStore } from '../../web/state/settingsStore';
+
+declare global {
+  interface Window {
+    materialsPage: {
+      standards: typeof useStandardSetStore;
+      dialogs: typeof useDialogStore;
+      parseStandardSetFile: typeof parseStandardSetFile;
+      decodeStandardSetBytes: typeof decodeStandardSetBytes;
+    };
+  }
+}
+
+const params = new URLSearchParams(location.search);
+
+function Page() {
+  const openManager = useDialogStore((s) => s.openStandardSetManager);
+  return (
+    <main className="p-4 flex flex-col gap-3 h-full">
+      <h1 className="m-0 text-[14px]">Materials</h1>
+      <div>
+        <Button onClick={openManager} data-testid="open-manager">
+          Manage sets
+        </Button>
+      </div>
+    </main>
+  );
+}
+
+function main(): void {
+  window.materialsPage = {
+    standards: useStandardSetStore,
+    dialogs: useDialogStore,
+    parseStandardSetFile,
+    decodeStandardSetBytes,
+  };
+  const lang = params.get('lang') ?? 'en';
+  void i18n.changeLanguage(lang);
+  document.documentElement.lang = lang;
+  useStandardSetStore.getState().syncActiveSetWithLanguage(lang === 'en' ? 'en-US' : 'ja-JP');
+  useSettingsStore.setState({ lengthUnit: 'metric', weightUnit: 'metric' });
+  applyStoredTheme();
+  registerInterfaceFont();
+  createRoot(document.getElementById('root')!).render(
+    <StrictMode>
+      <SnackbarProvider>
+        <Page />
+        <StandardSetManagerHost />
+        <ConfirmDialogHost />
+      </SnackbarProvider>
+    </StrictMode>,
+  );
+}
+
+main();
