@@ -75,12 +75,28 @@ export function clipboardText() {
   return execFileSync('xclip', ['-selection', 'clipboard', '-o'], { encoding: 'utf8', timeout: 5000 });
 }
 
-export function setClipboardText(text) {
+function clipboardTextOrNull() {
+  try {
+    return clipboardText();
+  } catch {
+    return null;
+  }
+}
+
+/** Waits until a paste would give `text`: the clipboard's owner serves it. */
+export function waitClipboardText(text, timeoutMs = 20000) {
+  return waitFor(`the clipboard to give ${JSON.stringify(text)}`, () => clipboardTextOrNull() === text, timeoutMs);
+}
+
+export async function setClipboardText(text) {
   // xclip stays in the background to serve the selection: leave its output unconnected.
   execFileSync('xclip', ['-selection', 'clipboard', '-i'], {
     input: text,
     stdio: ['pipe', 'ignore', 'ignore'],
   });
+  // The command returns before its background copy owns the selection; until then the previous
+  // owner (the page) still answers a paste with its own text.
+  await waitClipboardText(text);
 }
 
 export function clipboardImageRgba() {

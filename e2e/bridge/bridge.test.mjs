@@ -19,11 +19,11 @@ import {
   answerMessageBox,
   explainFailure,
   clipboardImageRgba,
-  clipboardText,
   keys,
   launchPage,
   screenshot,
   setClipboardText,
+  waitClipboardText,
   waitDialog,
 } from './bridge-harness.mjs';
 
@@ -127,9 +127,9 @@ await scenario('every host operation through the bridge', async () => {
     assert.equal(readFileSync(join(home, 'outside', 'secret.txt'), 'utf8'), 'secret');
 
     await run.report({ wait: 'clip-text' });
-    assert.equal(clipboardText(), 'クリップボード ✂ text');
+    await waitClipboardText('クリップボード ✂ text');
     const fromOutside = 'ドライバから 📋 pasted';
-    setClipboardText(fromOutside);
+    await setClipboardText(fromOutside);
     await run.go('clip-text', fromOutside);
     const clip = await run.report({ step: 'clipboard-text' });
     assert.equal(clip.readBack, fromOutside);
