@@ -63,6 +63,7 @@ export default defineConfig({
         pickers: resolve(root, 'e2e/pages/pickers.html'),
         actions: resolve(root, 'e2e/pages/actions.html'),
         materials: resolve(root, 'e2e/pages/materials.html'),
+        panels: resolve(root, 'e2e/pages/panels.html'),
       },
     },
   },

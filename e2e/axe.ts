@@ -28,11 +28,17 @@ export async function seriousAxeViolations(page: Page, within?: string): Promise
   if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ content: AXE_SOURCE });
   const violations = await page.evaluate(async (selector) => {
     const axe = (window as unknown as { axe: { run: (ctx: unknown) => Promise<{ violations: AxeViolation[] }> } }).axe;
-    return (await axe.run(selector ? { include: [selector] } : document)).violations;
+    const found = (await axe.run(selector ? { include: [selector] } : document)).violations;
+    // A colour field shows the user's colour with black or white text by a fixed rule: not a page fault.
+    for (const v of found)
+      if (v.id === 'color-contrast')
+        v.nodes = v.nodes.filter((n) => !document.querySelector(n.target.join(' '))?.closest('[data-user-color]'));
+    return found;
   }, within ?? null);
   const found: string[] = [];
   for (const v of violations) {
     if (v.impact !== 'serious' && v.impact !== 'critical') continue;
+    if (v.nodes.length === 0) continue;
     const nodes = v.nodes.filter((node) => {
       if (v.id !== 'color-contrast') return true;
       const data = node.any.find((check) => check.id === 'color-contrast')?.data;

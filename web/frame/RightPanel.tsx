@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
+import { PropertyPanel } from '../panels/PropertyPanel';
 import { useAppModeStore } from '../state/appModeStore';
 import { clampSidePanelWidth, readSidePanelWidth, writeSidePanelWidth } from './panelLayoutStore';
 
@@ -94,7 +95,9 @@ export function RightPanel() {
             className="min-h-0 max-h-[50%] overflow-auto"
             style={{ scrollbarGutter: 'stable' }}
             data-slot="properties"
-          />
+          >
+            <PropertyPanel />
+          </div>
           <SectionHeader>{t('panel.side.headerSnapAlbum')}</SectionHeader>
           <div className="flex-1 min-h-0 overflow-auto" data-slot="snap-album" />
         </>

@@ -6,9 +6,25 @@ export async function openUrl(url: string): Promise<void> {
   await invoke('shell.open', { url });
 }
 
-/** Opens an address in the system browser inside the host, or in a new tab without opener outside it. */
+const OPENABLE_SCHEMES: ReadonlySet<string> = new Set(['http:', 'https:', 'mailto:']);
+
+/** True for the addresses either road may open: http, https and mailto. */
+export function isOpenableAddress(url: string): boolean {
+  try {
+    return OPENABLE_SCHEMES.has(new URL(url).protocol);
+  } catch {
+    return false;
+  }
+}
+
+/**
+ * Opens an address in the system browser inside the host, or in a new tab without opener outside it.
+ * Addresses come from texts and imported files, so only the schemes the host's link service takes
+ * are opened here too (never `javascript:` or `file:`).
+ */
 export async function openExternal(url: string): Promise<void> {
   if (isDesktopShell()) return openUrl(url);
+  if (!isOpenableAddress(url)) throw new Error(`refused to open a non-web address: ${url.slice(0, 80)}`);
   window.open(url, '_blank', 'noopener,noreferrer');
 }
 

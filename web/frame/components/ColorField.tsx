@@ -285,6 +285,8 @@ export function ColorField(props: ColorFieldProps) {
         disabled={disabled}
         className={look}
         style={style}
+        // The text colour follows the value by a fixed rule; contrast checks skip user colours.
+        data-user-color={shown}
         onClick={(event) => {
           const button = event.currentTarget;
           setAnchor((a) => (a ? null : button));

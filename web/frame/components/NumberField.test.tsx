@@ -273,3 +273,30 @@ describe('NumberField step buttons', () => {
     expect(onChange).toHaveBeenCalledExactlyOnceWith(1);
   });
 });
+
+describe('NumberField leaves a value alone unless new text is typed', () => {
+  it.each([
+    // More decimals than shown: 12.34 mm shows as 12.3.
+    { name: 'focus and blur', props: { initial: 0.01234, lengthMode: true, lengthDecimals: 1 }, typed: null },
+    { name: 'retyped as shown', props: { initial: 0.01234, lengthMode: true, lengthDecimals: 1 }, typed: '12.3' },
+    // A stored value above the field's top stays above it.
+    { name: 'above the top', props: { initial: 50, max: 45 }, typed: '50' },
+    { name: 'blanks around the shown text', props: { initial: 7 }, typed: ' 7 ' },
+  ])('$name: no change', ({ props, typed }) => {
+    const onChange = vi.fn();
+    render(<Controlled {...props} onChange={onChange} />);
+    const input = openField();
+    if (typed !== null) type(input, typed);
+    fireEvent.blur(input);
+    expect(onChange).not.toHaveBeenCalled();
+  });
+
+  it('commits a different text, clamped', () => {
+    const onChange = vi.fn();
+    render(<Controlled initial={50} max={45} onChange={onChange} />);
+    const input = openField();
+    type(input, '60');
+    fireEvent.keyDown(input, { key: 'Enter' });
+    expect(onChange).toHaveBeenCalledWith(45);
+  });
+});

@@ -59,6 +59,8 @@ export function NumberField({
   const [editing, setEditing] = useState(false);
   const [text, setText] = useState('');
   const textRef = useRef('');
+  // The text the field showed when editing began (or after the last step): retyping it changes nothing.
+  const shownTextRef = useRef('');
   const editingRef = useRef(false);
   const latestRef = useRef(value);
   const inputRef = useRef<HTMLInputElement>(null);
@@ -106,7 +108,8 @@ export function NumberField({
   const startEditing = () => {
     if (disabled || editingRef.current) return;
     editingRef.current = true;
-    showText(plainText(value));
+    shownTextRef.current = plainText(value);
+    showText(shownTextRef.current);
     setEditing(true);
   };
 
@@ -123,6 +126,12 @@ export function NumberField({
 
   const commit = () => {
     if (!editingRef.current) return;
+    // Untouched or retyped as shown: the value may hold more decimals than shown, or lie beyond
+    // the field's limits, and must stay as it is.
+    if (textRef.current.trim() === shownTextRef.current.trim()) {
+      finishEditing();
+      return;
+    }
     const result = readText(textRef.current);
     if (result !== null && Number.isFinite(result)) {
       const fitted = fit(result);
@@ -162,7 +171,8 @@ export function NumberField({
       latestRef.current = next;
       onChangeRef.current(next);
     }
-    showText(plainText(next));
+    shownTextRef.current = plainText(next);
+    showText(shownTextRef.current);
   };
 
   const startHold = (direction: 1 | -1, event: ReactPointerEvent<HTMLButtonElement>) => {
