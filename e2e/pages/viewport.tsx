@@ -21,6 +21,10 @@ import { useAppModeStore } from '../../web/state/appModeStore';
 import { useEditorStore, type DrawMode } from '../../web/state/editorStore';
 import { useLayerStore } from '../../web/state/layerStore';
 import { useObjectStore } from '../../web/state/objectStore';
+import { useHistoryStore } from '../../web/state/historyStore';
+import { useLeftPanelStore } from '../../web/state/leftPanelStore';
+import { usePaintToolStore } from '../../web/state/paintToolStore';
+import { usePaintStore } from '../../web/materials/paintStore';
 import { useSettingsStore } from '../../web/state/settingsStore';
 import { EditorViewport } from '../../web/viewport/EditorViewport';
 
@@ -82,6 +86,10 @@ const api = {
     useSettingsStore,
     useAppModeStore,
     useThemeStore,
+    useHistoryStore,
+    useLeftPanelStore,
+    usePaintToolStore,
+    usePaintStore,
   },
   plainMakers,
   mountApp,
@@ -137,7 +145,7 @@ const api = {
   /** Waits until two frames in a row are the same, e.g. once the parts' texture images have arrived. */
   async untilStill(timeoutMs = 30_000): Promise<boolean> {
     let last = this.readFrame();
-    for (const end = performance.now() + timeoutMs; performance.now() < end; ) {
+    for (const end = performance.now() + timeoutMs; performance.now() < end;) {
       await new Promise((r) => setTimeout(r, 200));
       const next = this.readFrame();
       if (this.countDifferent(last, next, 0) === 0) return true;

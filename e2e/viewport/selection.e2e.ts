@@ -219,4 +219,49 @@ describe('selection with the pointer', () => {
     expect(await page.locator('[data-testid="viewport.selectionBox"]').count()).toBe(0);
     expect((await selected(page)).ids).toEqual(['b']);
   });
+
+  it('hover marks follow the tool: faces and edges in move, only vertices in the dimension tool', async () => {
+    const { page } = await browser.open('/e2e/pages/viewport.html', settings);
+    await ready(page);
+    const at = await scene(page);
+    const hover = () =>
+      page.evaluate(() => {
+        const vp = (
+          window as never as { viewportTest: { EditorViewport: { getInstance(): Record<string, unknown> } } }
+        ).viewportTest.EditorViewport.getInstance() as {
+          hoverTarget: { kind: string } | null;
+          scene: { getObjectByName(n: string): { visible: boolean } | undefined };
+        };
+        return {
+          kind: vp.hoverTarget?.kind ?? null,
+          rect: vp.scene.getObjectByName('HoverRect')?.visible ?? false,
+          edge: vp.scene.getObjectByName('HoverEdge')?.visible ?? false,
+        };
+      });
+    await page.mouse.move(at.b[0], at.b[1] + 8, { steps: 2 });
+    await expect.poll(async () => (await hover()).kind, { message: 'a face of b is hovered' }).toBe('face');
+    await saveScreenshot(page, 'hover-move-face');
+    await page.evaluate(() =>
+      (
+        (window as never as { viewportTest: Api }).viewportTest.stores.useEditorStore.getState()
+          .setToolMode as unknown as (m: string) => void
+      )('addDimension'),
+    );
+    // A face under the pointer shows nothing in the dimension tool; a corner shows its dot.
+    await page.mouse.move(at.b[0] + 1, at.b[1] + 9, { steps: 2 });
+    await expect
+      .poll(async () => (await hover()).rect, { message: 'no face mark in the dimension tool' })
+      .toBe(false);
+    const corner = await page.evaluate(() => {
+      const t = (window as never as { viewportTest: Api }).viewportTest;
+      const canvas = document.querySelector('[data-testid=viewport] canvas')!.getBoundingClientRect();
+      const [x, y] = t.project({ x: 0.1, y: 0.2, z: 0.1 });
+      return [canvas.left + x, canvas.top + y] as [number, number];
+    });
+    await page.mouse.move(corner[0] + 2, corner[1] + 2, { steps: 2 });
+    await expect
+      .poll(async () => (await hover()).kind, { message: 'the corner of b is the hover target' })
+      .toBe('vertex');
+    await saveScreenshot(page, 'hover-dimension-vertex');
+  });
 });

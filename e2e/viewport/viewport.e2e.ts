@@ -39,7 +39,10 @@ async function ready(page: Page, timeout = 90_000): Promise<void> {
     );
   // A loaded machine (the whole suite at once) can take long for the first software frames.
   await expect
-    .poll(frames, { timeout, message: `the viewport to draw 3 frames within ${timeout / 1000} s (-1: no engine yet)` })
+    .poll(frames, {
+      timeout,
+      message: `the viewport to draw 3 frames within ${timeout / 1000} s (-1: no engine yet)`,
+    })
     .toBeGreaterThan(2);
 }
 
@@ -327,7 +330,10 @@ describe('engine numbers', () => {
         const t = (window as never as { viewportTest: EngineApi }).viewportTest;
         const v = t.EditorViewport.getInstance();
         const store = t.stores.useObjectStore.getState();
-        const counts = () => ({ ...v.renderer!.info.memory, programs: v.renderer!.info.programs?.length ?? 0 });
+        const counts = () => ({
+          ...v.renderer!.info.memory,
+          programs: v.renderer!.info.programs?.length ?? 0,
+        });
         // One warm-up cycle so shared textures and programs exist before counting.
         const warm = store.addObject('lumber')!;
         v.renderOnce();
