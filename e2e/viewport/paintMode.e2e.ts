@@ -48,7 +48,7 @@ async function setUp(page: Page): Promise<{ top: [number, number]; away: [number
   return page.evaluate(
     ({ p1, p2 }) => {
       const t = (window as never as { viewportTest: Api }).viewportTest;
-      const shelf = t.stores.usePaintStore.getState().shelf as Record<string, unknown>;
+      const shelf = t.stores.usePaintStore.getState().shelf as unknown as Record<string, unknown>;
       (t.stores.usePaintStore.getState().restoreShelf as (c: unknown) => void)({
         ...shelf,
         paints: [p1, p2],
