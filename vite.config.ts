@@ -53,6 +53,7 @@ export default defineConfig({
         picture: resolve(root, 'e2e/pages/picture.html'),
         cutlist: resolve(root, 'e2e/pages/cutlist.html'),
         annotations: resolve(root, 'e2e/pages/annotations.html'),
+        tools: resolve(root, 'e2e/pages/tools.html'),
         viewport: resolve(root, 'e2e/pages/viewport.html'),
         benchViewport: resolve(root, 'bench/viewport/page.html'),
         pdf: resolve(root, 'e2e/pages/pdf.html'),
