@@ -40,11 +40,16 @@ import { HoverRenderer } from '../tools/HoverRenderer';
 import { sortRayHits, type HoverTarget } from '../tools/screenSnap';
 import type { ContainerHit } from './rayHits';
 import * as selection from './selection';
-import { playSfx } from './sfx';
 import { ShadowCasterWatch } from './shadowCasterWatch';
+import type { CubeFace } from './navigation/navCubeLabels';
+import type { NavigationCube } from './navigation/NavigationCube';
+import { HOME_CAMERA_POSITION, HOME_CAMERA_TARGET, type ViewCam } from './viewCamera';
+import { ViewNavigation } from './viewNavigation';
+import { attachViewListeners, hangViewSteps, type WheelStep } from './viewInput';
+import type { Walkthrough } from './walkthrough';
+import { tryTrackpadPanOrRotate } from './wheelNavigation';
 
-export const HOME_CAMERA_POSITION: Readonly<THREE.Vector3Like> = { x: 3, y: 2.5, z: 3 };
-export const HOME_CAMERA_TARGET: Readonly<THREE.Vector3Like> = { x: 0, y: 0, z: 0 };
+export { HOME_CAMERA_POSITION, HOME_CAMERA_TARGET };
 const BACKGROUND_COLOR = 0xe8e8e8;
 const FLOOR_COLOR = 0xf2f2f2;
 const FLOOR_Y = -0.002;
@@ -55,7 +60,6 @@ const OUTLINE_LINEWIDTH = 4;
 const OUTLINE_COLOR = 0x333333;
 const OUTLINE_THRESHOLD_DEG = 1;
 const IMPORT_PREVIEW_SPIN_RAD_PER_S = 0.6;
-const CAMERA_ANIMATION_MS = 300;
 
 /** What the engine reads of the settings; changes of other settings are ignored. */
 interface WatchedSettings {
@@ -114,8 +118,6 @@ export class EditorViewport implements EngineForPointer {
   private _renderer: THREE.WebGLRenderer | null = null;
   private _autoQuality: PixelRatioController | null = null;
   private _controls: OrbitControls | null = null;
-  // Bumped by every camera move so that an older animation stops stepping.
-  private _cameraMoves = 0;
   private _labelRenderer: CSS2DRenderer | null = null;
   private _outlineRenderer: OutlineRenderer | null = null;
   private _environment: THREE.Texture | null = null;
@@ -134,6 +136,10 @@ export class EditorViewport implements EngineForPointer {
   private _disposed = false;
   private _isCameraShaking = false;
   private _pointer: PointerInput | null = null;
+  private readonly _nav: ViewNavigation;
+  private _detachViewListeners: (() => void) | null = null;
+  /** Wheel value edits, offered the wheel after the trackpad navigation and before the zoom. */
+  readonly wheelSteps: WheelStep[] = [];
   readonly paintHover = new PaintHoverHighlight();
   /** The handle of the selected comment that the manipulator follows. */
   activeCommentHandle: string | null = null;
@@ -223,6 +229,7 @@ export class EditorViewport implements EngineForPointer {
     this._orthoCamera.position.copy(this._camera.position);
     this._orthoCamera.lookAt(0, 0, 0);
     this._activeCamera = this._camera;
+    this._nav = new ViewNavigation(this.navigationHost());
 
     this._registry = new MeshRegistry(this._scene);
     this._registry.setPartsLabelHost(this._partsLabelManager);
@@ -376,6 +383,7 @@ export class EditorViewport implements EngineForPointer {
     controls.update();
     this._controls = controls;
     this._manipulator = createViewportManipulator(this._scene, container);
+    this._nav.createCube();
 
     this.observe(container);
     this.setupEventListeners();
@@ -411,6 +419,7 @@ export class EditorViewport implements EngineForPointer {
     this._hoverRenderer?.dispose();
     this._hoverRenderer = null;
     this._outlineRenderer = null;
+    this._nav.dispose();
     this._controls?.dispose();
     this._controls = null;
     this._environment?.dispose();
@@ -480,6 +489,9 @@ export class EditorViewport implements EngineForPointer {
     if (!this._renderer) return;
     this.removeEventListeners();
     this.pointer.listen(this._renderer.domElement);
+    hangViewSteps(this.pointer, this);
+    this._detachViewListeners = attachViewListeners(this, this._renderer.domElement, this.wheelSteps);
+    this._nav.subscribe();
     const subs = this._storeUnsubscribes;
     subs.push(
       useEditorStore.subscribe(
@@ -527,6 +539,9 @@ export class EditorViewport implements EngineForPointer {
 
   private removeEventListeners(): void {
     this._pointer?.unlisten();
+    this._detachViewListeners?.();
+    this._detachViewListeners = null;
+    this._nav.unsubscribe();
     for (const unsubscribe of this._storeUnsubscribes) unsubscribe();
     this._storeUnsubscribes = [];
   }
@@ -653,45 +668,162 @@ export class EditorViewport implements EngineForPointer {
     this._manipulatorVisible = visible;
   }
 
-  // ---- camera ----------------------------------------------------------------------------
+  // ---- camera, walk-through and navigation cube (viewNavigation.ts) ----------------------
 
-  /** Moves the camera and the orbit target back to the home pose over 300 ms. */
-  goHome(): void {
-    const controls = this._controls;
-    if (!controls) return;
-    const camera = this._activeCamera;
-    const toPosition = new THREE.Vector3().copy(HOME_CAMERA_POSITION);
-    const toTarget = new THREE.Vector3().copy(HOME_CAMERA_TARGET);
-    if (camera.position.distanceTo(toPosition) < 1e-4 && controls.target.distanceTo(toTarget) < 1e-4) return;
-    playSfx('hyuin');
-    const fromPosition = camera.position.clone();
-    const fromTarget = controls.target.clone();
-    const start = performance.now();
-    const run = ++this._cameraMoves;
-    const step = (now: number): void => {
-      if (this._controls !== controls || this._cameraMoves !== run) return;
-      const p = Math.min((now - start) / CAMERA_ANIMATION_MS, 1);
-      const eased = 1 - (1 - p) ** 3;
-      camera.position.lerpVectors(fromPosition, toPosition, eased);
-      controls.target.lerpVectors(fromTarget, toTarget, eased);
-      controls.update();
-      if (p < 1) requestAnimationFrame(step);
+  private navigationHost(): ConstructorParameters<typeof ViewNavigation>[0] {
+    const controls = () => this._controls;
+    const renderer = () => this._renderer;
+    return {
+      camera: this._camera,
+      orthoCamera: this._orthoCamera,
+      get controls() {
+        return controls();
+      },
+      get renderer() {
+        return renderer();
+      },
+      getActiveCamera: () => this._activeCamera,
+      setActiveCamera: (camera: ViewCam) => {
+        this._activeCamera = camera;
+        if (this._controls) this._controls.object = camera;
+      },
+      getMesh: (id: string) => this._registry.getMesh(id),
+      clearHoverVisuals: () => this.clearHoverVisuals(),
     };
-    requestAnimationFrame(step);
   }
 
-  /** Puts the camera and the orbit target at once, without animation; stops a move home. */
+  get orthoCamera(): THREE.OrthographicCamera {
+    return this._orthoCamera;
+  }
+
+  get walkthrough(): Walkthrough {
+    return this._nav.walkthrough;
+  }
+
+  get navigationCube(): NavigationCube | null {
+    return this._nav.navigationCube;
+  }
+
+  setFov(deg: number): void {
+    this._nav.viewCamera.setFov(deg);
+  }
+
+  setPresetView(name: string): void {
+    this._nav.viewCamera.setPresetView(name);
+  }
+
+  panCameraTo(point: THREE.Vector3Like): void {
+    this._nav.viewCamera.panCameraTo(point);
+  }
+
+  focusOnSelection(): void {
+    this._nav.viewCamera.focusOnSelection();
+  }
+
+  /** Leaves the orthographic view, then glides home over 300 ms. */
+  goHome(): void {
+    this._nav.viewCamera.goHome();
+  }
+
+  /** Puts the camera and the orbit target at once, without animation; stops a running move. */
   restoreCamera(position: THREE.Vector3Like, target: THREE.Vector3Like): void {
-    this._cameraMoves += 1;
-    const camera = this._activeCamera;
-    camera.position.set(position.x, position.y, position.z);
-    const controls = this._controls;
-    if (controls) {
-      controls.target.set(target.x, target.y, target.z);
-      controls.update();
-    } else {
-      camera.lookAt(target.x, target.y, target.z);
-    }
+    this._nav.viewCamera.restoreCamera(position, target);
+  }
+
+  ensurePreviewMeshesVisible(meshes: readonly THREE.Object3D[]): void {
+    this._nav.viewCamera.ensurePreviewMeshesVisible(meshes);
+  }
+
+  animateCameraDolly(position: THREE.Vector3Like): void {
+    this._nav.viewCamera.animateCameraDolly(position);
+  }
+
+  animateOrthoZoom(zoom: number): void {
+    this._nav.viewCamera.animateOrthoZoom(zoom);
+  }
+
+  setOrthographic(on: boolean): void {
+    this._nav.viewCamera.setOrthographic(on);
+  }
+
+  enterOrthographic(face: string): void {
+    this._nav.viewCamera.enterOrthographic(face);
+  }
+
+  enterOrthographicWithFace(face: string): void {
+    this._nav.viewCamera.enterOrthographic(face);
+  }
+
+  exitOrthographic(): void {
+    this._nav.viewCamera.exitOrthographic();
+  }
+
+  exitOrthographicMode(): void {
+    this._nav.viewCamera.exitOrthographic();
+  }
+
+  get orthoLockedFace(): CubeFace | null {
+    return this._nav.viewCamera.orthoLockedFace;
+  }
+
+  get isWalkthroughActive(): boolean {
+    return this._nav.walkthrough.isActive;
+  }
+
+  exitWalkthroughForSnapPlayback(): void {
+    this._nav.walkthrough.exitForSnapPlayback();
+  }
+
+  setupWalkthroughSubscription(): void {
+    this._nav.walkthrough.setupSubscription();
+  }
+
+  syncWalkthroughToStore(): void {
+    this._nav.walkthrough.syncToStore();
+  }
+
+  enterWalkthrough(): void {
+    this._nav.walkthrough.enter();
+  }
+
+  exitWalkthrough(keepCameraPose = false): void {
+    this._nav.walkthrough.exit(keepCameraPose);
+  }
+
+  updateWalkthrough(time: number): void {
+    this._nav.walkthrough.update(time);
+  }
+
+  detectWalkthroughGroundHeight(x: number, z: number): number {
+    return this._nav.walkthrough.detectGroundHeight(x, z);
+  }
+
+  sampleGroundHeightAt(x: number, z: number, fromY: number): number {
+    return this._nav.walkthrough.sampleGroundHeightAt(x, z, fromY);
+  }
+
+  renderSpaceNavigation(): void {
+    this._nav.renderSpaceNavigation();
+  }
+
+  isPointInSpaceNavigation(x: number, y: number): boolean {
+    return this._nav.isPointInSpaceNavigation(x, y);
+  }
+
+  toSpaceNavigationLocal(x: number, y: number): THREE.Vector2 {
+    return this._nav.toSpaceNavigationLocal(x, y);
+  }
+
+  handleSpaceNavigationClick(x: number, y: number): void {
+    this._nav.handleSpaceNavigationClick(x, y);
+  }
+
+  updateSpaceNavigationHover(x: number, y: number): void {
+    this._nav.updateSpaceNavigationHover(x, y);
+  }
+
+  tryTrackpadPanOrRotate(event: WheelEvent): boolean {
+    return tryTrackpadPanOrRotate(event, this._controls, this._renderer?.domElement.clientHeight ?? 1);
   }
 
   // ---- frame loop ------------------------------------------------------------------------
@@ -713,7 +845,8 @@ export class EditorViewport implements EngineForPointer {
 
   /** One frame of the loop: controls, preview spin, lights, annotation upkeep, floor lift, render, outline, labels. */
   advanceFrame(time: number = performance.now()): void {
-    if (!this._isCameraShaking) this._controls?.update();
+    if (this._nav.walkthrough.isActive) this.updateWalkthrough(time);
+    else if (!this._isCameraShaking) this._controls?.update();
     this.spinImportPreview(time);
     const camera = this._activeCamera;
     this.updateFollowLights(camera);
@@ -732,6 +865,7 @@ export class EditorViewport implements EngineForPointer {
     this._autoQuality?.update(renderer);
     this.drawOutline(camera);
     this._labelRenderer?.render(this._scene, camera);
+    this.renderSpaceNavigation();
   }
 
   private drawOutline(camera: THREE.Camera): void {
@@ -792,7 +926,10 @@ export class EditorViewport implements EngineForPointer {
     if (!this._controls) return;
     const offset = this._activeCamera.position.clone().sub(this._controls.target);
     const d = offset.length();
-    const s = d > 0 ? Math.min(1, Math.abs(offset.y) / d / FLOOR_LIFT_ELEVATION) : 1;
+    const s =
+      d > 0 && !this._nav.walkthrough.isActive
+        ? Math.min(1, Math.abs(offset.y) / d / FLOOR_LIFT_ELEVATION)
+        : 1;
     if (Math.abs(s - this._floorLiftScale) < 0.01) return;
     this._floorLiftScale = s;
     this._floor.position.y = FLOOR_Y * s;
