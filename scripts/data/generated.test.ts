@@ -36,6 +36,7 @@ const GENERATORS: Generator[] = [
   },
   { script: 'sound.py', folders: ['assets/sound'], files: [] },
   { script: 'meshes.py', folders: ['assets/mesh'], files: [] },
+  { script: 'palette.py', folders: [], files: ['web/materials/paletteTable.ts'] },
 ];
 
 function listFiles(base: string, folder: string): string[] {

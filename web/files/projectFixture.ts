@@ -179,7 +179,15 @@ export function fixtureProjectInput(): BuildProjectInput {
         isPreset: false,
         createdAt: '2026-01-01T00:00:00.000Z',
         updatedAt: '2026-01-01T00:00:00.000Z',
-        paints: [{ id: 'paint-1', name: 'ウォルナット', color: '#5a3b24' }],
+        paints: [
+          {
+            id: 'paint-1',
+            name: 'ウォルナット',
+            color: { r: 0.3529, g: 0.2314, b: 0.1412 },
+            finish: 'wood',
+            specs: [],
+          },
+        ],
       },
     },
     thumbnail: 'data:image/webp;base64,UklGRg==',

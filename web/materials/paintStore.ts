@@ -1,5 +1,7 @@
 import { create } from 'zustand';
 import type { FaceKey, ModelPlain } from '../document/recordTypes';
+import { readStoredChoice, writeStoredText } from '../state/storage';
+import { sanitizeCatalog } from './paintRecords';
 import {
   PAINT_SHELF_ID,
   PAINT_SNAPSHOT_ID,
@@ -15,6 +17,11 @@ export interface PaintState {
   restoreShelf: (catalog: PaintCatalog) => void;
   restoreSnapshot: (catalog: PaintCatalog) => void;
   clearSnapshot: () => void;
+  addPaintToShelf: (paint: Paint) => void;
+  updatePaintInShelf: (paint: Paint) => void;
+  deletePaintFromShelf: (id: string) => void;
+  /** Copies a picked paint into the document's snapshot once; marks the document changed. */
+  recordPaintUsage: (id: string, paint: Paint) => void;
   /** The shelf's paint of this id, else the snapshot's; catalogue paints are never resolved directly. */
   resolvePaint: (id: string | null | undefined) => Paint | null;
 }
@@ -24,30 +31,71 @@ function emptyCatalog(id: string, name: string): PaintCatalog {
   return { id, name, isPreset: false, createdAt: now, updatedAt: now, paints: [] };
 }
 
-const SHELF_NAME = '塗料棚';
+export const SHELF_NAME = '塗料棚';
+const now = () => new Date().toISOString();
 
-export const usePaintStore = create<PaintState>()((set, get) => ({
-  presetDiy: PRESET_DIY_CATALOG,
-  shelf: emptyCatalog(PAINT_SHELF_ID, SHELF_NAME),
-  snapshot: emptyCatalog(PAINT_SNAPSHOT_ID, PAINT_SNAPSHOT_ID),
-  restoreShelf: (catalog) =>
-    set({ shelf: { ...structuredClone(catalog), id: PAINT_SHELF_ID, name: SHELF_NAME, isPreset: false } }),
-  restoreSnapshot: (catalog) =>
-    set({
-      snapshot: {
-        ...structuredClone(catalog),
-        id: PAINT_SNAPSHOT_ID,
-        name: PAINT_SNAPSHOT_ID,
-        isPreset: false,
-      },
-    }),
-  clearSnapshot: () => set({ snapshot: emptyCatalog(PAINT_SNAPSHOT_ID, PAINT_SNAPSHOT_ID) }),
-  resolvePaint: (id) => {
-    if (!id) return null;
-    const { shelf, snapshot } = get();
-    return shelf.paints.find((p) => p.id === id) ?? snapshot.paints.find((p) => p.id === id) ?? null;
-  },
-}));
+let markDocumentChanged: () => void = () => undefined;
+
+/** The editor store marks the document changed when a paint is first recorded in it. */
+export function setPaintUsageMarksDocument(mark: () => void): void {
+  markDocumentChanged = mark;
+}
+
+export const usePaintStore = create<PaintState>()((set, get) => {
+  const changeShelf = (paints: Paint[]) => set({ shelf: { ...get().shelf, paints, updatedAt: now() } });
+  return {
+    presetDiy: PRESET_DIY_CATALOG,
+    shelf: emptyCatalog(PAINT_SHELF_ID, SHELF_NAME),
+    snapshot: emptyCatalog(PAINT_SNAPSHOT_ID, PAINT_SNAPSHOT_ID),
+    restoreShelf: (catalog) =>
+      set({
+        shelf: {
+          ...sanitizeCatalog(catalog, '[paintStore]'),
+          id: PAINT_SHELF_ID,
+          name: SHELF_NAME,
+          isPreset: false,
+        },
+      }),
+    restoreSnapshot: (catalog) =>
+      set({
+        snapshot: {
+          ...sanitizeCatalog(catalog, '[paintStore]'),
+          id: PAINT_SNAPSHOT_ID,
+          name: PAINT_SNAPSHOT_ID,
+          isPreset: false,
+        },
+      }),
+    clearSnapshot: () => set({ snapshot: emptyCatalog(PAINT_SNAPSHOT_ID, PAINT_SNAPSHOT_ID) }),
+    addPaintToShelf: (paint) => {
+      const { paints } = get().shelf;
+      if (paints.some((p) => p.id === paint.id)) return;
+      changeShelf([...paints, structuredClone(paint)]);
+    },
+    updatePaintInShelf: (paint) => {
+      const { paints } = get().shelf;
+      if (!paints.some((p) => p.id === paint.id)) return;
+      changeShelf(paints.map((p) => (p.id === paint.id ? structuredClone(paint) : p)));
+    },
+    deletePaintFromShelf: (id) => {
+      const { paints } = get().shelf;
+      if (!paints.some((p) => p.id === id)) return;
+      changeShelf(paints.filter((p) => p.id !== id));
+    },
+    recordPaintUsage: (id, paint) => {
+      const { shelf, snapshot } = get();
+      if (snapshot.paints.some((p) => p.id === id)) return;
+      const source = shelf.paints.find((p) => p.id === id) ?? paint;
+      const copy = { ...structuredClone(source), id };
+      set({ snapshot: { ...snapshot, paints: [...snapshot.paints, copy], updatedAt: now() } });
+      markDocumentChanged();
+    },
+    resolvePaint: (id) => {
+      if (!id) return null;
+      const { shelf, snapshot } = get();
+      return shelf.paints.find((p) => p.id === id) ?? snapshot.paints.find((p) => p.id === id) ?? null;
+    },
+  };
+});
 
 /** Module-level form for the mesh builders, which run outside React. */
 export function resolvePaint(id: string | null | undefined): Paint | null {
@@ -60,3 +108,14 @@ export function resolveFacePaintId(plain: ModelPlain, faceKey?: FaceKey): string
     return plain.faceOverrides?.[faceKey] ?? plain.defaultPaintId;
   return plain.defaultPaintId;
 }
+
+export type PaintMode = 'shelf' | 'swatch';
+const PAINT_MODE_KEY = 'brenvo.paintMode';
+
+export const usePaintModeStore = create<{ mode: PaintMode; setMode: (mode: PaintMode) => void }>()((set) => ({
+  mode: readStoredChoice<PaintMode>(PAINT_MODE_KEY, ['shelf', 'swatch']) ?? 'swatch',
+  setMode: (mode) => {
+    writeStoredText(PAINT_MODE_KEY, mode);
+    set({ mode });
+  },
+}));

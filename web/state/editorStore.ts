@@ -6,6 +6,7 @@ import { t } from './links';
 import { readStoredChoice, writeStoredText } from './storage';
 import { useLayerStore } from './layerStore';
 import { useObjectStore } from './objectStore';
+import { setPaintUsageMarksDocument } from '../materials/paintStore';
 
 export type ToolMode =
   | 'move'
@@ -263,3 +264,6 @@ export const useEditorStore = create<EditorState>()(
     };
   }),
 );
+
+// A paint picked into the document's snapshot changes the document.
+setPaintUsageMarksDocument(() => useEditorStore.getState().setDirty(true));
