@@ -35,6 +35,10 @@ import type { ToolMode } from '../state/editorStore';
 import { PaintHoverHighlight } from './paintMode';
 import { pointerHostOf, type EngineForPointer } from './pointerHost';
 import { PointerInput } from './pointerInput';
+import * as attachment from './attachment';
+import { DragTransforms } from './dragTransforms';
+import { installHandleSteps } from './handleSteps';
+import { SnapPointRenderer } from '../tools/SnapPointRenderer';
 import { hoverTargetFor, updateHoverHighlight } from './hover';
 import { HoverRenderer } from '../tools/HoverRenderer';
 import { sortRayHits, type HoverTarget } from '../tools/screenSnap';
@@ -140,6 +144,8 @@ export class EditorViewport implements EngineForPointer {
   private _detachViewListeners: (() => void) | null = null;
   /** Wheel value edits, offered the wheel after the trackpad navigation and before the zoom. */
   readonly wheelSteps: WheelStep[] = [];
+  private _drag: DragTransforms | null = null;
+  private _snapRenderer: SnapPointRenderer | null = null;
   readonly paintHover = new PaintHoverHighlight();
   /** The handle of the selected comment that the manipulator follows. */
   activeCommentHandle: string | null = null;
@@ -384,6 +390,8 @@ export class EditorViewport implements EngineForPointer {
     this._controls = controls;
     this._manipulator = createViewportManipulator(this._scene, container);
     this._nav.createCube();
+    this._drag = new DragTransforms(this);
+    this._drag.setupManipulatorCallbacks();
 
     this.observe(container);
     this.setupEventListeners();
@@ -418,6 +426,8 @@ export class EditorViewport implements EngineForPointer {
     this._outlineRenderer?.dispose();
     this._hoverRenderer?.dispose();
     this._hoverRenderer = null;
+    this._snapRenderer?.dispose();
+    this._snapRenderer = null;
     this._outlineRenderer = null;
     this._nav.dispose();
     this._controls?.dispose();
@@ -493,10 +503,15 @@ export class EditorViewport implements EngineForPointer {
     this._detachViewListeners = attachViewListeners(this, this._renderer.domElement, this.wheelSteps);
     this._nav.subscribe();
     const subs = this._storeUnsubscribes;
+    if (this._drag) subs.push(installHandleSteps(this, this.pointer, this._drag));
     subs.push(
       useEditorStore.subscribe(
         (s) => [s.selectedObjectIds, s.primarySelectionId] as const,
-        () => this.updateHighlights(),
+        () => {
+          if (this._drag?.isDragging) return;
+          this._manipulator?.forceHideBalloon();
+          this.updateHighlights();
+        },
         { equalityFn: (a, b) => a[0] === b[0] && a[1] === b[1] },
       ),
     );
@@ -570,7 +585,7 @@ export class EditorViewport implements EngineForPointer {
     if (this._pointer) return this._pointer;
     const pointer = new PointerInput(this.pointerHost);
     pointer.setMoveStep('hover', (_event, c) => {
-      updateHoverHighlight(this, pointer.raycaster, c.ndc, c.width, c.height, false);
+      this.updateHover(c.ndc, c.width, c.height, false);
       return true;
     });
     this._pointer = pointer;
@@ -598,24 +613,58 @@ export class EditorViewport implements EngineForPointer {
     this.paintHover.clear();
   }
 
-  // Handles: filled in by the manipulator's attachment; without a manipulator there is none.
-  reattachManipulatorToSelection(): void {}
-  detachManipulator(): void {}
-  prepareManipulatorFor(_object: SceneModel, _mesh: THREE.Object3D): void {}
+  // ---- handles ---------------------------------------------------------------------------
+
+  reattachManipulatorToSelection(): void {
+    attachment.reattachManipulatorToSelection(this);
+  }
+  detachManipulator(): void {
+    this._manipulator?.detach();
+  }
+  prepareManipulatorFor(object: SceneModel, mesh: THREE.Object3D): void {
+    attachment.prepareManipulatorFor(this, object, mesh);
+  }
+  /** Hands the editor's tool mode to the handles and puts them on the selection again. */
+  updateTransformMode(): void {
+    const manipulator = this._manipulator;
+    if (!manipulator) return;
+    manipulator.setMode(useEditorStore.getState().toolMode);
+    if (this._selectedMesh) this.reattachManipulatorToSelection();
+    else manipulator.detach();
+  }
+  /** Turns every selected part back to no rotation, as one undo step. */
+  resetRotationOfSelection(): void {
+    this._drag?.resetRotationOfSelection();
+  }
+  get drag(): DragTransforms | null {
+    return this._drag;
+  }
+  get snapRenderer(): SnapPointRenderer {
+    this._snapRenderer ??= new SnapPointRenderer(this._scene);
+    return this._snapRenderer;
+  }
+  get canvas(): HTMLCanvasElement | null {
+    return this._renderer?.domElement ?? null;
+  }
+  /** A wheel step is being applied: snapping stays off. */
+  wheelAdjusting = false;
   isManipulatorDragging(): boolean {
-    return false;
+    return this._drag?.isDragging === true || this._manipulator?.isDragging === true;
   }
   isRotationAnimating(): boolean {
-    return false;
+    return this._manipulator?.isRotationAnimating ?? false;
   }
   consumeCubeClickHandled(): boolean {
-    return false;
+    return this._manipulator?.consumeCubeClickHandled() ?? false;
   }
   consumeEdgeClickHandled(): boolean {
-    return false;
+    return this._manipulator?.consumeEdgeClickHandled() ?? false;
   }
   cubeClickHandledPeek(): boolean {
-    return false;
+    return this._manipulator?.cubeClickHandledPeek() ?? false;
+  }
+  updateHover(ndc: THREE.Vector2, width: number, height: number, overHandle: boolean): void {
+    updateHoverHighlight(this, this.pointer.raycaster, ndc, width, height, overHandle);
   }
   commitWheelHistory(): void {}
   /** The thing under the pointer as the snapping finds it (vertex, edge or face), or null. */
@@ -663,9 +712,12 @@ export class EditorViewport implements EngineForPointer {
     if (this._hoveredId === id) this._hoveredId = null;
   }
 
-  /** Stored for the manipulator, which keeps itself detached while this is false. */
+  /** A panel's preview hides the handles; they stay detached through every attachment until shown again. */
   setManipulatorVisible(visible: boolean): void {
+    if (this._manipulatorVisible === visible) return;
     this._manipulatorVisible = visible;
+    if (visible) this.reattachManipulatorToSelection();
+    else this._manipulator?.detach();
   }
 
   // ---- camera, walk-through and navigation cube (viewNavigation.ts) ----------------------
@@ -1193,7 +1245,9 @@ export class EditorViewport implements EngineForPointer {
   }
 
   /** Called by panels and store actions after they moved the selection. */
-  refreshManipulatorPosition(): void {}
+  refreshManipulatorPosition(): void {
+    this.reattachManipulatorToSelection();
+  }
 
   /** Undo from the menu, toolbar or keys: an open step is closed first, then undone. */
   performUndo(): void {

@@ -1,6 +1,12 @@
 // The viewport's manipulator: made at the first mount in the current tool mode, kept at its
 // screen size every frame.
-import { Vector2, type OrthographicCamera, type PerspectiveCamera, type Scene, type WebGLRenderer } from 'three';
+import {
+  Vector2,
+  type OrthographicCamera,
+  type PerspectiveCamera,
+  type Scene,
+  type WebGLRenderer,
+} from 'three';
 import { useEditorStore } from '../state/editorStore';
 import { TransformManipulator } from '../tools/TransformManipulator';
 

@@ -1,0 +1,128 @@
+// The handles' places in the pointer route (press, drag, release, hover) and the store rows and
+// key hooks that keep them in step with the editor.
+import type * as THREE from 'three';
+import type { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
+import { useEditorStore } from '../state/editorStore';
+import { registerDragProbe, registerPendingEditCommitter } from '../state/pendingEdits';
+import type { TransformManipulator } from '../tools/TransformManipulator';
+import { objectSizeOf, computeManipulatorAnchor, type AttachHost } from './attachment';
+import type { DragTransforms } from './dragTransforms';
+import { registerKeyHook } from './keyLinks';
+import type { PointerInput } from './pointerInput';
+
+export interface HandleStepsHost extends AttachHost {
+  readonly manipulator: TransformManipulator | null;
+  readonly controls: OrbitControls | null;
+  readonly canvas: HTMLCanvasElement | null;
+  getActiveCamera(): THREE.PerspectiveCamera | THREE.OrthographicCamera;
+  reattachManipulatorToSelection(): void;
+  updateTransformMode(): void;
+  /** The hover marks, told whether a handle lies under the pointer. */
+  updateHover(ndc: THREE.Vector2, width: number, height: number, overHandle: boolean): void;
+}
+
+function setCursor(host: HandleStepsHost, pointer: boolean): void {
+  const canvas = host.canvas;
+  if (!canvas) return;
+  const wanted = pointer ? 'pointer' : '';
+  if (canvas.style.cursor !== wanted) canvas.style.cursor = wanted;
+}
+
+/** Hangs the handles' steps on the pointer route; answers what removes the hooks again. */
+export function installHandleSteps(
+  host: HandleStepsHost,
+  pointer: PointerInput,
+  drag: DragTransforms,
+): () => void {
+  pointer.setDownStep('rotateReverseCube', (event, c) => {
+    const m = host.manipulator;
+    if (event.button !== 2 || !m || useEditorStore.getState().toolMode !== 'rotate') return false;
+    if (!m.tryReverseCubeClick(c.ndc, host.getActiveCamera())) return false;
+    event.preventDefault();
+    event.stopPropagation();
+    if (host.controls) host.controls.enabled = false;
+    return true;
+  });
+  pointer.setUpStep('rightButtonPause', (event) => {
+    if (event.button === 2 && host.controls && !host.controls.enabled && !drag.isDragging)
+      host.controls.enabled = true;
+    return false;
+  });
+
+  pointer.setDownStep('manipulator', (_event, c) => {
+    const m = host.manipulator;
+    const mesh = host.selectedMesh;
+    if (!m || !mesh) return false;
+    const camera = host.getActiveCamera();
+    m.onMouseMove(c.ndc, camera);
+    const anchor = computeManipulatorAnchor(host);
+    const began = m.onMouseDown(c.ndc, c.canvas, anchor, objectSizeOf(mesh), camera, c.width, c.height);
+    if (!began) return m.cubeClickHandledPeek();
+    if (host.controls) host.controls.enabled = false;
+    c.beginDrag();
+    drag.beginDrag();
+    return true;
+  });
+
+  pointer.setMoveStep('handleDrag', (event, c) => {
+    const m = host.manipulator;
+    if (!m || !drag.isDragging) return false;
+    const ctrl = event.ctrlKey || event.metaKey;
+    drag.dragShiftHeld = event.shiftKey && !ctrl;
+    const tool = useEditorStore.getState().toolMode;
+    const centre = tool === 'scale' ? (host.selectedMesh?.position ?? drag.dragCenter) : drag.dragCenter;
+    m.onDrag(c.ndc, c.canvas, host.getActiveCamera(), centre, event.shiftKey, event.altKey, ctrl);
+    return true;
+  });
+
+  pointer.setUpStep('handleDrag', (_event, c) => {
+    if (!drag.isDragging) return false;
+    drag.endDrag();
+    if (host.controls) host.controls.enabled = true;
+    host.manipulator?.onMouseMove(c.ndc, host.getActiveCamera());
+    return true;
+  });
+
+  pointer.setMoveStep('hover', (_event, c) => {
+    const m = host.manipulator;
+    const overHandle = m ? m.onMouseMove(c.ndc, host.getActiveCamera()) : false;
+    setCursor(host, overHandle);
+    host.updateHover(c.ndc, c.width, c.height, overHandle);
+    return true;
+  });
+
+  const undo: (() => void)[] = [
+    registerDragProbe(() => drag.isDragging),
+    // A quarter-turn run still turning is finished at once and written as its own step.
+    registerPendingEditCommitter(() => {
+      if (drag.isQuarterTurning) host.manipulator?.finishRotationAnimation();
+    }),
+    registerKeyHook('updateTransformMode', () => host.updateTransformMode()),
+    registerKeyHook('hasManipulator', () => host.manipulator !== null),
+    registerKeyHook('setSnapShiftHeld', (held: boolean) => drag.updateShiftSnapCancelDuringDrag(held)),
+    registerKeyHook(
+      'beginBalloonInputWithChar',
+      (ch: string) => host.manipulator?.beginBalloonInputWithChar(ch) ?? false,
+    ),
+    registerKeyHook(
+      'beginEdgeValueInputWithChar',
+      (ch: string) => host.manipulator?.beginEdgeValueInputWithChar(ch) ?? false,
+    ),
+    useEditorStore.subscribe(
+      (s) => s.toolMode,
+      () => {
+        host.manipulator?.forceHideBalloon();
+        host.updateTransformMode();
+      },
+    ),
+    useEditorStore.subscribe(
+      (s) => s.coordSpace,
+      () => {
+        if (host.selectedMesh && !drag.isDragging) host.reattachManipulatorToSelection();
+      },
+    ),
+  ];
+  return () => {
+    for (const u of undo) u();
+  };
+}
