@@ -61,6 +61,7 @@ export default defineConfig({
         files: resolve(root, 'e2e/pages/files.html'),
         filesHost: resolve(root, 'e2e/pages/files-host.html'),
         pdfDialog: resolve(root, 'e2e/pages/pdf-dialog.html'),
+        frameBars: resolve(root, 'e2e/pages/frame-bars.html'),
         pickers: resolve(root, 'e2e/pages/pickers.html'),
         actions: resolve(root, 'e2e/pages/actions.html'),
         materials: resolve(root, 'e2e/pages/materials.html'),

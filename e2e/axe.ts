@@ -24,17 +24,23 @@ export const TOKEN_PAIRS_BELOW_AA: ReadonlySet<string> = new Set([
 ]);
 
 /** The serious and critical axe findings of the page as it stands, one line each. */
-export async function seriousAxeViolations(page: Page, within?: string): Promise<string[]> {
+export async function seriousAxeViolations(page: Page, within?: string, exclude: string[] = []): Promise<string[]> {
   if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ content: AXE_SOURCE });
-  const violations = await page.evaluate(async (selector) => {
-    const axe = (window as unknown as { axe: { run: (ctx: unknown) => Promise<{ violations: AxeViolation[] }> } }).axe;
-    const found = (await axe.run(selector ? { include: [selector] } : document)).violations;
-    // A colour field shows the user's colour with black or white text by a fixed rule: not a page fault.
-    for (const v of found)
-      if (v.id === 'color-contrast')
-        v.nodes = v.nodes.filter((n) => !document.querySelector(n.target.join(' '))?.closest('[data-user-color]'));
-    return found;
-  }, within ?? null);
+  const violations = await page.evaluate(
+    async ([selector, skipped]) => {
+      const axe = (window as unknown as { axe: { run: (ctx: unknown) => Promise<{ violations: AxeViolation[] }> } })
+        .axe;
+      const context =
+        selector || skipped.length ? { include: [selector ?? 'html'], exclude: skipped.map((s) => [s]) } : document;
+      const found = (await axe.run(context)).violations;
+      // A colour field shows the user's colour with black or white text by a fixed rule: not a page fault.
+      for (const v of found)
+        if (v.id === 'color-contrast')
+          v.nodes = v.nodes.filter((n) => !document.querySelector(n.target.join(' '))?.closest('[data-user-color]'));
+      return found;
+    },
+    [within ?? null, exclude] as const,
+  );
   const found: string[] = [];
   for (const v of violations) {
     if (v.impact !== 'serious' && v.impact !== 'critical') continue;

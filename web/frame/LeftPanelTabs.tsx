@@ -5,7 +5,10 @@ import {
   mdiPaletteOutline,
   mdiPlusBoxOutline,
 } from '@mdi/js';
+import { useCallback, useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { Tooltip } from './components/Tooltip';
+import { useIsNarrowElement } from './components/widthHooks';
 import { Icon } from './components/Icon';
 import { useLeftPanelStore, type LeftPanelTab } from '../state/leftPanelStore';
 
@@ -32,6 +35,9 @@ export function LeftPanelTabs() {
   const activateTab = useLeftPanelStore((s) => s.activateTab);
   const setMode = useLeftPanelStore((s) => s.setMode);
   const expanded = mode === 'expanded';
+  const [viewBox, setViewBox] = useState<Element | null>(null);
+  const narrow = useIsNarrowElement(viewBox);
+  const attach = useCallback((el: HTMLDivElement | null) => setViewBox(el?.parentElement ?? null), []);
 
   const onTab = (tab: LeftPanelTab) => {
     if (expanded && tab === activeTab) setMode('compact');
@@ -59,6 +65,7 @@ export function LeftPanelTabs() {
         backdropFilter: column ? 'blur(2px)' : undefined,
       }}
       data-testid="left-panel"
+      ref={attach}
     >
       <div
         role="tablist"
@@ -69,27 +76,26 @@ export function LeftPanelTabs() {
           const foldsHere = expanded && def.tab === activeTab;
           const tip = foldsHere ? t('panel.left.foldTip') : t(`${def.label}Tip`);
           return (
-            <button
-              key={def.tab}
-              type="button"
-              role="tab"
-              aria-selected={expanded && def.tab === activeTab}
-              aria-pressed={def.tab === activeTab}
-              aria-label={tip}
-              title={tip}
-              className={`flex items-center gap-1 px-2 h-8 text-[13px] cursor-pointer ${tabClass(def)}`}
-              onClick={() => onTab(def.tab)}
-            >
-              <Icon path={def.icon} size="17.5px" />
-              <span>{t(def.label)}</span>
-              {!def.emphasised && (
-                <span
-                  className={foldsHere ? '' : expanded ? 'invisible' : 'opacity-0 group-hover:opacity-70'}
-                >
-                  <Icon path={foldsHere ? mdiChevronUp : mdiChevronDown} size="16px" />
-                </span>
-              )}
-            </button>
+            <Tooltip key={def.tab} content={tip} placement="bottom">
+              <button
+                type="button"
+                role="tab"
+                aria-selected={expanded && def.tab === activeTab}
+                  aria-label={narrow ? t(def.label) : undefined}
+                className={`flex items-center gap-1 px-2 h-8 text-[13px] cursor-pointer ${tabClass(def)}`}
+                onClick={() => onTab(def.tab)}
+              >
+                <Icon path={def.icon} size="17.5px" />
+                {!narrow && <span>{t(def.label)}</span>}
+                {!def.emphasised && (
+                  <span
+                    className={foldsHere ? '' : expanded ? 'invisible' : 'opacity-0 group-hover:opacity-70'}
+                  >
+                    <Icon path={foldsHere ? mdiChevronUp : mdiChevronDown} size="16px" />
+                  </span>
+                )}
+              </button>
+            </Tooltip>
           );
         })}
       </div>

@@ -2,6 +2,7 @@ import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { PropertyPanel } from '../panels/PropertyPanel';
 import { useAppModeStore } from '../state/appModeStore';
+import { Tooltip } from './components/Tooltip';
 import { clampSidePanelWidth, readSidePanelWidth, writeSidePanelWidth } from './panelLayoutStore';
 
 const HOVER_ACTIVATE_MS = 500;
@@ -58,31 +59,32 @@ export function RightPanel() {
       style={{ width }}
       data-testid="right-panel"
     >
-      <div
-        className="absolute top-0 left-0 h-full z-10 cursor-col-resize"
-        style={{
-          width: '0.375rem',
-          background: active ? 'var(--color-accent)' : 'transparent',
-          opacity: active ? 0.5 : 1,
-        }}
-        title={t('panel.side.resizeTip')}
-        data-testid="right-panel-resize"
-        onMouseEnter={() => {
-          cancelHover();
-          hoverTimer.current = window.setTimeout(() => setActive(true), HOVER_ACTIVATE_MS);
-        }}
-        onMouseLeave={() => {
-          cancelHover();
-          if (!drag.current) setActive(false);
-        }}
-        onMouseDown={(event) => {
-          event.preventDefault();
-          cancelHover();
-          drag.current = { startX: event.clientX, startWidth: width };
-          setActive(true);
-          document.body.classList.add('resizing-side-panel');
-        }}
-      />
+      <Tooltip content={t('panel.side.resizeTip')} placement="left">
+        <div
+          className="absolute top-0 left-0 h-full z-10 cursor-col-resize"
+          style={{
+            width: '0.375rem',
+            background: active ? 'var(--color-accent)' : 'transparent',
+            opacity: active ? 0.5 : 1,
+          }}
+          data-testid="right-panel-resize"
+          onMouseEnter={() => {
+            cancelHover();
+            hoverTimer.current = window.setTimeout(() => setActive(true), HOVER_ACTIVATE_MS);
+          }}
+          onMouseLeave={() => {
+            cancelHover();
+            if (!drag.current) setActive(false);
+          }}
+          onMouseDown={(event) => {
+            event.preventDefault();
+            cancelHover();
+            drag.current = { startX: event.clientX, startWidth: width };
+            setActive(true);
+            document.body.classList.add('resizing-side-panel');
+          }}
+        />
+      </Tooltip>
       {appMode === 'cutlist' ? (
         <>
           <SectionHeader>{t('panel.side.headerSummary')}</SectionHeader>

@@ -2,6 +2,7 @@ import { mdiGauge, mdiMagnet, mdiMagnifyPlusOutline, mdiVolumeHigh, mdiVolumeOff
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Icon } from './components/Icon';
+import { Tooltip } from './components/Tooltip';
 import { useAppModeStore } from '../state/appModeStore';
 import { useDialogStore } from '../state/dialogStore';
 import { useEditorStore } from '../state/editorStore';
@@ -24,17 +25,18 @@ function QuickButton(props: {
   onClick: () => void;
 }) {
   return (
-    <button
-      type="button"
-      className="flex items-center gap-1 px-2 h-full cursor-pointer hover:bg-white/15"
-      style={{ opacity: props.dimmed ? 0.6 : 1 }}
-      aria-label={`${props.label}: ${props.value}`}
-      title={props.tip}
-      onClick={props.onClick}
-    >
-      <Icon path={props.icon} size="22px" />
-      <span>{props.value}</span>
-    </button>
+    <Tooltip content={props.tip}>
+      <button
+        type="button"
+        className="flex items-center gap-1 px-2 h-full cursor-pointer hover:bg-white/15"
+        style={{ opacity: props.dimmed ? 0.6 : 1 }}
+        aria-label={`${props.label}: ${props.value}`}
+        onClick={props.onClick}
+      >
+        <Icon path={props.icon} size="22px" />
+        <span>{props.value}</span>
+      </button>
+    </Tooltip>
   );
 }
 
@@ -49,20 +51,20 @@ function NavHint() {
   const actions = ['status.navHint.panAction', 'status.navHint.rotateAction', 'status.navHint.zoomAction'];
   const pairs = keys.map((key, i) => [t(key), t(actions[i])] as const);
   return (
-    <button
-      type="button"
-      className="flex items-center gap-2 px-2 h-full cursor-pointer hover:bg-white/15"
-      aria-label={pairs.map(([k, a]) => `${k}: ${a}`).join(', ')}
-      title={t(style === 'mouse' ? 'status.navHint.mouseTip' : 'status.navHint.tip')}
-      onClick={() => openSettings('edit')}
-    >
-      {pairs.map(([key, action]) => (
-        <span key={key} className="flex items-center gap-1">
-          <kbd className="px-1 rounded border border-white/40 text-[12px] font-sans">{key}</kbd>
-          <span>{action}</span>
-        </span>
-      ))}
-    </button>
+    <Tooltip content={t(style === 'mouse' ? 'status.navHint.mouseTip' : 'status.navHint.tip')}>
+      <button
+        type="button"
+        className="flex items-center gap-2 px-2 h-full cursor-pointer hover:bg-white/15"
+        onClick={() => openSettings('edit')}
+      >
+        {pairs.map(([key, action]) => (
+          <span key={key} className="flex items-center gap-1">
+            <kbd className="px-1 rounded border border-white/40 text-[12px] font-sans">{key}</kbd>
+            <span>{action}</span>
+          </span>
+        ))}
+      </button>
+    </Tooltip>
   );
 }
 

@@ -104,9 +104,9 @@ export function Popup({
         )}
         style={{
           zIndex: POPUP_Z,
-          left: position?.left ?? 0,
-          top: position?.top ?? 0,
-          visibility: position ? undefined : 'hidden',
+          // Until measured it waits outside the window (still focusable, unlike a hidden one).
+          left: position?.left ?? -10000,
+          top: position?.top ?? -10000,
           ...style,
         }}
         onContextMenu={(event) => event.preventDefault()}

@@ -75,7 +75,7 @@ export function ToolbarSection({
   return (
     <div className={joinClassNames('flex items-center gap-2 shrink-0', className)}>
       {density === 'normal' && label !== undefined && label !== null && (
-        <span className="text-[11px] leading-tight text-fg-muted text-center whitespace-pre-line">{label}</span>
+        <span className="text-[11px] leading-tight text-fg-secondary text-center whitespace-pre-line">{label}</span>
       )}
       <div className={joinClassNames('flex items-center gap-0.5', contentClassName)}>{children}</div>
     </div>
