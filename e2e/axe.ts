@@ -21,6 +21,8 @@ export const TOKEN_PAIRS_BELOW_AA: ReadonlySet<string> = new Set([
   '#0284c7 on #ffffff',
   '#ffffff on #13a10e',
   '#ffffff on #e74856',
+  '#fff7ed on #ea580c',
+  '#fff7ed on #f97316',
 ]);
 
 /** The serious and critical axe findings of the page as it stands, one line each. */

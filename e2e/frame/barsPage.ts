@@ -23,15 +23,9 @@ export async function ready(page: Page): Promise<void> {
   await page.waitForFunction(() => 'framebars' in window && document.querySelector('[data-testid=app-menu-bar]') !== null);
 }
 
-/** Runs a function of the page's handle (`framebars`) and answers its result. */
+/** Runs page code given the page's handle as `fb` and the argument as `arg`; answers its result. */
 export function bars<T>(page: Page, body: string, arg?: unknown): Promise<T> {
-  return page.evaluate(
-    ([source, value]) => {
-      const fb = (window as never as { framebars: unknown }).framebars;
-      return new Function('fb', 'arg', `return (${source})(fb, arg);`)(fb, value) as T;
-    },
-    [body, arg] as const,
-  );
+  return page.evaluate(`(${body})(window.framebars, ${JSON.stringify(arg ?? null)})`) as Promise<T>;
 }
 
 /** A store's state field, read in the page. */

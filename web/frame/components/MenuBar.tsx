@@ -288,7 +288,7 @@ export function MenuItem({ label, shortcut, disabled = false, checked, onSelect,
       <CheckColumn checked={checked} />
       <span className={joinClassNames('flex-1 min-w-0', labelClassName)}>{label}</span>
       {shortcut && (
-        <span className="ml-6 text-[11px] font-mono text-fg-muted">{shortcutKeyLabels(shortcut).join(' ')}</span>
+        <span className="ml-6 text-[11px] font-mono text-fg-secondary">{shortcutKeyLabels(shortcut).join(' ')}</span>
       )}
     </div>
   );

@@ -134,7 +134,7 @@ export function SplitToolButton({ items, defaultKey, activeKey, className, disab
                 {item.icon}
                 <span className="flex-1">{item.label}</span>
                 {item.shortcut && (
-                  <kbd className="ml-4 px-1 rounded border border-border text-[11px] font-mono text-fg-muted">
+                  <kbd className="ml-4 px-1 rounded border border-border text-[11px] font-mono text-fg-secondary">
                     {shortcutKeyLabels(item.shortcut).map((part, i) => (
                       <Fragment key={i}>
                         {i > 0 && <span className="text-[9px] mx-0.5">+</span>}

@@ -167,7 +167,7 @@ export function AlignBar() {
       <span className="text-[12px] font-bold">{t('view.barLabel.align')}</span>
       {AXES.map(({ axis, world, buttons }) => (
         <div key={axis} className="flex items-center gap-1">
-          <span className="text-[11px] text-fg-muted">{t(`view.section.${axis}`)}</span>
+          <span className="text-[11px] text-fg-secondary">{t(`view.section.${axis}`)}</span>
           {buttons.map(([kind, icon, key]) => {
             const label = t(`view.alignBtn.${key}`);
             const turn = axis === 'tb' ? undefined : `rotate(var(--align-${axis}-turn, 0deg))`;
