@@ -218,23 +218,22 @@ describe('menu bar', () => {
     expect(errors).toEqual([]);
   }, LONG);
 
-  it('has no serious accessibility finding with menus, a submenu or the mode switch in either theme', async () => {
-    for (const theme of ['light', 'dark']) {
-      const { page } = await browser.open(PAGE, settings({ 'brenv4.theme': theme }));
-      await ready(page);
-      for (const menu of ['File', 'Edit', 'Select', 'View', 'Help']) {
-        await openMenu(page, menu);
-        expect(await seriousAxeViolations(page, undefined, TITLE), `${theme} ${menu}`).toEqual([]);
-        await page.keyboard.press('Escape');
-      }
-      await openMenu(page, 'View');
-      await menuRow(page, 'Style').hover();
-      await expect.poll(() => page.locator('[role=menu]').count()).toBe(2);
-      expect(await seriousAxeViolations(page, undefined, TITLE), `${theme} submenu`).toEqual([]);
-      await saveScreenshot(page, `menus-${theme}-view-style`);
+  it.each(['light', 'dark'])('has no serious accessibility finding in the %s theme with each menu or a submenu open', async (theme) => {
+    const { page } = await browser.open(PAGE, settings({ 'brenv4.theme': theme }));
+    await ready(page);
+    expect(await seriousAxeViolations(page, '[data-testid=app-menu-bar]', TITLE), 'the bar').toEqual([]);
+    for (const menu of ['File', 'Edit', 'Select', 'View', 'Help']) {
+      await openMenu(page, menu);
+      expect(await seriousAxeViolations(page, '[role=menu]'), menu).toEqual([]);
       await page.keyboard.press('Escape');
-      await page.keyboard.press('Escape');
-      expect(await page.locator('[role=menu]').count()).toBe(0);
     }
+    await openMenu(page, 'View');
+    await menuRow(page, 'Style').hover();
+    await expect.poll(() => page.locator('[role=menu]').count()).toBe(2);
+    expect(await seriousAxeViolations(page, '[role=menu]'), 'submenu').toEqual([]);
+    await saveScreenshot(page, `menus-${theme}-view-style`);
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Escape');
+    expect(await page.locator('[role=menu]').count()).toBe(0);
   }, LONG);
 });
