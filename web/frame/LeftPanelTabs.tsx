@@ -10,6 +10,7 @@ import { useTranslation } from 'react-i18next';
 import { Tooltip } from './components/Tooltip';
 import { useIsNarrowElement } from './components/widthHooks';
 import { Icon } from './components/Icon';
+import { StandardPanel } from '../materials/ui/StandardPanel';
 import { useLeftPanelStore, type LeftPanelTab } from '../state/leftPanelStore';
 
 interface TabDef {
@@ -105,7 +106,9 @@ export function LeftPanelTabs() {
         aria-hidden={!expanded}
         inert={!expanded}
         data-slot={`left-${activeTab}`}
-      />
+      >
+        {expanded && activeTab === 'standard' && <StandardPanel />}
+      </div>
     </div>
   );
 }

@@ -1,5 +1,6 @@
 import * as THREE from 'three';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
+import { PreviewSpace } from './PreviewSpace';
 import { RoomEnvironment } from 'three/examples/jsm/environments/RoomEnvironment.js';
 import { CSS2DRenderer } from 'three/examples/jsm/renderers/CSS2DRenderer.js';
 import { FontManager } from '../geometry/drawing/FontManager';
@@ -340,6 +341,11 @@ export class EditorViewport implements EngineForPointer {
   }
 
   private firstMount(container: HTMLElement): void {
+    PreviewSpace.getInstance().setViewLinks({
+      meshOf: (id) => this._registry.getMesh(id),
+      ensureVisible: (meshes) => this.ensurePreviewMeshesVisible(meshes),
+      environment: () => ({ map: this._scene.environment, intensity: this._scene.environmentIntensity }),
+    });
     const renderer = new THREE.WebGLRenderer({ antialias: true, stencil: true });
     this._renderer = renderer;
     this.applyPixelRatioFromSettings();
@@ -417,6 +423,8 @@ export class EditorViewport implements EngineForPointer {
     this._settingsUnsubscribe = null;
     this.clearImportPreview();
     this._manipulator?.dispose();
+    PreviewSpace.getInstance().clearStandard();
+    PreviewSpace.getInstance().setViewLinks(null);
     this._manipulator = null;
     this._registry.removeAll();
     this._registry.setOutlineHost(null);
@@ -917,7 +925,21 @@ export class EditorViewport implements EngineForPointer {
     this._autoQuality?.update(renderer);
     this.drawOutline(camera);
     this._labelRenderer?.render(this._scene, camera);
+    this.drawPartPreview(camera, renderer);
     this.renderSpaceNavigation();
+  }
+
+  /** The part a panel offers floats over the design: its own scene, drawn after a depth clear. */
+  private drawPartPreview(camera: THREE.Camera, renderer: THREE.WebGLRenderer): void {
+    const preview = PreviewSpace.getInstance();
+    if (preview.mode === 'idle') return;
+    preview.update(this.getCameraTarget());
+    if (!preview.visible) return;
+    const autoClear = renderer.autoClear;
+    renderer.autoClear = false;
+    renderer.clearDepth();
+    renderer.render(preview.scene, camera);
+    renderer.autoClear = autoClear;
   }
 
   private drawOutline(camera: THREE.Camera): void {
