@@ -16,7 +16,12 @@ import { isEffectivelyLocked, useLayerStore } from '../state/layerStore';
 import { useObjectStore } from '../state/objectStore';
 import { PixelRatioController } from '../state/pixelRatioController';
 import { PIXEL_RATIO_STEPS, pixelRatioStepForDevice, useSettingsStore } from '../state/settingsStore';
-import { commitPendingEdits, isDragInProgress } from '../state/pendingEdits';
+import {
+  commitPendingEdits,
+  isDragInProgress,
+  registerDragProbe,
+  registerPendingEditCommitter,
+} from '../state/pendingEdits';
 import { redoStep, undoStep } from '../state/snapshot';
 import {
   updateCommentMeshes,
@@ -675,6 +680,10 @@ export class EditorViewport implements EngineForPointer {
     updateHoverHighlight(this, this.pointer.raycaster, ndc, width, height, overHandle);
   }
   commitWheelHistory(): void {}
+  /** A mouse press over the view is under way (a handle drag, an area, a click not yet released). */
+  isPointerPressed(): boolean {
+    return this._pointer?.isPressed === true;
+  }
   /** The thing under the pointer as the snapping finds it (vertex, edge or face), or null. */
   hoverTarget: HoverTarget | null = null;
   private _hoverRenderer: HoverRenderer | null = null;
@@ -1284,3 +1293,8 @@ export class EditorViewport implements EngineForPointer {
     redoStep();
   }
 }
+
+// Saves, closes and undo first close a wheel edit that is still waiting; keys that change the
+// document wait while a press over the view runs.
+registerPendingEditCommitter(() => EditorViewport.peekInstance()?.commitWheelHistory());
+registerDragProbe(() => EditorViewport.peekInstance()?.isPointerPressed() === true);
