@@ -67,6 +67,7 @@ export default defineConfig({
         actions: resolve(root, 'e2e/pages/actions.html'),
         materials: resolve(root, 'e2e/pages/materials.html'),
         panels: resolve(root, 'e2e/pages/panels.html'),
+        actionsHost: resolve(root, 'e2e/pages/actions-host.html'),
       },
     },
   },

@@ -10,7 +10,9 @@ interface ActionsApi {
   history(): number;
   stores: {
     useObjectStore: { getState(): { objects: { id: string; groupId: number }[] } };
-    useEditorStore: { getState(): { isDirty: boolean; selectedObjectIds: string[]; setDirty(on: boolean): void } };
+    useEditorStore: {
+      getState(): { isDirty: boolean; selectedObjectIds: string[]; setDirty(on: boolean): void };
+    };
   };
 }
 
@@ -36,7 +38,9 @@ async function ready(page: Page): Promise<void> {
 const dialog = (page: Page) => page.locator('[role="dialog"]');
 const state = (page: Page) =>
   page.evaluate(() => ({
-    objects: window.actionsPage.stores.useObjectStore.getState().objects.map((o) => ({ id: o.id, group: o.groupId })),
+    objects: window.actionsPage.stores.useObjectStore
+      .getState()
+      .objects.map((o) => ({ id: o.id, group: o.groupId })),
     dirty: window.actionsPage.stores.useEditorStore.getState().isDirty,
     selected: window.actionsPage.stores.useEditorStore.getState().selectedObjectIds,
     history: window.actionsPage.history(),
@@ -51,9 +55,9 @@ describe('menu actions in the real frame', () => {
     const ids = await page.evaluate(() => window.actionsPage.coincidentPair());
     const download = page.waitForEvent('download');
     void page.evaluate(() => window.actionsPage.runMenuAction('menu_save'));
-    await expect.poll(() => dialog(page).textContent(), { message: 'the overlap dialog' }).toContain(
-      'Detected and selected 1 overlap(s).',
-    );
+    await expect
+      .poll(() => dialog(page).textContent(), { message: 'the overlap dialog' })
+      .toContain('Detected and selected 1 overlap(s).');
     await expect.poll(() => dialog(page).getByRole('button').allTextContents()).not.toContain('Cancel');
     await saveScreenshot(page, 'actions-overlap-dialog');
     expect((await state(page)).selected).toEqual([ids[1]]);
@@ -61,7 +65,9 @@ describe('menu actions in the real frame', () => {
     await dialog(page).getByRole('button', { name: 'OK' }).click();
     const file = await download;
     expect(file.suggestedFilename()).toMatch(/\.brenv4$/);
-    await expect.poll(() => page.getByText('Saved', { exact: true }).count(), { message: 'the saved notice' }).toBe(1);
+    await expect
+      .poll(() => page.getByText('Saved', { exact: true }).count(), { message: 'the saved notice' })
+      .toBe(1);
     expect((await state(page)).dirty).toBe(false);
     await page.evaluate(() => window.actionsPage.runMenuAction('menu_undo'));
     expect((await state(page)).selected).toEqual([]);
@@ -69,15 +75,15 @@ describe('menu actions in the real frame', () => {
     expect(errors).toEqual([]);
   });
 
-  it('New when dirty: Cancel keeps, Escape keeps, Don\'t save starts anew', async () => {
+  it("New when dirty: Cancel keeps, Escape keeps, Don't save starts anew", async () => {
     const { page, errors } = await browser.open('/e2e/pages/actions.html', english);
     await ready(page);
     await page.evaluate(() => window.actionsPage.coincidentPair());
     const ask = async () => {
       void page.evaluate(() => window.actionsPage.runMenuAction('menu_new'));
-      await expect.poll(() => dialog(page).textContent(), { message: 'the unsaved-changes question' }).toContain(
-        'Save before creating a new project?',
-      );
+      await expect
+        .poll(() => dialog(page).textContent(), { message: 'the unsaved-changes question' })
+        .toContain('Save before creating a new project?');
     };
     await ask();
     await saveScreenshot(page, 'actions-save-question');
@@ -95,7 +101,9 @@ describe('menu actions in the real frame', () => {
     expect((await state(page)).objects).toHaveLength(3);
     await ask();
     await dialog(page).getByRole('button', { name: "Don't save" }).click();
-    await expect.poll(async () => (await state(page)).objects.length, { message: 'the new document' }).toBe(0);
+    await expect
+      .poll(async () => (await state(page)).objects.length, { message: 'the new document' })
+      .toBe(0);
     expect((await state(page)).dirty).toBe(false);
     expect(errors).toEqual([]);
   });
@@ -110,9 +118,9 @@ describe('menu actions in the real frame', () => {
     });
     expect((await state(page)).dirty).toBe(false);
     void page.evaluate(() => window.actionsPage.runMenuAction('menu_new'));
-    await expect.poll(() => dialog(page).textContent(), { message: 'the unsaved-changes question' }).toContain(
-      'Save before creating a new project?',
-    );
+    await expect
+      .poll(() => dialog(page).textContent(), { message: 'the unsaved-changes question' })
+      .toContain('Save before creating a new project?');
     await dialog(page).getByRole('button', { name: 'Cancel' }).click();
     expect(await page.evaluate(() => window.actionsPage.positions())).toEqual([0.7, 0, 0.4]);
     expect(errors).toEqual([]);
@@ -128,21 +136,25 @@ describe('the backups tab', () => {
     const tiles = page.getByRole('button', { name: 'Open this backup' });
     await expect.poll(() => tiles.count(), { message: 'four backup tiles' }).toBe(4);
     await expect
-      .poll(() => page.locator('[data-testid="welcome.backup.tile"] img').count(), { message: 'four thumbnails' })
+      .poll(() => page.locator('[data-testid="welcome.backup.tile"] img').count(), {
+        message: 'four thumbnails',
+      })
       .toBe(4);
     expect(await page.getByTestId('welcome.backup.usage').textContent()).toContain('/ 500 MB (4)');
     expect(await tiles.nth(3).textContent()).toContain('Unsaved project');
     await tiles.first().hover();
     await saveScreenshot(page, 'actions-backups-panel');
     await page.getByRole('button', { name: 'Delete this backup' }).first().click();
-    await expect.poll(() => dialog(page).textContent(), { message: 'the delete question' }).toContain(
-      'This action cannot be undone.',
-    );
+    await expect
+      .poll(() => dialog(page).textContent(), { message: 'the delete question' })
+      .toContain('This action cannot be undone.');
     await dialog(page).getByRole('button', { name: 'Delete' }).click();
     await expect.poll(() => tiles.count(), { message: 'three tiles after the delete' }).toBe(3);
     await tiles.first().click();
     await page.waitForSelector('body[data-welcome-closed="true"]');
-    await expect.poll(() => page.getByText('Opened', { exact: true }).count(), { message: 'the opened notice' }).toBe(1);
+    await expect
+      .poll(() => page.getByText('Opened', { exact: true }).count(), { message: 'the opened notice' })
+      .toBe(1);
     expect(errors).toEqual([]);
   });
 });

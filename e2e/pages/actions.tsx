@@ -59,8 +59,15 @@ function backupHost(): FakeHost {
     ctx.fillRect(20 + i * 6, 40, 88 - i * 12, 50);
     const key = i === 3 ? 'unsaved' : autoSaveKeyForPath(`/home/me/Documents/brenvo-v4/design${i}.brenv4`);
     const design = JSON.parse(projectFingerprintText([])) as Record<string, unknown>;
-    const text = JSON.stringify({ ...design, thumbnail: canvas.toDataURL('image/png'), note: 'x'.repeat(i * 40000) });
-    host.files.set(`${DATA}/autosave/${autoSaveFileName(key, now - i * 600_000)}`, new TextEncoder().encode(text));
+    const text = JSON.stringify({
+      ...design,
+      thumbnail: canvas.toDataURL('image/png'),
+      note: 'x'.repeat(i * 40000),
+    });
+    host.files.set(
+      `${DATA}/autosave/${autoSaveFileName(key, now - i * 600_000)}`,
+      new TextEncoder().encode(text),
+    );
   });
   return host;
 }
@@ -68,7 +75,10 @@ function backupHost(): FakeHost {
 function BackupsPage() {
   return (
     <SnackbarProvider>
-      <div className="m-4 h-[460px] w-[680px] rounded border border-border-input bg-bg-panel p-3" data-testid="backups-box">
+      <div
+        className="m-4 h-[460px] w-[680px] rounded border border-border-input bg-bg-panel p-3"
+        data-testid="backups-box"
+      >
         <BackupTab onClose={() => document.body.setAttribute('data-welcome-closed', 'true')} />
       </div>
       <ConfirmDialogHost />
@@ -85,7 +95,10 @@ const api = {
   /** Two identical lumbers at one place and a third elsewhere; answers their ids. */
   coincidentPair(): string[] {
     const lumber = (x: number) =>
-      createLumber({ position: { x, y: 0.045, z: 0 }, size: { x: 0.089, y: 0.089, z: 0.9 } } as never) as ModelPlain;
+      createLumber({
+        position: { x, y: 0.045, z: 0 },
+        size: { x: 0.089, y: 0.089, z: 0.9 },
+      } as never) as ModelPlain;
     useObjectStore.getState().restoreSnapshot([lumber(0), lumber(0), lumber(0.4)], []);
     useHistoryStore.getState().clearHistory();
     useEditorStore.getState().setDirty(true);

@@ -25,7 +25,12 @@ beforeEach(async () => {
   host = new FakeHost().install();
   host.answer('path.appDataDir', () => '/data');
   host.answer('fs.readDir', () =>
-    [...host.files.keys()].map((p) => ({ name: p.split('/').pop()!, isDirectory: false, isFile: true, isSymlink: false })),
+    [...host.files.keys()].map((p) => ({
+      name: p.split('/').pop()!,
+      isDirectory: false,
+      isFile: true,
+      isSymlink: false,
+    })),
   );
   host.answer('fs.stat', ({ path }) => ({
     size: host.files.get(String(path))?.length ?? 0,
@@ -111,7 +116,9 @@ describe('BackupPanel', () => {
     fireEvent.click(removeButtons[0]);
     dialog = await screen.findByRole('dialog');
     fireEvent.click(within(dialog).getByRole('button', { name: 'Delete' }));
-    await vi.waitFor(() => expect(screen.getAllByRole('button', { name: 'Open this backup' })).toHaveLength(1));
+    await vi.waitFor(() =>
+      expect(screen.getAllByRole('button', { name: 'Open this backup' })).toHaveLength(1),
+    );
     expect([...host.files.keys()]).toEqual([`${FOLDER}/unsaved__1700000000000.brenv4`]);
   });
 

@@ -59,11 +59,18 @@ function BackupTile({ item, thumbnail, onOpen, onDelete }: TileProps) {
       }}
     >
       {thumbnail === undefined ? (
-        <div aria-hidden className="skeleton-shimmer absolute inset-0" data-testid="welcome.backup.placeholder" />
+        <div
+          aria-hidden
+          className="skeleton-shimmer absolute inset-0"
+          data-testid="welcome.backup.placeholder"
+        />
       ) : thumbnail ? (
         <img src={thumbnail} alt="" className="absolute inset-0 h-full w-full object-cover" />
       ) : (
-        <span aria-hidden className="absolute inset-0 flex items-center justify-center text-[40px] opacity-20">
+        <span
+          aria-hidden
+          className="absolute inset-0 flex items-center justify-center text-[40px] opacity-20"
+        >
           ▢
         </span>
       )}

@@ -28,7 +28,12 @@ function hostWithFolder(): FakeHost {
   host.answer('fs.readDir', ({ path }) =>
     [...host.files.keys()]
       .filter((p) => p.startsWith(`${String(path)}/`))
-      .map((p) => ({ name: p.slice(String(path).length + 1), isDirectory: false, isFile: true, isSymlink: false })),
+      .map((p) => ({
+        name: p.slice(String(path).length + 1),
+        isDirectory: false,
+        isFile: true,
+        isSymlink: false,
+      })),
   );
   host.answer('fs.stat', ({ path }) => {
     const bytes = host.files.get(String(path));
@@ -121,7 +126,12 @@ describe('pruneAutoSaves', () => {
     },
     {
       name: 'oldest first across documents until the rest fit',
-      entries: [entry('a', 1, 20 * MB), entry('b', 2, 20 * MB), entry('a', 3, 20 * MB), entry('b', 4, 5 * MB)],
+      entries: [
+        entry('a', 1, 20 * MB),
+        entry('b', 2, 20 * MB),
+        entry('a', 3, 20 * MB),
+        entry('b', 4, 5 * MB),
+      ],
       limits: { maxSizeBytes: 50 * MB },
       deleted: ['a@1'],
     },
@@ -145,15 +155,19 @@ describe('pruneAutoSaves', () => {
     },
   ])('$name', ({ entries, limits, deleted }) => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
-    expect(
-      pruneAutoSaves(entries, { maxGenerations: 5, maxSizeBytes: 500 * MB, ...limits }).sort(),
-    ).toEqual([...deleted].sort());
+    expect(pruneAutoSaves(entries, { maxGenerations: 5, maxSizeBytes: 500 * MB, ...limits }).sort()).toEqual(
+      [...deleted].sort(),
+    );
     warn.mockRestore();
   });
 
   it('says when the limit cannot be met', () => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
-    pruneAutoSaves([entry('a', 3, 60 * MB, 'new')], { maxGenerations: 5, maxSizeBytes: 50 * MB, keepPath: 'new' });
+    pruneAutoSaves([entry('a', 3, 60 * MB, 'new')], {
+      maxGenerations: 5,
+      maxSizeBytes: 50 * MB,
+      keepPath: 'new',
+    });
     expect(warn).toHaveBeenCalledWith(expect.stringContaining('[autoSave]'));
     warn.mockRestore();
   });
@@ -181,14 +195,23 @@ describe('writeAutoSave in the host', () => {
     const read = parseProjectText(new TextDecoder().decode(host.files.get(first.path!)));
     expect(read.objects).toHaveLength(1);
 
-    const again = await writeAutoSave(objects(), '/docs/a.brenv4', 2000, 5, 500 * MB, first.fingerprint, onWrite);
+    const again = await writeAutoSave(
+      objects(),
+      '/docs/a.brenv4',
+      2000,
+      5,
+      500 * MB,
+      first.fingerprint,
+      onWrite,
+    );
     expect(again).toEqual({ skipped: true, path: null, fingerprint: first.fingerprint });
     expect(onWrite).toHaveBeenCalledTimes(1);
 
     let fingerprint = first.fingerprint;
     for (let i = 2; i <= 7; i++) {
       useObjectStore.getState().addObject('board');
-      fingerprint = (await writeAutoSave(objects(), '/docs/a.brenv4', i * 1000, 5, 500 * MB, fingerprint)).fingerprint;
+      fingerprint = (await writeAutoSave(objects(), '/docs/a.brenv4', i * 1000, 5, 500 * MB, fingerprint))
+        .fingerprint;
     }
     const listed = await listAutoSaves();
     expect(listed.map((b) => b.timestamp)).toEqual([7000, 6000, 5000, 4000, 3000]);
@@ -211,12 +234,17 @@ describe('writeAutoSave in the host', () => {
       throw new Error('disk full');
     });
     useObjectStore.getState().addObject('board');
-    await expect(writeAutoSave(objects(), null, 2000, 5, 500 * MB, first.fingerprint)).rejects.toThrow('disk full');
+    await expect(writeAutoSave(objects(), null, 2000, 5, 500 * MB, first.fingerprint)).rejects.toThrow(
+      'disk full',
+    );
     expect((await listAutoSaves()).map((b) => b.path)).toEqual([first.path]);
   });
 
   it('thumbnails: the text inside, or empty for a broken file', async () => {
-    host.files.set(`${FOLDER}/k__1.brenv4`, new TextEncoder().encode('{"thumbnail":"data:image/png;base64,AA"}'));
+    host.files.set(
+      `${FOLDER}/k__1.brenv4`,
+      new TextEncoder().encode('{"thumbnail":"data:image/png;base64,AA"}'),
+    );
     host.files.set(`${FOLDER}/k__2.brenv4`, new TextEncoder().encode('{"thumb'));
     expect(await readAutoSaveThumbnail(`${FOLDER}/k__1.brenv4`)).toBe('data:image/png;base64,AA');
     expect(await readAutoSaveThumbnail(`${FOLDER}/k__2.brenv4`)).toBe('');

@@ -108,7 +108,9 @@ export function pruneAutoSaves(entries: readonly AutoSaveEntry[], limits: PruneL
   const g = Math.max(1, Math.floor(limits.maxGenerations) || 1);
   const s = Math.max(0, limits.maxSizeBytes || 0);
   const u =
-    limits.unsavedMaxGenerations === undefined ? g : Math.max(1, Math.floor(limits.unsavedMaxGenerations) || 1);
+    limits.unsavedMaxGenerations === undefined
+      ? g
+      : Math.max(1, Math.floor(limits.unsavedMaxGenerations) || 1);
   const kept = (e: AutoSaveEntry) => e.path === limits.keepPath;
   const newestFirst = (a: AutoSaveEntry, b: AutoSaveEntry) =>
     Number(kept(b)) - Number(kept(a)) || b.mtime - a.mtime;
@@ -135,7 +137,9 @@ export function pruneAutoSaves(entries: readonly AutoSaveEntry[], limits: PruneL
     total -= entry.size;
   }
   if (total > s)
-    console.warn(`[autoSave] the newest backup alone (${total} bytes) is over the size limit of ${s} bytes; it is kept`);
+    console.warn(
+      `[autoSave] the newest backup alone (${total} bytes) is over the size limit of ${s} bytes; it is kept`,
+    );
   return entries.filter((e) => doomed.has(e)).map((e) => e.path);
 }
 
@@ -167,7 +171,8 @@ export async function writeAutoSave(
 ): Promise<AutoSaveResult> {
   const fingerprint = projectFingerprintText(objects);
   if (!isDesktopShell()) return { skipped: false, path: null, fingerprint };
-  if (lastFingerprint !== null && lastFingerprint === fingerprint) return { skipped: true, path: null, fingerprint };
+  if (lastFingerprint !== null && lastFingerprint === fingerprint)
+    return { skipped: true, path: null, fingerprint };
   onWrite?.();
   const { json } = serializeCurrentProject(objects);
   const folder = await autoSaveFolder();

@@ -61,7 +61,9 @@ describe('the auto-save timer', () => {
     expect(writes).toHaveLength(0);
     editor().setDirty(true);
     await vi.advanceTimersByTimeAsync(MINUTE);
-    expect(writes.map((w) => w.path)).toEqual([`${DATA}/autosave/unsaved__${1_700_000_000_000 + 4 * MINUTE}.brenv4`]);
+    expect(writes.map((w) => w.path)).toEqual([
+      `${DATA}/autosave/unsaved__${1_700_000_000_000 + 4 * MINUTE}.brenv4`,
+    ]);
     // dirty still, but the design is the same: skipped
     await vi.advanceTimersByTimeAsync(2 * MINUTE);
     expect(writes).toHaveLength(1);

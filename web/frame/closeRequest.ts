@@ -1,9 +1,17 @@
 // The main window's close request: a dirty document asks first; a backup being written finishes.
 import { isDesktopShell } from '../files/platform';
+import { close, destroy, onCloseRequested } from '../host/window';
 import { useEditorStore } from '../state/editorStore';
 import { commitPendingEdits } from '../state/pendingEdits';
 import { waitForRunningAutoSave } from './autoSaveTimer';
 import { confirmSaveIfDirty } from './saveFlows';
+
+let installed = 0;
+
+/** Whether the frame listens to the close request now (the host asks by itself until then). */
+export function isCloseHandlerInstalled(): boolean {
+  return installed > 0;
+}
 
 // Set once the user agreed: a fallback close raises the request again and must not ask twice.
 let closeAgreed = false;
@@ -16,7 +24,6 @@ export function resetCloseRequestState(): void {
 async function closeWindowNow(): Promise<void> {
   closeAgreed = true;
   await waitForRunningAutoSave();
-  const { close, destroy } = await import('../host/window');
   try {
     await destroy();
   } catch (error) {
@@ -53,15 +60,18 @@ export function installCloseRequestHandler(): () => void {
   if (!isDesktopShell()) return () => undefined;
   let stop: (() => void) | null = null;
   let ended = false;
-  void import('../host/window')
-    .then(({ onCloseRequested }) => onCloseRequested(handleCloseRequest))
+  onCloseRequested(handleCloseRequest)
     .then((unsubscribe) => {
       if (ended) unsubscribe();
-      else stop = unsubscribe;
+      else {
+        stop = unsubscribe;
+        installed += 1;
+      }
     })
     .catch((error: unknown) => console.warn('[App] close request subscription failed', error));
   return () => {
     ended = true;
+    if (stop) installed -= 1;
     stop?.();
     stop = null;
   };

@@ -60,7 +60,8 @@ function key(text: string): KeyboardEvent {
 }
 
 const dialog = () => screen.findByRole('dialog');
-const click = async (label: string) => fireEvent.click(within(await dialog()).getByRole('button', { name: label }));
+const click = async (label: string) =>
+  fireEvent.click(within(await dialog()).getByRole('button', { name: label }));
 const bodyText = (element: HTMLElement) => element.textContent ?? '';
 
 describe('save, open and new by key', () => {

@@ -203,7 +203,7 @@ describe('new and open with unsaved changes', () => {
   ])('New when dirty: $label', async ({ label, kept }) => {
     store().addObject('lumber');
     const done = runMenuAction(MenuActionId.New);
-    await shown('The current project has unsaved changes.\nSave before creating a new project?', );
+    await shown('The current project has unsaved changes.\nSave before creating a new project?');
     await answer(label);
     await done;
     expect(store().objects.length).toBe(kept ? 1 : 0);
@@ -231,8 +231,14 @@ describe('new and open with unsaved changes', () => {
 describe('confirmSaveIfDirty', () => {
   it.each<{ reason: UnsavedReason; message: string }>([
     { reason: 'close', message: 'The current project has unsaved changes.\nSave before closing?' },
-    { reason: 'new', message: 'The current project has unsaved changes.\nSave before creating a new project?' },
-    { reason: 'open', message: 'The current project has unsaved changes.\nSave before opening another project?' },
+    {
+      reason: 'new',
+      message: 'The current project has unsaved changes.\nSave before creating a new project?',
+    },
+    {
+      reason: 'open',
+      message: 'The current project has unsaved changes.\nSave before opening another project?',
+    },
   ])('asks with the text for $reason', async ({ reason, message }) => {
     store().addObject('lumber');
     const answered = confirmSaveIfDirty(reason);

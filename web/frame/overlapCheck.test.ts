@@ -38,7 +38,11 @@ const found = (objects: OverlapSubject[]) => findOverlappingObjects(objects, lay
 describe('findOverlappingObjects', () => {
   it.each([
     { name: 'two identical parts: the later one', objects: [part('A'), part('B')], expected: ['B'] },
-    { name: 'three identical parts: B and C', objects: [part('A'), part('B'), part('C')], expected: ['B', 'C'] },
+    {
+      name: 'three identical parts: B and C',
+      objects: [part('A'), part('B'), part('C')],
+      expected: ['B', 'C'],
+    },
     {
       name: 'a grouped A and an ungrouped later B: B',
       objects: [part('A', { groupId: 3 }), part('B')],
@@ -105,5 +109,83 @@ describe('findOverlappingObjects', () => {
     },
   ])('$name', ({ objects, expected }) => {
     expect(found(objects)).toEqual(expected);
+  });
+});
+
+/** The scan as written: every later candidate is compared with every earlier one. */
+function pairwise(objects: OverlapSubject[]): string[] {
+  const open = (o: OverlapSubject) =>
+    o.visible !== false && o.locked !== true && ![1, 2, 3].includes(o.layerId);
+  const same = (a: OverlapSubject, b: OverlapSubject) => {
+    const d = Math.hypot(
+      a.position.x - b.position.x,
+      a.position.y - b.position.y,
+      a.position.z - b.position.z,
+    );
+    const q = (['x', 'y', 'z', 'w'] as const).every(
+      (k) => Math.abs(a.quaternion[k] - b.quaternion[k]) <= 1e-5,
+    );
+    const s = (['x', 'y', 'z'] as const).every((k) => Math.abs(a.size[k] - b.size[k]) <= 1e-4);
+    return d <= 1e-4 && q && s;
+  };
+  const marked = new Set<number>();
+  const found: string[] = [];
+  objects.forEach((a, i) => {
+    if (!open(a) || marked.has(i)) return;
+    for (let j = i + 1; j < objects.length; j++) {
+      const b = objects[j];
+      if (!open(b) || !same(a, b)) continue;
+      if (a.groupId === 0 && b.groupId !== 0) {
+        marked.add(i);
+        found.push(a.id);
+        break;
+      }
+      if (!marked.has(j)) {
+        marked.add(j);
+        found.push(b.id);
+      }
+    }
+  });
+  return found;
+}
+
+/** Parts on a coarse grid near cell edges, many coinciding, some a hair apart, some in groups. */
+function seeded(seed: number, count: number): OverlapSubject[] {
+  let state = seed;
+  const next = () => (state = (Math.imul(state, 1664525) + 1013904223) >>> 0) / 2 ** 32;
+  const spots = Array.from({ length: Math.max(3, count >> 2) }, () => ({
+    x: Math.round(next() * 40) * 0.001 - 0.02 + (next() < 0.3 ? 0.99e-4 : 0),
+    y: Math.round(next() * 10) * 0.001,
+    z: -Math.round(next() * 40) * 0.0005,
+  }));
+  return Array.from({ length: count }, (_, i) => {
+    const spot = spots[Math.floor(next() * spots.length)];
+    const jitter = next() < 0.5 ? 0 : (next() - 0.5) * 2.4e-4;
+    return part(`p${i}`, {
+      position: { x: spot.x + jitter, y: spot.y, z: spot.z - jitter / 2 },
+      size: { x: 0.089, y: 0.038, z: next() < 0.8 ? 1.82 : 1.82 + 0.5e-4 * Math.floor(next() * 4) },
+      groupId: next() < 0.3 ? 1 + Math.floor(next() * 4) : 0,
+      visible: next() > 0.05,
+      layerId: next() < 0.05 ? 2 : 0,
+    });
+  });
+}
+
+describe("the bucketed scan gives the pairwise scan's list", () => {
+  it.each([1, 2, 3, 4, 5, 6, 7, 8])('seed %i', (seed) => {
+    const objects = seeded(seed, 400);
+    const expected = pairwise(objects);
+    expect(expected.length).toBeGreaterThan(10);
+    expect(found(objects)).toEqual(expected);
+  });
+
+  it('ignores parts whose centre is not a finite number', () => {
+    expect(
+      found([
+        part('A', { position: { x: Infinity, y: 0, z: 0 } }),
+        part('B', { position: { x: Infinity, y: 0, z: 0 } }),
+        part('C', { position: { x: Number.NaN, y: 0, z: 0 } }),
+      ]),
+    ).toEqual([]);
   });
 });

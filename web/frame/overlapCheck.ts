@@ -63,22 +63,69 @@ function candidateFlags(objects: readonly OverlapSubject[], layers: readonly Lay
   });
 }
 
+// Centres are bucketed on a grid of this pitch, ten times the tolerance, so a centre's
+// neighbourhood almost always lies in its own cell and a scan stays near linear.
+const CELL_M = 1e-3;
+
+function cellKey(ix: number, iy: number, iz: number): number {
+  // thirty bits keep the key a small integer, which maps hash fastest
+  return (Math.imul(ix, 73856093) ^ Math.imul(iy, 19349663) ^ Math.imul(iz, 83492791)) & 0x3fffffff;
+}
+
+function cellsAround(value: number): [number, number] {
+  return [
+    Math.floor((value - CENTRE_TOLERANCE_M) / CELL_M),
+    Math.floor((value + CENTRE_TOLERANCE_M) / CELL_M),
+  ];
+}
+
+const finite = (p: Vec3) => Number.isFinite(p.x) && Number.isFinite(p.y) && Number.isFinite(p.z);
+
 /**
  * The duplicates, in the order they were marked. Of two coinciding parts the later one is the
  * duplicate, except that an ungrouped part yields to a grouped one, which keeps its group whole.
+ * Gives the list a scan of every later part would give; only nearby centres are compared.
  */
 export function findOverlappingObjects<T extends OverlapSubject>(
   objects: readonly T[],
   layers: readonly Layer[],
 ): T[] {
   const candidate = candidateFlags(objects, layers);
+  const buckets = new Map<number, number[]>();
+  for (let i = 0; i < objects.length; i++) {
+    const p = objects[i].position;
+    if (!candidate[i] || !finite(p)) continue;
+    const key = cellKey(Math.floor(p.x / CELL_M), Math.floor(p.y / CELL_M), Math.floor(p.z / CELL_M));
+    const bucket = buckets.get(key);
+    if (bucket) bucket.push(i);
+    else buckets.set(key, [i]);
+  }
   const marked = new Uint8Array(objects.length);
   const found: T[] = [];
+  const later: number[] = [];
+  // stamp[j] is i + 1 once j is listed for i: a cell reached twice through a key collision is read once
+  const stamp = new Int32Array(objects.length);
   for (let i = 0; i < objects.length; i++) {
-    if (!candidate[i] || marked[i]) continue;
     const a = objects[i];
-    for (let j = i + 1; j < objects.length; j++) {
-      if (!candidate[j]) continue;
+    if (!candidate[i] || marked[i] || !finite(a.position)) continue;
+    later.length = 0;
+    const [x0, x1] = cellsAround(a.position.x);
+    const [y0, y1] = cellsAround(a.position.y);
+    const [z0, z1] = cellsAround(a.position.z);
+    for (let ix = x0; ix <= x1; ix++)
+      for (let iy = y0; iy <= y1; iy++)
+        for (let iz = z0; iz <= z1; iz++) {
+          const bucket = buckets.get(cellKey(ix, iy, iz));
+          if (!bucket) continue;
+          for (const j of bucket) {
+            if (j <= i || stamp[j] === i + 1) continue;
+            stamp[j] = i + 1;
+            later.push(j);
+          }
+        }
+    if (later.length === 0) continue;
+    if (later.length > 1) later.sort((m, n) => m - n);
+    for (const j of later) {
       const b = objects[j];
       if (!coincide(a, b)) continue;
       if (a.groupId === 0 && b.groupId !== 0) {
@@ -100,7 +147,8 @@ export async function runOverlapCheck(options: { silentWhenNone?: boolean } = {}
   const objects = useObjectStore.getState().objects;
   const found = findOverlappingObjects(objects, useLayerStore.getState().layers);
   if (found.length === 0) {
-    if (!options.silentWhenNone) notify(i18n.t('notify.overlapNoneMsg'), { severity: 'info', duration: 2000 });
+    if (!options.silentWhenNone)
+      notify(i18n.t('notify.overlapNoneMsg'), { severity: 'info', duration: 2000 });
     return 0;
   }
   saveSnapshot();
@@ -115,7 +163,8 @@ export async function runOverlapCheck(options: { silentWhenNone?: boolean } = {}
   const { updateObject } = useObjectStore.getState();
   for (const o of found) if (o.groupId !== 0) updateObject(o.id, { groupId: 0 });
   // A group left with one member is no group at all.
-  for (const members of keptPerGroup.values()) if (members.length === 1) updateObject(members[0], { groupId: 0 });
+  for (const members of keptPerGroup.values())
+    if (members.length === 1) updateObject(members[0], { groupId: 0 });
   const editor = useEditorStore.getState();
   editor.selectObjects(found.map((o) => o.id));
   editor.setToolMode('move');
