@@ -13,13 +13,15 @@ function isMacPlatform(): boolean {
   return typeof navigator !== 'undefined' && /Macintosh|Mac OS X/i.test(navigator.userAgent ?? '');
 }
 
-/** A hook from the registry, else a viewport method of the same name. */
+/** A hook from the registry, else a method of that name on the viewport or its manipulator. */
 function callHook(name: KeyHookName, ...args: unknown[]): unknown {
   const hook = keyHook(name);
   if (hook) return hook(...args);
-  const viewport = EditorViewport.getInstance() as unknown as Record<string, unknown>;
-  const method = viewport[name];
-  if (typeof method === 'function') return (method as (...a: unknown[]) => unknown).apply(viewport, args);
+  const viewport = EditorViewport.getInstance();
+  for (const owner of [viewport, viewport.manipulator] as unknown as (Record<string, unknown> | null)[]) {
+    const method = owner?.[name];
+    if (typeof method === 'function') return (method as (...a: unknown[]) => unknown).apply(owner, args);
+  }
   return undefined;
 }
 
@@ -139,8 +141,12 @@ function run(command: KeyCommand): boolean {
 function hasManipulator(): boolean {
   const answer = callHook('hasManipulator');
   if (typeof answer === 'boolean') return answer;
-  const mode = useAppModeStore.getState().appMode;
-  return (mode === 'design' || mode === 'movable') && useEditorStore.getState().selectedObjectIds.length > 0;
+  const viewport = EditorViewport.getInstance();
+  return (
+    viewport.manipulator !== null &&
+    viewport.manipulatorVisible &&
+    useEditorStore.getState().selectedObjectIds.length > 0
+  );
 }
 
 /** The shortcut table for one key press, from the value-input rule on. */
