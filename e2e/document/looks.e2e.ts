@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
+import { waitUntil } from '../waits';
 
 describe('object looks in a real renderer', () => {
   const browser = useBrowser();
@@ -8,7 +9,7 @@ describe('object looks in a real renderer', () => {
     const { page, errors } = await browser.open('/e2e/pages/looks.html');
     await page.waitForSelector('body[data-ready="true"]');
     await page.evaluate(() => window.looksPage.row());
-    await new Promise((r) => setTimeout(r, 300));
+    await waitUntil(page, 'the wood images of the row', () => window.looksPage.imagesLoaded());
     await page.evaluate(() => window.looksPage.row());
     await saveScreenshot(page, 'document-looks-row');
     expect(errors).toEqual([]);
@@ -23,7 +24,7 @@ describe('object looks in a real renderer', () => {
     const { page, errors } = await browser.open('/e2e/pages/looks.html');
     await page.waitForSelector('body[data-ready="true"]');
     await page.evaluate(() => window.looksPage.single([]));
-    await new Promise((r) => setTimeout(r, 300));
+    await waitUntil(page, 'the wood images of the part', () => window.looksPage.imagesLoaded());
     const before = await page.evaluate(() => window.looksPage.single([]));
     const selected = await page.evaluate(() => window.looksPage.single(['select']));
     const after = await page.evaluate((e) => window.looksPage.single(e), events);

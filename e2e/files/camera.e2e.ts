@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { createLumber } from '../../web/document/records';
 import { saveScreenshot, useBrowser } from '../browser';
+import { waitUntil } from '../waits';
 
 const SAVED = { position: { x: 1.2, y: 0.9, z: -1.6 }, target: { x: 0.1, y: 0.3, z: 0.2 } };
 const HOME = { position: { x: 3, y: 2.5, z: 3 }, target: { x: 0, y: 0, z: 0 } };
@@ -12,12 +13,18 @@ const design = JSON.stringify({
   layers: [{ id: 0, name: 'Shelf', visible: true, locked: false, parentId: null, color: '#888888' }],
 });
 
+/** A move home runs 300 ms by the clock: wait well past that, with frames drawn meanwhile. */
+async function pastAMoveHome(): Promise<void> {
+  await new Promise((r) => setTimeout(r, 600));
+  for (let i = 0; i < 5; i++) await new Promise((r) => requestAnimationFrame(r));
+}
+
 describe('the view a design file carries', () => {
   const browser = useBrowser();
 
   it('comes back at once on open, and New takes the camera home', async () => {
     const { page, errors } = await browser.open('/e2e/pages/files-host.html');
-    await page.waitForFunction(() => window.filesHost !== undefined);
+    await waitUntil(page, 'the test page', () => window.filesHost !== undefined);
     await page.evaluate(() => window.filesHost.ready());
 
     // Set in the same task as the open: no animation in between.
@@ -27,7 +34,7 @@ describe('the view a design file carries', () => {
     }, design);
     expect(opened.camera).toEqual(SAVED);
     expect(opened.objects).toEqual(['leg']);
-    await new Promise((r) => setTimeout(r, 500));
+    await page.evaluate(pastAMoveHome);
     expect((await page.evaluate(() => window.filesHost.state())).camera).toEqual(SAVED);
     await saveScreenshot(page, 'files-open-camera');
 
@@ -37,10 +44,12 @@ describe('the view a design file carries', () => {
       return window.filesHost.state().camera;
     });
     expect(leaving).toEqual(SAVED);
-    await page.waitForFunction(
+    await waitUntil(
+      page,
+      'the camera to arrive home',
       (home) => JSON.stringify(window.filesHost.state().camera) === JSON.stringify(home),
       HOME,
-      { timeout: 30_000 },
+      30_000,
     );
     const home = await page.evaluate(() => window.filesHost.state());
     expect(home.objects).toEqual([]);
@@ -51,11 +60,7 @@ describe('the view a design file carries', () => {
       window.filesHost.newDocument();
       window.filesHost.open(text, 'Shelf.brenv4');
     }, design);
-    // Well past the 300 ms a move home takes, and some frames drawn.
-    await page.evaluate(async () => {
-      await new Promise((r) => setTimeout(r, 600));
-      for (let i = 0; i < 5; i++) await new Promise((r) => requestAnimationFrame(r));
-    });
+    await page.evaluate(pastAMoveHome);
     expect((await page.evaluate(() => window.filesHost.state())).camera).toEqual(SAVED);
     expect(errors).toEqual([]);
   });

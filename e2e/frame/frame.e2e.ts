@@ -1,6 +1,7 @@
 import type { BrowserContext, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
+import { waitForFrames } from '../waits';
 
 function fixedSettings(extra: Record<string, string> = {}) {
   return async (ctx: BrowserContext) => {
@@ -28,13 +29,7 @@ interface FrameApi {
   };
 }
 
-async function ready(page: Page): Promise<void> {
-  await page.waitForFunction(
-    () =>
-      ((window as never as { viewportTest?: FrameApi }).viewportTest?.EditorViewport.peekInstance()
-        ?.framesRendered ?? 0) > 1,
-  );
-}
+const ready = (page: Page) => waitForFrames(page, 2);
 
 async function setMode(page: Page, mode: string): Promise<void> {
   await page.evaluate(
@@ -143,13 +138,13 @@ describe('application frame', () => {
       ).viewportTest.EditorViewport.getInstance().camera.position.set(1, 4, -2),
     );
     await page.getByTestId('home-button').click();
-    await page.waitForTimeout(700);
-    const pose = await page.evaluate(() => {
-      const v = (window as never as { viewportTest: FrameApi }).viewportTest.EditorViewport.getInstance();
-      const p = v.camera.position;
-      return [p.x, p.y, p.z].map((n) => Math.round(n * 1000) / 1000);
-    });
-    expect(pose).toEqual([3, 2.5, 3]);
+    const pose = () =>
+      page.evaluate(() => {
+        const v = (window as never as { viewportTest: FrameApi }).viewportTest.EditorViewport.getInstance();
+        const p = v.camera.position;
+        return [p.x, p.y, p.z].map((n) => Math.round(n * 1000) / 1000);
+      });
+    await expect.poll(pose, { message: 'the camera to arrive home at (3, 2.5, 3)' }).toEqual([3, 2.5, 3]);
     expect(errors).toEqual([]);
   });
 });
@@ -182,26 +177,33 @@ describe('dropping a design file on the viewport', () => {
       t.stores.useEditorStore.getState().setDirty(true);
       t.stores.useDialogStore.getState().setLastSavedPath('/home/user/old.brenv4');
       t.dropFiles([new File([text], 'shelf.brenv4', { type: 'application/json' })]);
-      for (let i = 0; i < 50 && t.stores.useObjectStore.getState().objects.length !== 3; i++)
-        await new Promise((r) => setTimeout(r, 100));
+      return text.slice(0, 80);
+    });
+    await expect
+      .poll(() => page.getByText('Project loaded').count(), { message: `the dropped file loaded (${before})` })
+      .toBe(1);
+    const loaded = await page.evaluate(() => {
+      const t = (window as never as { viewportTest: DropApi }).viewportTest;
       return {
-        text: text.slice(0, 80),
         count: t.stores.useObjectStore.getState().objects.length,
         dirty: t.stores.useEditorStore.getState().isDirty,
         path: t.stores.useDialogStore.getState().lastSavedPath,
       };
     });
-    expect(before, errors.join("\n")).toMatchObject({ count: 3, dirty: false, path: null });
-    await expect.poll(() => page.getByText('Project loaded').count()).toBe(1);
+    expect(loaded, errors.join('\n')).toEqual({ count: 3, dirty: false, path: null });
 
-    const broken = await page.evaluate(async () => {
-      const t = (window as never as { viewportTest: DropApi }).viewportTest;
-      t.dropFiles([new File(['{ not json'], 'broken.brenv4')]);
-      await new Promise((r) => setTimeout(r, 300));
-      return t.stores.useObjectStore.getState().objects.length;
-    });
+    await page.evaluate(() =>
+      (window as never as { viewportTest: DropApi }).viewportTest.dropFiles([
+        new File(['{ not json'], 'broken.brenv4'),
+      ]),
+    );
+    await expect
+      .poll(() => page.getByText('Failed to open the project').count(), { message: 'the broken file refused' })
+      .toBe(1);
+    const broken = await page.evaluate(
+      () => (window as never as { viewportTest: DropApi }).viewportTest.stores.useObjectStore.getState().objects.length,
+    );
     expect(broken).toBe(3);
-    await expect.poll(() => page.getByText('Failed to open the project').count()).toBe(1);
     await saveScreenshot(page, 'frame-drop-notifications');
     expect(errors.filter((e) => !e.includes('[Viewport] File open failed:'))).toEqual([]);
     expect(errors.some((e) => e.includes('[Viewport] File open failed:'))).toBe(true);

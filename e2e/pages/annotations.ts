@@ -1,5 +1,5 @@
 // A bare scene that builds, renders and frees annotation and screw meshes, for the browser tests.
-import { BoxGeometry, Mesh, MeshStandardMaterial, Raycaster, Vector2, Vector3, type Object3D } from 'three';
+import { BoxGeometry, Group, Mesh, MeshStandardMaterial, Raycaster, Vector2, Vector3, type Object3D } from 'three';
 import type { LineMaterial } from 'three/addons/lines/LineMaterial.js';
 import { deflate } from 'pako';
 import type { ModelPlain, ScrewLayout } from '../../web/document/recordTypes';
@@ -314,12 +314,23 @@ const api = {
     look(new Vector3(0, 0.6, 0.3));
     // Memory, not looks: a small canvas keeps the software renderer quick.
     renderer.setSize(320, 200);
+    // One mesh of the kind stays while the batches come and go: it keeps the kind's shader
+    // programs, which software WebGL would otherwise compile anew for every batch. It goes last,
+    // so whatever a batch leaves behind still shows in the counts.
+    const keep = new Group();
+    const resident = build(SAMPLES[kind]());
+    keep.add(resident, ...((resident.userData.overlayChildren as Object3D[] | undefined) ?? []));
+    scene.add(keep);
+    await settleTexts([resident]);
     for (let done = 0; done < count; done += batch) {
       const meshes = Array.from({ length: Math.min(batch, count - done) }, () => put(build(SAMPLES[kind]())));
       await settleTexts(meshes);
       render();
       clear();
     }
+    render();
+    disposeObjectMesh(resident);
+    keep.removeFromParent();
     render();
     renderer.setSize(window.innerWidth, window.innerHeight);
   },

@@ -1,5 +1,5 @@
 // Parts drawn with their selection, hover and folder looks, for the browser tests.
-import { Vector3, type Mesh } from 'three';
+import { Texture, Vector3, type Mesh } from 'three';
 import { disposeObjectMesh } from '../../web/geometry/meshes/disposeMesh';
 import { modelFromPlain } from '../../web/document/modelFromPlain';
 import { createBoard, createLumber, createTube } from '../../web/document/records';
@@ -55,6 +55,16 @@ const api = {
     place(createTube({ size: { x: 0.05, y: 0.05, z: 0.5 } }), 1.05).model.setSelected(true);
     place(createBoard({ size: { x: 0.12, y: 0.012, z: 0.5 } }), 1.2).model.setSelected(true);
     renderer.render(scene, camera);
+  },
+  /** True once every texture the shown parts sample holds its image, not the one-pixel stand-in. */
+  imagesLoaded(): boolean {
+    return shown.every(({ mesh }) =>
+      (Array.isArray(mesh.material) ? mesh.material : [mesh.material]).every((material) =>
+        Object.values(material).every(
+          (value: unknown) => !(value instanceof Texture) || ((value.image as { width?: number } | null)?.width ?? 0) > 1,
+        ),
+      ),
+    );
   },
   /** One part; `events` run in order, then the frame is drawn and its pixels summed. */
   single(events: string[]): number {

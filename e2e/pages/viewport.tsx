@@ -1,6 +1,7 @@
 // The real frame and engine, with a handle for the browser tests to set up scenes and read pixels.
 import { StrictMode } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
+import { deflate } from 'pako';
 import * as THREE from 'three';
 import '../../web/styles.css';
 import {
@@ -12,6 +13,7 @@ import {
   createScrew,
 } from '../../web/document/records';
 import type { ModelPlain } from '../../web/document/recordTypes';
+import { base64ToBytes, bytesToBase64 } from '../../web/files/base64';
 import { serializeCurrentProject } from '../../web/files/documentRecord';
 import { AppRoot } from '../../web/frame/AppRoot';
 import { useDialogStore } from '../../web/state/dialogStore';
@@ -121,8 +123,9 @@ const api = {
       ctx.fillStyle = '#2040d0';
       ctx.fillRect(0, 0, 32, 64);
     }
-    const base64 = canvas.toDataURL('image/png').split(',')[1] ?? '';
-    return createPicture(base64, 'image/png', 1, { position: { x, y: 0.15, z } }) as ModelPlain;
+    // Stored as a design file keeps it: the image file's bytes deflated, then Base64.
+    const png = base64ToBytes(canvas.toDataURL('image/png').split(',')[1] ?? '');
+    return createPicture(bytesToBase64(deflate(png)), 'image/png', 1, { position: { x, y: 0.15, z } }) as ModelPlain;
   },
   setDrawMode(mode: DrawMode): void {
     useEditorStore.getState().setDrawMode(mode);

@@ -1,9 +1,12 @@
 import type { BrowserContext } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { useBrowser } from '../browser';
+import { waitUntil } from '../waits';
 
 interface TextureApi {
-  EditorViewport: { getInstance(): { renderOnce(): void; framesRendered: number } };
+  EditorViewport: {
+    getInstance(): { renderOnce(): void; framesRendered: number; scene: { traverse(f: (node: object) => void): void } };
+  };
   setObjects(objects: unknown[]): void;
   lumber(x: number, z: number): unknown;
   picture(x: number, z: number): unknown;
@@ -27,21 +30,32 @@ describe('textures that arrive after their first frame', () => {
     page.on('console', (msg) => {
       if (/GL_INVALID|WebGL:/.test(msg.text())) gl.push(msg.text());
     });
-    await page.waitForFunction(
-      () => ((window as never as { viewportTest?: TextureApi }).viewportTest ? true : false),
-      undefined,
-      { timeout: 90_000 },
-    );
+    await waitUntil(page, 'the test page', () => (window as never as { viewportTest?: TextureApi }).viewportTest);
     // Parts and a picture drawn at once, before their images have loaded, then again once they have.
-    await page.evaluate(async () => {
+    await page.evaluate(() => {
       const t = (window as never as { viewportTest: TextureApi }).viewportTest;
       t.setObjects([t.lumber(0, 0), t.lumber(0.3, 0), t.picture(-0.3, 0)]);
-      const v = t.EditorViewport.getInstance();
+      t.EditorViewport.getInstance().renderOnce();
+    });
+    await waitUntil(page, "the parts' and the picture's images drawn in place of their stand-ins", () => {
+      const v = (window as never as { viewportTest: TextureApi }).viewportTest.EditorViewport.getInstance();
       v.renderOnce();
-      for (let i = 0; i < 30; i++) {
-        await new Promise((r) => setTimeout(r, 100));
-        v.renderOnce();
-      }
+      const standIn = (image: unknown) =>
+        (image instanceof HTMLCanvasElement && image.width <= 1) ||
+        (image instanceof HTMLImageElement && image.naturalWidth === 0);
+      let waiting = 0;
+      v.scene.traverse((node) => {
+        const material = (node as { material?: object | object[] }).material;
+        for (const m of Array.isArray(material) ? material : material ? [material] : [])
+          for (const value of Object.values(m) as { isTexture?: boolean; image?: unknown }[])
+            if (value?.isTexture && standIn(value.image)) waiting += 1;
+      });
+      return waiting === 0;
+    });
+    // A few more frames with the images in place.
+    await page.evaluate(() => {
+      const v = (window as never as { viewportTest: TextureApi }).viewportTest.EditorViewport.getInstance();
+      for (let i = 0; i < 3; i++) v.renderOnce();
     });
     expect(gl).toEqual([]);
     expect(errors).toEqual([]);

@@ -1,6 +1,7 @@
 import type { BrowserContext, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
+import { waitForFrames } from '../waits';
 
 type Rgb = [number, number, number];
 
@@ -26,25 +27,8 @@ function fixedSettings(theme: 'light' | 'dark', extra: Record<string, string> = 
   };
 }
 
-/** Waits for the viewport's frame loop to have drawn three frames. */
-async function ready(page: Page, timeout = 90_000): Promise<void> {
-  const frames = () =>
-    page.evaluate(
-      () =>
-        (
-          window as never as {
-            viewportTest?: { EditorViewport: { peekInstance(): { framesRendered: number } | null } };
-          }
-        ).viewportTest?.EditorViewport.peekInstance()?.framesRendered ?? -1,
-    );
-  // A loaded machine (the whole suite at once) can take long for the first software frames.
-  await expect
-    .poll(frames, {
-      timeout,
-      message: `the viewport to draw 3 frames within ${timeout / 1000} s (-1: no engine yet)`,
-    })
-    .toBeGreaterThan(2);
-}
+/** The first software frames can take long on a loaded machine (the whole suite at once). */
+const ready = (page: Page) => waitForFrames(page, 3);
 
 function near(actual: Rgb, expected: Rgb, tolerance = 6): boolean {
   return actual.every((c, i) => Math.abs(c - expected[i]) <= tolerance);
@@ -131,7 +115,7 @@ describe('parts in the viewport', () => {
     expect(diff(result.before[0], result.floor)).toBeGreaterThan(30);
     expect(diff(result.before[0], result.after[0])).toBeGreaterThan(15);
     expect(diff(result.before[1], result.after[1])).toBeGreaterThan(6);
-    await page.waitForTimeout(200);
+    await waitForFrames(page, 2, { more: true });
     await saveScreenshot(page, 'viewport-parts-selected-hovered');
     expect(errors).toEqual([]);
   });
@@ -170,7 +154,7 @@ describe('parts in the viewport', () => {
     const isOutline = (c: Rgb) => near(c, [0x33, 0x33, 0x33], 14);
     expect(probe.row.some(isOutline), JSON.stringify(probe.row)).toBe(true);
     expect(probe.seam.some(isOutline), JSON.stringify(probe.seam)).toBe(false);
-    await page.waitForTimeout(200);
+    await waitForFrames(page, 2, { more: true });
     await saveScreenshot(page, 'viewport-outlines');
     expect(errors).toEqual([]);
   });
@@ -425,7 +409,7 @@ describe('draw modes', () => {
         w.frames ??= {};
         w.frames[m] = t.readFrame();
       }, mode);
-      await page.waitForTimeout(150);
+      await waitForFrames(page, 2, { more: true });
       await saveScreenshot(page, `viewport-drawmode-${mode}`);
     }
     const result = await page.evaluate(() => {

@@ -1,0 +1,56 @@
+// Waits for a page's condition whose time-out says what was waited for, instead of Playwright's
+// bare "Timeout exceeded".
+import type { Page } from 'playwright-core';
+
+type PageCheck<A> = (arg: A) => unknown;
+
+/** Waits until `check` answers a truthy value in the page. */
+export async function waitUntil<A = undefined>(
+  page: Page,
+  what: string,
+  check: PageCheck<A>,
+  arg?: A,
+  timeoutMs = 90_000,
+): Promise<void> {
+  try {
+    await page.waitForFunction(check as never, arg as never, { timeout: timeoutMs });
+  } catch (err) {
+    if (err instanceof Error && err.name === 'TimeoutError')
+      throw new Error(`waited ${timeoutMs / 1000} s for ${what}`, { cause: err });
+    throw err;
+  }
+}
+
+interface ViewportWindow {
+  viewportTest?: { EditorViewport: { peekInstance(): { framesRendered: number } | null } };
+}
+
+/** Frames the viewport's loop has drawn since its engine was built; -1 while there is no engine. */
+export function framesDrawn(page: Page): Promise<number> {
+  return page.evaluate(
+    () => (window as never as ViewportWindow).viewportTest?.EditorViewport.peekInstance()?.framesRendered ?? -1,
+  );
+}
+
+/** Waits until the viewport's loop has drawn `count` frames in all (by default), or `count` more. */
+export async function waitForFrames(
+  page: Page,
+  count = 3,
+  { more = false, timeoutMs = 90_000 }: { more?: boolean; timeoutMs?: number } = {},
+): Promise<void> {
+  const target = (more ? Math.max(0, await framesDrawn(page)) : 0) + count;
+  try {
+    await waitUntil(
+      page,
+      `the viewport to draw ${more ? `${count} more` : count} frames`,
+      (n) => ((window as never as ViewportWindow).viewportTest?.EditorViewport.peekInstance()?.framesRendered ?? -1) >= n,
+      target,
+      timeoutMs,
+    );
+  } catch (err) {
+    const drawn = await framesDrawn(page).catch(() => NaN);
+    if (err instanceof Error && err.message.startsWith('waited'))
+      err.message += drawn < 0 ? ' (no engine was built)' : ` (frame ${drawn} drawn, ${target} needed)`;
+    throw err;
+  }
+}
