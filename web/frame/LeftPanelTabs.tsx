@@ -12,6 +12,7 @@ import { useIsNarrowElement } from './components/widthHooks';
 import { Icon } from './components/Icon';
 import { StandardPanel } from '../materials/ui/StandardPanel';
 import { useLeftPanelStore, type LeftPanelTab } from '../state/leftPanelStore';
+import { SceneTreePanel } from '../panels/SceneTreePanel';
 
 interface TabDef {
   tab: LeftPanelTab;
@@ -108,6 +109,11 @@ export function LeftPanelTabs() {
         data-slot={`left-${activeTab}`}
       >
         {expanded && activeTab === 'standard' && <StandardPanel />}
+        {activeTab === 'scene' && (
+          <div className="h-[min(60vh,640px)] border-r border-b border-border shadow-md">
+            <SceneTreePanel />
+          </div>
+        )}
       </div>
     </div>
   );

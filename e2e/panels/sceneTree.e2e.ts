@@ -1,0 +1,148 @@
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { seriousAxeViolations } from '../axe';
+import { saveScreenshot, useBrowser } from '../browser';
+import { openPanels } from './panelPage';
+
+/** Folders A(1) with child A1(3), B(2), C(4) under the root; parts p1..p4 in the root, q in A. */
+async function tree(page: Page): Promise<Record<string, string>> {
+  const ids = await page.evaluate(() => {
+    const api = window.panelsTest;
+    const layerStore = api.stores.useLayerStore;
+    layerStore.getState().restoreLayers([
+      { id: 0, name: 'Root', parentId: null, visible: true, locked: false, color: { r: 0, g: 0, b: 1 }, colorMode: false },
+      { id: 1, name: 'A', parentId: 0, visible: true, locked: false, color: { r: 1, g: 0, b: 0 }, colorMode: false },
+      { id: 2, name: 'B', parentId: 0, visible: true, locked: false, color: { r: 0, g: 1, b: 0 }, colorMode: false },
+      { id: 3, name: 'A1', parentId: 1, visible: true, locked: false, color: { r: 0, g: 1, b: 1 }, colorMode: false },
+      { id: 4, name: 'C', parentId: 0, visible: true, locked: false, color: { r: 1, g: 1, b: 0 }, colorMode: false },
+    ]);
+    const names = ['p1', 'p2', 'p3', 'p4', 'q'];
+    const made: string[] = api.setObjects(
+      names.map((n) => api.records.createLumber({ partName: n, layerId: n === 'q' ? 1 : 0 })),
+    );
+    return Object.fromEntries(names.map((n, i) => [n, made[i]]));
+  });
+  await page.getByTestId('tree.folder.4').waitFor();
+  return ids;
+}
+
+/** Each folder's subfolders in order, as the tree shows them: "A[A1] B C". */
+const layerOrder = (page: Page) =>
+  page.evaluate(() => {
+    const layers = window.panelsTest.stores.useLayerStore.getState().layers as { id: number; name: string; parentId: number | null }[];
+    const under = (id: number): string =>
+      layers
+        .filter((l) => l.parentId === id)
+        .map((l) => {
+          const inner = under(l.id);
+          return inner ? `${l.name}[${inner}]` : l.name;
+        })
+        .join(' ');
+    return under(0);
+  });
+const objectOrder = (page: Page) =>
+  page.evaluate(() =>
+    window.panelsTest.stores.useObjectStore.getState().objects.map((o: { partName: string; layerId: number }) => `${o.partName}@${o.layerId}`),
+  );
+const state = (page: Page) =>
+  page.evaluate(() => ({
+    steps: window.panelsTest.undoCount() as number,
+    dirty: window.panelsTest.stores.useEditorStore.getState().isDirty as boolean,
+  }));
+
+async function drag(page: Page, from: string, to: string, fraction: number) {
+  const target = page.getByTestId(to);
+  const box = (await target.boundingBox())!;
+  await page.getByTestId(from).dragTo(target, { targetPosition: { x: box.width / 2, y: box.height * fraction } });
+}
+
+describe('scene tree', () => {
+  const browser = useBrowser();
+
+  it('moves folders before, into and after others, and refuses a move into its own child', async () => {
+    const { page, errors } = await openPanels(browser);
+    await tree(page);
+    await page.getByRole('button', { name: 'Expand all' }).click();
+    await page.getByTestId('tree.folder.3').waitFor();
+    const start = await layerOrder(page);
+    await drag(page, 'tree.folder.1', 'tree.folder.3', 0.5);
+    await page.getByTestId('tree.folder.3').waitFor();
+    // Nothing: no call, no step, not marked changed.
+    expect(await layerOrder(page)).toEqual(start);
+    expect(await state(page)).toEqual({ steps: 0, dirty: false });
+
+    await drag(page, 'tree.folder.1', 'tree.folder.2', 0.9);
+    await expect.poll(() => layerOrder(page), { message: 'A after B' }).toBe('B A[A1] C');
+    await drag(page, 'tree.folder.4', 'tree.folder.2', 0.5);
+    await expect.poll(() => layerOrder(page), { message: 'C into B' }).toBe('B[C] A[A1]');
+    await drag(page, 'tree.folder.1', 'tree.folder.2', 0.1);
+    await expect.poll(() => layerOrder(page), { message: 'A before B' }).toBe('A[A1] B[C]');
+    expect((await state(page)).steps).toBe(3);
+    await saveScreenshot(page, 'tree-folders');
+    expect(errors).toEqual([]);
+  }, 300_000);
+
+  it('drops three selected parts before a row in order, and an after drop whose next part is dragged', async () => {
+    const { page } = await openPanels(browser);
+    const ids = await tree(page);
+    await page.evaluate((sel) => window.panelsTest.stores.useEditorStore.getState().selectObjects(sel), [ids.q, ids.p4, ids.p2]);
+    await drag(page, `tree.object.${ids.p4}`, `tree.object.${ids.p1}`, 0.3);
+    await expect.poll(() => objectOrder(page), { message: 'three before p1' }).toEqual(['q@0', 'p4@0', 'p2@0', 'p1@0', 'p3@0']);
+    expect((await state(page)).steps).toBe(3);
+
+    // p1 and p3 dragged onto the lower half of p2, whose next part p1 is one of them.
+    await page.evaluate((sel) => window.panelsTest.stores.useEditorStore.getState().selectObjects(sel), [ids.p1, ids.p3]);
+    await drag(page, `tree.object.${ids.p1}`, `tree.object.${ids.p2}`, 0.8);
+    await expect.poll(() => objectOrder(page), { message: 'after p2' }).toEqual(['q@0', 'p4@0', 'p2@0', 'p1@0', 'p3@0']);
+
+    await page.evaluate(() => window.panelsTest.stores.useEditorStore.getState().clearSelection());
+    await drag(page, `tree.object.${ids.p4}`, 'tree.folder.2', 0.1);
+    await expect.poll(() => objectOrder(page), { message: 'p4 into B' }).toEqual(['q@0', 'p2@0', 'p1@0', 'p3@0', 'p4@2']);
+  });
+
+  it('keeps the root undraggable and undeletable, and searches in tree order with Enter and Shift+Enter', async () => {
+    const { page } = await openPanels(browser);
+    const ids = await tree(page);
+    expect(await page.getByTestId('tree.folder.0').getAttribute('draggable')).toBe('false');
+    await expect
+      .poll(() => page.getByTestId('tree.folder.0').getByRole('button', { name: 'The root folder cannot be deleted' }).isDisabled())
+      .toBe(true);
+
+    await page.evaluate(() => {
+      const api = window.panelsTest;
+      api.stores.useLayerStore.getState().updateLayer(2, { name: 'Legs' });
+      const objs = api.stores.useObjectStore.getState();
+      objs.objects.slice(0, 2).forEach((o: { id: string }, i: number) => objs.updateObject(o.id, { partName: `leg ${i + 1}`, layerId: 2 }));
+    });
+    const search = page.getByTestId('tree.search');
+    await search.fill('leg');
+    await expect.poll(() => page.getByTestId('tree.searchCounter').textContent()).toBe('1 / 3');
+    await expect.poll(() => page.evaluate(() => window.panelsTest.stores.useLayerStore.getState().activeLayerId)).toBe(2);
+    await search.press('Enter');
+    await expect.poll(() => page.evaluate(() => window.panelsTest.stores.useEditorStore.getState().selectedObjectIds)).toEqual([ids.p1]);
+    await search.press('Shift+Enter');
+    await search.press('Shift+Enter');
+    await expect.poll(() => page.getByTestId('tree.searchCounter').textContent()).toBe('3 / 3');
+    expect(await page.evaluate(() => window.panelsTest.stores.useEditorStore.getState().selectedObjectIds)).toEqual([ids.p2]);
+    await saveScreenshot(page, 'tree-search');
+    expect(await seriousAxeViolations(page, '[data-testid=scene-tree]')).toEqual([]);
+    await search.press('Escape');
+    expect(await search.inputValue()).toBe('');
+  });
+
+  it.each(['light', 'dark'] as const)('has no serious axe violation expanded and renaming (%s)', async (theme) => {
+    const { page } = await openPanels(browser, { 'brenv4.theme': theme });
+    await tree(page);
+    await page.getByRole('button', { name: 'Expand all' }).click();
+    await page.getByTestId('tree.folder.3').waitFor();
+    expect(await seriousAxeViolations(page, '[data-testid=scene-tree]')).toEqual([]);
+    await page.getByTestId('tree.folder.2').locator('span.truncate').dblclick();
+    await page.getByTestId('tree.rename').waitFor();
+    expect(await seriousAxeViolations(page, '[data-testid=scene-tree]')).toEqual([]);
+    await page.getByTestId('tree.rename').fill('   ');
+    await page.keyboard.press('Enter');
+    expect(await layerOrder(page)).toBe('A[A1] B C');
+    expect((await state(page)).dirty).toBe(false);
+    await saveScreenshot(page, `tree-${theme}`);
+  }, 300_000);
+});
