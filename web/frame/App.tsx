@@ -1,4 +1,4 @@
-import { useEffect } from 'react';
+import { useEffect, useRef } from 'react';
 import { ConfirmDialogHost } from './dialogs/confirmDialog';
 import { SnackbarProvider } from './dialogs/snackbar';
 import { HomeButton } from './HomeButton';
@@ -12,6 +12,8 @@ import { runStartupTasksOnce } from './startupTasks';
 import { StatusBar } from './StatusBar';
 import { useAppModeStore, type AppMode } from '../state/appModeStore';
 import { useCutListSettingsStore } from '../cutlist/cutListSettingsStore';
+import { CutListPaneSplitter } from '../cutlist/ui/CutListPaneSplitter';
+import { CutListSheetView } from '../cutlist/ui/CutListSheetView';
 import { StlExportDialogHost } from '../exports/StlExportDialog';
 import { StandardSetManagerHost } from '../materials/ui/StandardSetManagerModal';
 import { EditorViewport } from '../viewport/EditorViewport';
@@ -22,14 +24,18 @@ const VIGNETTE =
 
 function WorkArea({ mode }: { mode: AppMode }) {
   const paneWidthPx = useCutListSettingsStore((s) => s.paneWidthPx);
+  const cutListRow = useRef<HTMLDivElement>(null);
   if (mode === 'print') return <div className="flex-1 min-h-0" data-slot="print-mode" />;
   if (mode === 'cutlist') {
     return (
-      <div className="flex flex-1 min-w-0 min-h-0">
+      <div ref={cutListRow} className="flex flex-1 min-w-0 min-h-0">
         <div className="relative shrink-0 h-full" style={{ width: paneWidthPx }} data-testid="view-box">
           <Viewport />
         </div>
-        <div className="flex-1 min-w-0 h-full" data-slot="cutlist-sheet" />
+        <CutListPaneSplitter containerRef={cutListRow} />
+        <div className="flex-1 min-w-0 h-full" data-slot="cutlist-sheet">
+          <CutListSheetView />
+        </div>
       </div>
     );
   }

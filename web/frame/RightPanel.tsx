@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
+import { CutListSummaryPanel } from '../cutlist/ui/CutListSummaryPanel';
 import { PropertyPanel } from '../panels/PropertyPanel';
 import { useAppModeStore } from '../state/appModeStore';
 import { Tooltip } from './components/Tooltip';
@@ -88,7 +89,9 @@ export function RightPanel() {
       {appMode === 'cutlist' ? (
         <>
           <SectionHeader>{t('panel.side.headerSummary')}</SectionHeader>
-          <div className="flex-1 min-h-0 overflow-auto" data-slot="cutlist-summary" />
+          <div className="flex-1 min-h-0 overflow-auto" data-slot="cutlist-summary">
+            <CutListSummaryPanel />
+          </div>
         </>
       ) : (
         <>

@@ -1,0 +1,238 @@
+import { useEffect, useState, type ReactNode } from 'react';
+import { useTranslation } from 'react-i18next';
+import { formatArea, formatLengthMm, formatWeight } from '../../document/units';
+import { NumberField } from '../../frame/components/NumberField';
+import { resolvePaint, usePaintStore } from '../../materials/paintStore';
+import { useObjectStore } from '../../state/objectStore';
+import { CutListManager } from '../CutListManager';
+import { useCutListSettingsStore } from '../cutListSettingsStore';
+import { currencyDecimals, currencySymbol, formatCurrency } from '../pdf/currency';
+import { aggregatePaint, aggregateParts, aggregateScrews } from '../pdf/tallies';
+import type { CutListSummary } from '../summary';
+import { setGroupUnitPrice, setPartsUnitPrice } from '../summaryEdits';
+
+const rgbCss = (c: { r: number; g: number; b: number }) =>
+  `rgb(${Math.round(c.r * 255)}, ${Math.round(c.g * 255)}, ${Math.round(c.b * 255)})`;
+
+/** Re-renders when the manager's layout changes. */
+function useManagerVersion(): number {
+  const [version, setVersion] = useState(0);
+  useEffect(() => CutListManager.getInstance().subscribeChange(() => setVersion((v) => v + 1)), []);
+  return version;
+}
+
+function Card({ children, dashed = false }: { children: ReactNode; dashed?: boolean }) {
+  return (
+    <div className={`mb-2 rounded-md border p-2 text-[12px] ${dashed ? 'border-dashed' : ''} border-border-divider bg-bg-panel`}>
+      {children}
+    </div>
+  );
+}
+
+function Row({ label, value }: { label: ReactNode; value: ReactNode }) {
+  return (
+    <div className="flex justify-between gap-2">
+      <span className="text-fg-secondary">{label}</span>
+      <span className="tabular-nums">{value}</span>
+    </div>
+  );
+}
+
+function Section({ title, children }: { title: string; children: ReactNode }) {
+  return (
+    <section className="mb-3">
+      <h3 className="mb-1 text-[13px] font-bold">{title}</h3>
+      {children}
+    </section>
+  );
+}
+
+/** The cut-list mode's side panel: stock, screws, paint and parts, with the prices to edit. */
+export function CutListSummaryPanel() {
+  const { t } = useTranslation();
+  const objects = useObjectStore((s) => s.objects);
+  const cutUnitPrice = useCutListSettingsStore((s) => s.cutUnitPrice);
+  const paints = usePaintStore((s) => s.shelf);
+  const snapshot = usePaintStore((s) => s.snapshot);
+  const version = useManagerVersion();
+  const manager = CutListManager.getInstance();
+  // Summaries are read while rendering; the inputs above are what they depend on.
+  void version;
+  void paints;
+  void snapshot;
+  const summary: CutListSummary = manager.Summarize();
+  const screws = aggregateScrews(objects);
+  const paint = aggregatePaint(objects, resolvePaint);
+  const parts = aggregateParts(objects);
+  const symbol = currencySymbol();
+  const wholeMoney = currencyDecimals() === 0;
+  const money = (n: number | null | undefined) => (n === null || n === undefined ? '' : formatCurrency(n));
+
+  return (
+    <div className="p-2 text-fg-primary" data-testid="cutlist-summary-panel">
+      <Section title={t('cutlist.summary.materialTitle')}>
+        {summary.groups.length === 0 && <p className="text-[12px] text-fg-secondary">{t('cutlist.summary.emptyMaterial')}</p>}
+        {summary.groups.map((group) => (
+          <Card key={group.standardId}>
+            <div className="flex items-center justify-between gap-2">
+              <span className="min-w-0 truncate font-bold">{group.name}</span>
+              <NumberField
+                value={group.unitPriceYen ?? 0}
+                prefix={symbol}
+                min={0}
+                step={1}
+                integer={wholeMoney}
+                ariaLabel={`${group.name} ${t('cutlist.summary.unitPrice')}`}
+                onChange={(price) => setGroupUnitPrice(group.standardId, price)}
+                className="w-28"
+              />
+            </div>
+            <div className="text-fg-secondary">{group.sizeText}</div>
+            <Row
+              label={`${group.baseCount} ${t(group.isOneDimensional ? 'cutlist.summary.unitPiece' : 'cutlist.summary.unitSheet')}`}
+              value={money(group.subtotalYen)}
+            />
+            <Row label={t('cutlist.summary.utilizationLabel')} value={`${Math.round(group.utilization * 100)}%`} />
+            {group.weightKg !== null && <Row label="" value={formatWeight(group.weightKg)} />}
+          </Card>
+        ))}
+        <Card>
+          <div className="flex flex-wrap items-center gap-1">
+            <span>{t('cutlist.summary.cuts')}</span>
+            <NumberField
+              value={summary.totalCutCount}
+              min={0}
+              step={1}
+              ariaLabel={t('cutlist.summary.cuts')}
+              onChange={(n) => manager.SetCutCountOverride(n)}
+              className="w-20"
+            />
+            <span>{t('cutlist.summary.cutsUnit')}</span>
+            <span>×</span>
+            <NumberField
+              value={cutUnitPrice > 0 ? cutUnitPrice : null}
+              prefix={symbol}
+              min={0}
+              step={1}
+              integer={wholeMoney}
+              ariaLabel={t('cutlist.summary.cutUnitPrice')}
+              onChange={(price) => useCutListSettingsStore.getState().setCutUnitPrice(price)}
+              className="w-24"
+            />
+          </div>
+          {summary.cutCountOverridden && (
+            <button type="button" className="mt-1 cursor-pointer text-accent underline" onClick={() => manager.SetCutCountOverride(null)}>
+              {t('cutlist.summary.cutsResetTpl', { n: summary.autoCutCount })}
+            </button>
+          )}
+          {summary.cutFeeYen !== null && (
+            <>
+              <Row label={t('cutlist.summary.materialSubtotal')} value={money(summary.materialPriceYen)} />
+              <Row label={t('cutlist.summary.cutFee')} value={money(summary.cutFeeYen)} />
+            </>
+          )}
+          {summary.totalPriceYen !== null && <Row label={t('cutlist.summary.total')} value={money(summary.totalPriceYen)} />}
+          {summary.totalWeightKg !== null && (
+            <Row label={t('cutlist.summary.totalWeight')} value={formatWeight(summary.totalWeightKg)} />
+          )}
+        </Card>
+      </Section>
+
+      {screws.rows.length > 0 && (
+        <Section title={t('cutlist.summary.screwTitle')}>
+          {screws.rows.map((row) => (
+            <Card key={`${row.screwType}-${row.standard.index}-${row.lengthMm}`}>
+              <div className="font-bold">
+                {t(row.screwType === 'nail' ? 'cutlist.summary.screwTypeNail' : 'cutlist.summary.screwTypeScrew')}{' '}
+                {formatLengthMm(row.standard.shaftDiameterMm, { decimals: 1, trimTrailingZeros: true })} ×{' '}
+                {formatLengthMm(row.lengthMm)}
+              </div>
+              <Row label={t('cutlist.summary.screwCardCount')} value={`${row.count} ${t('cutlist.summary.screwCount_unit')}`} />
+            </Card>
+          ))}
+          <Row label={t('cutlist.summary.screwTotalCount')} value={screws.grandTotalCount} />
+        </Section>
+      )}
+
+      {(paint.rows.length > 0 || paint.unpaintedArea > 0) && (
+        <Section title={t('cutlist.summary.paintTitle')}>
+          {paint.rows.map((row) => (
+            <Card key={row.paintId}>
+              <div className="flex items-center gap-2 font-bold">
+                <span className="inline-block h-4 w-4 rounded-sm border border-border-input" style={{ background: rgbCss(row.paint.color) }} />
+                {row.paint.name}
+              </div>
+              <div className="text-fg-secondary">
+                {row.paint.maker
+                  ? `${row.paint.maker} / ${t(`cutlist.summary.finish.${row.paint.finish}`)}`
+                  : t(`cutlist.summary.finish.${row.paint.finish}`)}
+              </div>
+              <Row label={t('cutlist.summary.area')} value={formatArea(row.totalArea)} />
+              <Row
+                label={t('cutlist.summary.cans')}
+                value={row.bestSpec ? t('cutlist.summary.utilPctTpl', { n: row.numCans, pct: Math.round(row.utilizationRatio * 100) }) : '-'}
+              />
+              <Row label={t('cutlist.summary.unitPrice')} value={row.bestSpec ? money(row.unitPrice) : '-'} />
+              <Row label={t('cutlist.summary.totalCost')} value={row.bestSpec ? money(row.totalCost) : '-'} />
+              {!row.bestSpec && <p className="mt-1 text-[11px] text-fg-secondary">{t('cutlist.summary.colorOnlyHint')}</p>}
+            </Card>
+          ))}
+          {paint.unpaintedArea > 0 && (
+            <Card dashed>
+              <div className="flex items-center gap-2 font-bold">
+                <span
+                  className="inline-block h-4 w-4 rounded-sm border border-border-input"
+                  style={{ background: 'repeating-linear-gradient(45deg, #bbb 0 2px, transparent 2px 5px)' }}
+                />
+                {t('cutlist.summary.unpainted')}
+              </div>
+              <Row label={t('cutlist.summary.area')} value={formatArea(paint.unpaintedArea)} />
+            </Card>
+          )}
+          {paint.rows.length > 0 && (
+            <>
+              <Row label={t('cutlist.summary.paintArea')} value={formatArea(paint.grandTotalArea)} />
+              {paint.grandTotalCost > 0 && <Row label={t('cutlist.summary.paintCost2')} value={money(paint.grandTotalCost)} />}
+            </>
+          )}
+        </Section>
+      )}
+
+      {parts.rows.length > 0 && (
+        <Section title={t('cutlist.summary.partsTitle')}>
+          {parts.rows.map((row) => (
+            <Card key={`${row.name}|${row.sizeText}`}>
+              <div className="flex items-center justify-between gap-2">
+                <span className="min-w-0 truncate font-bold">{row.name}</span>
+                {row.unitPrice !== null && (
+                  <NumberField
+                    value={row.unitPrice}
+                    prefix={symbol}
+                    min={wholeMoney ? 1 : 0.01}
+                    step={1}
+                    integer={wholeMoney}
+                    ariaLabel={`${row.name} ${t('cutlist.summary.unitPrice')}`}
+                    onChange={(price) => setPartsUnitPrice(row.name, row.sizeText, price)}
+                    className="w-28"
+                  />
+                )}
+              </div>
+              <div className="text-fg-secondary">
+                {formatLengthMm(row.size.x * 1000, { withUnit: false })} × {formatLengthMm(row.size.y * 1000, { withUnit: false })} ×{' '}
+                {formatLengthMm(row.size.z * 1000)}
+              </div>
+              <Row label="" value={`${row.count}${t('cutlist.summary.partsCountUnit')}`} />
+              {row.totalPrice !== null && <Row label="" value={money(row.totalPrice)} />}
+              {row.totalWeightKg !== null && <Row label="" value={formatWeight(row.totalWeightKg)} />}
+            </Card>
+          ))}
+          <Row label={t('cutlist.summary.partsTotalCount')} value={parts.grandTotalCount} />
+          {parts.grandTotalPrice !== null && <Row label={t('cutlist.summary.total')} value={money(parts.grandTotalPrice)} />}
+          {parts.grandTotalWeightKg !== null && (
+            <Row label={t('cutlist.summary.totalWeight')} value={formatWeight(parts.grandTotalWeightKg)} />
+          )}
+        </Section>
+      )}
+    </div>
+  );
+}
