@@ -14,6 +14,11 @@ import { useStandardSetStore } from '../../web/materials/standardSetStore';
 import { StandardSetManagerHost } from '../../web/materials/ui/StandardSetManagerModal';
 import { useDialogStore } from '../../web/state/dialogStore';
 import { useSettingsStore } from '../../web/state/settingsStore';
+import { useEditorStore } from '../../web/state/editorStore';
+import { usePaintToolStore } from '../../web/state/paintToolStore';
+import { usePaintModeStore, usePaintStore } from '../../web/materials/paintStore';
+import { PaintPanel } from '../../web/materials/ui/paint/PaintPanel';
+import { EditorViewport } from '../../web/viewport/EditorViewport';
 
 declare global {
   interface Window {
@@ -22,6 +27,11 @@ declare global {
       dialogs: typeof useDialogStore;
       parseStandardSetFile: typeof parseStandardSetFile;
       decodeStandardSetBytes: typeof decodeStandardSetBytes;
+      paints: typeof usePaintStore;
+      paintTool: typeof usePaintToolStore;
+      paintMode: typeof usePaintModeStore;
+      editor: typeof useEditorStore;
+      rebuilds: number;
     };
   }
 }
@@ -30,6 +40,14 @@ const params = new URLSearchParams(location.search);
 
 function Page() {
   const openManager = useDialogStore((s) => s.openStandardSetManager);
+  if (params.get('view') === 'paint')
+    return (
+      <main className="h-full flex">
+        <div className="w-[380px] h-full border-r border-border">
+          <PaintPanel />
+        </div>
+      </main>
+    );
   return (
     <main className="p-4 flex flex-col gap-3 h-full">
       <h1 className="m-0 text-[14px]">Materials</h1>
@@ -48,6 +66,16 @@ function main(): void {
     dialogs: useDialogStore,
     parseStandardSetFile,
     decodeStandardSetBytes,
+    paints: usePaintStore,
+    paintTool: usePaintToolStore,
+    paintMode: usePaintModeStore,
+    editor: useEditorStore,
+    rebuilds: 0,
+  };
+  // Count the viewport's full rebuilds, which paint edits ask for.
+  const viewport = EditorViewport.getInstance();
+  viewport.rebuildAllMeshes = () => {
+    window.materialsPage.rebuilds += 1;
   };
   const lang = params.get('lang') ?? 'en';
   void i18n.changeLanguage(lang);

@@ -11,6 +11,7 @@ import { Tooltip } from './components/Tooltip';
 import { useIsNarrowElement } from './components/widthHooks';
 import { Icon } from './components/Icon';
 import { StandardPanel } from '../materials/ui/StandardPanel';
+import { PaintPanel } from '../materials/ui/paint/PaintPanel';
 import { useLeftPanelStore, type LeftPanelTab } from '../state/leftPanelStore';
 import { SceneTreePanel } from '../panels/SceneTreePanel';
 
@@ -114,6 +115,7 @@ export function LeftPanelTabs() {
             <SceneTreePanel />
           </div>
         )}
+        {expanded && activeTab === 'paint' && <PaintPanel />}
       </div>
     </div>
   );

@@ -1,8 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import { ColorField } from '../../frame/components/ColorField';
-import { normalizeHexColor } from '../../frame/components/colors';
 import { TexturePicker } from '../../frame/components/TexturePicker';
-import type { Rgb } from '../../document/recordTypes';
+import { hexToRgbColor, rgbToHex } from './colorText';
 import type { GroupFields, StandardGroup } from '../standardFields';
 import { ErrorList, Field, INPUT_CLASS, Legend, PercentSlider } from './formParts';
 
@@ -12,19 +11,6 @@ export interface StandardGroupEditorProps {
   onChange: (value: GroupFields) => void;
   readOnly?: boolean;
   errors?: readonly string[];
-}
-
-const channelHex = (v: number) =>
-  Math.round(Math.min(1, Math.max(0, v)) * 255)
-    .toString(16)
-    .padStart(2, '0');
-export const rgbToHex = (c: Rgb) => `#${channelHex(c.r)}${channelHex(c.g)}${channelHex(c.b)}`;
-/** A typed colour; anything that is not #rgb or #rrggbb becomes white. */
-export function hexToRgbColor(text: string): Rgb {
-  const hex = text.trim().startsWith('#') ? normalizeHexColor(text) : null;
-  if (!hex) return { r: 1, g: 1, b: 1 };
-  const at = (i: number) => parseInt(hex.slice(i, i + 2), 16) / 255;
-  return { r: at(1), g: at(3), b: at(5) };
 }
 
 const OPTIONS = {
