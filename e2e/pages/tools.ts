@@ -146,6 +146,10 @@ const lab = {
     changes.length = 0;
     keysSeen.length = 0;
   },
+  /** The protractor's angle arrow on the part's pose. */
+  showProtractorHandle(radius: number, angle: number): void {
+    manipulator.showProtractorAngleHandle(v3(part().position), quat(), radius, angle);
+  },
   /** Client pixels of a world point. */
   toClient(world: THREE.Vector3): { x: number; y: number } {
     const canvas = viewport.renderer!.domElement.getBoundingClientRect();
@@ -167,6 +171,9 @@ const lab = {
       const [, cone, side] = /slant([AB])([+-])/.exec(name)!;
       object = tools.slant.coneHandles().find((h) => h.cone === cone && h.side === (side === '+' ? 1 : -1))?.object;
     } else if (name.startsWith('move')) object = manipulator.gizmos.move.handles[Number(name.slice(4))].cone;
+    else if (name.startsWith('arc')) object = manipulator.gizmos.rotation.axes[Number(name.slice(3))].arc;
+    else if (name.startsWith('resize')) object = manipulator.gizmos.resize.handles[Number(name.slice(6))].cone;
+    else if (name === 'protractor') object = manipulator.gizmos.protractorAngle.handle.cone;
     if (!object) return null;
     object.updateWorldMatrix(true, false);
     return lab.toClient(new THREE.Box3().setFromObject(object).getCenter(new THREE.Vector3()));
@@ -184,6 +191,8 @@ const lab = {
       hoveredCone: manipulator.activeEdgeHoveredCone,
       dragging: manipulator.isDragging,
       frames: viewport.framesRendered,
+      referenceCubes: manipulator.referenceCubes.shown,
+      anyHovered: manipulator.isAnyHandleHovered,
     };
   },
 };

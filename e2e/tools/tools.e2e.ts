@@ -111,3 +111,51 @@ describe('edge tools with the real mouse and keys', () => {
     expect(errors).toEqual([]);
   });
 });
+
+describe('handles as drawn', () => {
+  const browser = useBrowser();
+  const LONG: Setup['record'] = { size: { x: 0.09, y: 0.045, z: 1.2 } };
+
+  it('draws each mode’s handles, hovered where a hover shows more', async () => {
+    const { page, errors } = await toolsPage(browser, { kind: 'lumber', mode: 'move', record: LONG, eye: [1.1, 0.9, 1.5] });
+    expect((await state(page)).referenceCubes).toBe(true);
+    await saveScreenshot(page, 'tools-move-arrows-plates-cubes');
+
+    await page.evaluate(() => window.lab.setup({ kind: 'lumber', mode: 'rotate', record: { size: { x: 0.09, y: 0.045, z: 1.2 } }, eye: [1.1, 0.9, 1.5] }));
+    const arc = await handle(page, 'arc1');
+    await page.mouse.move(arc.x, arc.y);
+    await expect.poll(async () => (await state(page)).anyHovered, { message: 'an arc hovered' }).toBe(true);
+    await saveScreenshot(page, 'tools-rotation-arc-rings');
+
+    await page.evaluate(() => window.lab.setup({ kind: 'lumber', mode: 'scale', record: { size: { x: 0.09, y: 0.045, z: 1.2 } }, eye: [1.1, 0.9, 1.5] }));
+    await saveScreenshot(page, 'tools-resize-arrows');
+
+    await page.evaluate(() => window.lab.showProtractorHandle(0.3, 60));
+    const arrow = await handle(page, 'protractor');
+    await page.mouse.move(arrow.x, arrow.y);
+    await expect.poll(async () => (await state(page)).anyHovered, { message: 'the protractor arrow hovered' }).toBe(true);
+    await saveScreenshot(page, 'tools-protractor-angle-handle');
+
+    await page.evaluate(() =>
+      window.lab.setup({
+        kind: 'cylinder',
+        mode: 'edge',
+        record: { size: { x: 0.08, y: 0.08, z: 0.5 }, roundEdgeCuts: [{ edgeIndex: 0, mode: 'round', faceADist: 0.01, faceBDist: 0.01 }] },
+        eye: [0.45, 0.5, 0.7],
+      }),
+    );
+    await saveScreenshot(page, 'tools-round-rim');
+
+    await page.evaluate(() =>
+      window.lab.setup({
+        kind: 'waveBoard',
+        mode: 'edge',
+        record: { size: { x: 0.6, y: 0.02, z: 1.2 }, slantCuts: [{ end: 0, axis: 'y', angleDeg: 20 }] },
+        eye: [0.5, 1.5, 2.4],
+        target: [0, 0, 0.4],
+      }),
+    );
+    await saveScreenshot(page, 'tools-sheet-band');
+    expect(errors).toEqual([]);
+  });
+});

@@ -71,8 +71,12 @@ export class GizmoHandle {
   }
 
   hitTest(objectId: number | null): boolean {
-    this.isHit = objectId !== null && objectId === this.cone.id;
-    this.refreshColor();
+    const hit = objectId !== null && objectId === this.cone.id;
+    // Colours change only with the state: a hover test runs on every pointer move.
+    if (hit !== this.isHit) {
+      this.isHit = hit;
+      this.refreshColor();
+    }
     return this.isHit;
   }
 

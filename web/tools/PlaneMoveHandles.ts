@@ -134,8 +134,11 @@ export class PlaneMoveHandles {
       raycaster,
       this.plates.map((p) => p.mesh),
     )[0];
-    this._hovered = hit ? (this.plates.findIndex((p) => p.mesh === hit.object) as MovePlane) : MovePlane.none;
-    this.applyColours();
+    const hovered = hit ? (this.plates.findIndex((p) => p.mesh === hit.object) as MovePlane) : MovePlane.none;
+    if (hovered !== this._hovered) {
+      this._hovered = hovered;
+      this.applyColours();
+    }
     return this._hovered !== MovePlane.none;
   }
 

@@ -94,8 +94,11 @@ export class ReferencePositionCubes {
       return false;
     }
     const hit = castShown(raycaster, this.cubes)[0];
-    this._hovered = hit ? (hit.object.userData.referenceIndex as number) : -1;
-    this.applyColours();
+    const hovered = hit ? (hit.object.userData.referenceIndex as number) : -1;
+    if (hovered !== this._hovered) {
+      this._hovered = hovered;
+      this.applyColours();
+    }
     return this._hovered >= 0;
   }
 

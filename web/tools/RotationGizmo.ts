@@ -168,8 +168,12 @@ export class RotationGizmo {
   hitTest(raycaster: Raycaster): boolean {
     if (!this.group.visible || this.isDragging) return false;
     const hit = this.firstHit(raycaster);
-    this._hoveredFreeAxis = hit?.kind === 'free' ? hit.axis : -1;
-    this._hoveredCubeAxis = hit?.kind === 'cube' ? hit.axis : -1;
+    const free = hit?.kind === 'free' ? hit.axis : -1;
+    const cube = hit?.kind === 'cube' ? hit.axis : -1;
+    // Highlights change only with the hover: this runs on every pointer move.
+    if (free === this._hoveredFreeAxis && cube === this._hoveredCubeAxis) return hit !== null;
+    this._hoveredFreeAxis = free;
+    this._hoveredCubeAxis = cube;
     this.resetHighlights();
     this.axes.forEach((a, i) => {
       a.auxiliaries.visible = i === this._hoveredFreeAxis;
@@ -252,6 +256,8 @@ export class RotationGizmo {
 
   endDrag(): void {
     this._activeType = RotationHandleType.none;
+    this._hoveredFreeAxis = -1;
+    this._hoveredCubeAxis = -1;
     this._snapped = false;
     this.resetHighlights();
     this.hideAuxiliaries();

@@ -4,6 +4,7 @@ import { playSfx } from '../viewport/sfx';
 import { AXIS_NAMES, isPerspective, type AxisName, type GizmoCamera } from './gizmoCommon';
 import { ManipulatorQueries } from './manipulatorQueries';
 import { MoveAxis } from './MoveGizmo';
+import { MovePlane } from './PlaneMoveHandles';
 import { ResizeDirection } from './ResizeGizmo';
 import { RotationQueue, type FrameScheduler } from './rotationQueue';
 
@@ -40,7 +41,6 @@ export class TransformManipulator extends ManipulatorQueries {
 
   private aim(pointerNdc: THREE.Vector2Like, camera: GizmoCamera): THREE.Raycaster {
     this._ndc.set(pointerNdc.x, pointerNdc.y);
-    camera.updateMatrixWorld();
     // A press can come before the next frame has placed handles just shown or scaled.
     this.updateHandleMatrices();
     this._raycaster.setFromCamera(this._ndc, camera);
@@ -53,16 +53,16 @@ export class TransformManipulator extends ManipulatorQueries {
     const ray = this.aim(pointerNdc, camera);
     switch (this._currentMode) {
       case 'move': {
-        if (this._refPosition.hitTest(ray)) return this.clearHovers(this._planeMove, this._move);
-        if (this._planeMove.hitTest(ray)) return this.clearHovers(this._move);
-        return this._move.hitTest(ray);
+        if (this.hover(this._refPosition, ray, this._refPosition.hoveredIndex >= 0)) return this.clearHovers(this._planeMove, this._move);
+        if (this.hover(this._planeMove, ray, this._planeMove.hoveredPlane !== MovePlane.none)) return this.clearHovers(this._move);
+        return this.hover(this._move, ray, this._move.hoveredAxis !== MoveAxis.none);
       }
       case 'rotate':
-        if (this._refPosition.hitTest(ray)) return this.clearHovers(this._rotation);
-        return this._rotation.hitTest(ray);
+        if (this.hover(this._refPosition, ray, this._refPosition.hoveredIndex >= 0)) return this.clearHovers(this._rotation);
+        return this.hover(this._rotation, ray, this._rotation.hoveredFreeAxis >= 0 || this._rotation.hoveredCubeAxis >= 0);
       case 'scale': {
-        const angle = this._protractorAngle.hitTest(ray);
-        const resize = this._resize.hitTest(ray);
+        const angle = this.hover(this._protractorAngle, ray, this._protractorAngle.isHovered);
+        const resize = this.hover(this._resize, ray, this._resize.hoveredDirection !== ResizeDirection.none);
         return angle || resize;
       }
       case 'edge':
@@ -70,6 +70,13 @@ export class TransformManipulator extends ManipulatorQueries {
       default:
         return false;
     }
+  }
+
+  /** A gizmo's hit test, skipped when the ray passes far from it (a hover it had is cleared). */
+  private hover(gizmo: { hitTest(r: THREE.Raycaster): boolean }, ray: THREE.Raycaster, hovered: boolean): boolean {
+    if (this.mayHit(gizmo, ray.ray)) return gizmo.hitTest(ray);
+    if (hovered) gizmo.hitTest(this._nowhere);
+    return false;
   }
 
   private clearHovers(...gizmos: { hitTest(r: THREE.Raycaster): boolean }[]): true {
@@ -92,6 +99,7 @@ export class TransformManipulator extends ManipulatorQueries {
   ): boolean {
     this._cubeClickHandled = false;
     this._edgeClickHandled = false;
+    this.markHandlesMoved();
     const ray = this.aim(pointerNdc, camera);
     const position = new THREE.Vector3(anchor.x, anchor.y, anchor.z);
     const px = new THREE.Vector2(pointerPx.x, pointerPx.y);
@@ -173,6 +181,7 @@ export class TransformManipulator extends ManipulatorQueries {
     ctrl: boolean,
   ): void {
     const px = new THREE.Vector2(pointerPx.x, pointerPx.y);
+    this.markHandlesMoved();
     switch (this._currentMode) {
       case 'move': {
         if (this._planeMove.isDragging) {
@@ -215,6 +224,7 @@ export class TransformManipulator extends ManipulatorQueries {
 
   /** Ends every drag; the handles hidden for a plate or arrow drag come back. */
   onMouseUp(): void {
+    this.markHandlesMoved();
     if (this._planeMove.isDragging) {
       this._planeMove.endDrag();
       this._move.group.visible = this._currentMode === 'move' && this._planeMove.visible;
@@ -245,6 +255,7 @@ export class TransformManipulator extends ManipulatorQueries {
     if (this.isDragging) return false;
     const s = Math.sign(sign);
     if (s === 0) return false;
+    this.markHandlesMoved();
     switch (this._currentMode) {
       case 'move': {
         const axis = this._move.hoveredAxis;

@@ -6,6 +6,7 @@ import type { EdgeCut, SlantCut, Vec3 } from '../document/recordTypes';
 import type { ToolMode } from '../state/editorStore';
 import type { EdgeCutChange } from './EdgeCutTool';
 import type { ViewSize } from './edgeToolParts';
+import { HandleBounds } from './handleBounds';
 import { GIZMO_PICK_LAYER, type AxisName, type GizmoCamera } from './gizmoCommon';
 import { ManipulatorBalloon } from './manipulatorBalloon';
 import { ManipulatorEdgeTools } from './manipulatorEdgeTools';
@@ -35,7 +36,7 @@ export class ManipulatorCore extends ManipulatorBalloon {
   protected readonly _tools = new ManipulatorEdgeTools();
   protected readonly _raycaster = new THREE.Raycaster();
   // A ray that meets nothing: hit-testing with it clears a gizmo's hover.
-  protected readonly _nowhere = new THREE.Raycaster(new THREE.Vector3(), new THREE.Vector3(0, 0, 1), 0, 0);
+  protected readonly _nowhere = new THREE.Raycaster(new THREE.Vector3(0, -1e9, 0), new THREE.Vector3(0, -1, 0), 0, 0);
   protected readonly _ndc = new THREE.Vector2();
   protected _currentMode: ToolMode = 'move';
   protected _refCubesWanted = false;
@@ -96,6 +97,7 @@ export class ManipulatorCore extends ManipulatorBalloon {
     const orientation = new THREE.Quaternion(objectQuaternion.x, objectQuaternion.y, objectQuaternion.z, objectQuaternion.w);
     const extent = new THREE.Vector3(size.x, size.y, size.z);
     const box: Vec3 = { x: size.x, y: size.y, z: size.z };
+    this._handlesMoved = true;
     if (this._currentMode === 'edge' && this._tools.current.isVisible) {
       this._tools.update(position, orientation, box);
       return;
@@ -132,6 +134,7 @@ export class ManipulatorCore extends ManipulatorBalloon {
   }
 
   detach(): void {
+    this._handlesMoved = true;
     this._move.hide();
     this._planeMove.hide();
     this._rotation.hide();
@@ -144,6 +147,7 @@ export class ManipulatorCore extends ManipulatorBalloon {
 
   /** Moves the reference cubes when they are shown (they follow a rotating part). */
   refreshRefPosition(centre: THREE.Vector3Like, quaternion: THREE.QuaternionLike, length: number, index: number): void {
+    this._handlesMoved = true;
     this._refPosition.refresh(
       new THREE.Vector3(centre.x, centre.y, centre.z),
       new THREE.Quaternion(quaternion.x, quaternion.y, quaternion.z, quaternion.w),
@@ -185,10 +189,12 @@ export class ManipulatorCore extends ManipulatorBalloon {
   }
 
   setResizeHandleConfig(config: ResizeHandleConfig): void {
+    this._handlesMoved = true;
     this._resize.setHandleConfig(config);
   }
 
   overrideResizeState(size: THREE.Vector3Like, position: THREE.Vector3Like): void {
+    this._handlesMoved = true;
     this._resize.overrideCurrentSizeAndPosition(
       new THREE.Vector3(size.x, size.y, size.z),
       new THREE.Vector3(position.x, position.y, position.z),
@@ -196,6 +202,7 @@ export class ManipulatorCore extends ManipulatorBalloon {
   }
 
   showProtractorAngleHandle(position: THREE.Vector3Like, quaternion: THREE.QuaternionLike, radius: number, angle: number): void {
+    this._handlesMoved = true;
     this._protractorAngle.show(
       new THREE.Vector3(position.x, position.y, position.z),
       new THREE.Quaternion(quaternion.x, quaternion.y, quaternion.z, quaternion.w),
@@ -205,6 +212,7 @@ export class ManipulatorCore extends ManipulatorBalloon {
   }
 
   hideProtractorAngleHandle(): void {
+    this._handlesMoved = true;
     this._protractorAngle.hide();
   }
 
@@ -282,13 +290,33 @@ export class ManipulatorCore extends ManipulatorBalloon {
     if (this._protractorAngle.visible) this._protractorAngle.updateScale(camera);
     if (this._refPosition.visible) this._refPosition.updateScale(camera);
     this._tools.updateScale(camera, view);
+    this._handlesMoved = true;
   }
 
 
+  private readonly _gizmoList = [this._move, this._planeMove, this._rotation, this._resize, this._protractorAngle, this._refPosition];
+  protected readonly _bounds = new Map<object, HandleBounds>(this._gizmoList.map((g) => [g, new HandleBounds(g.group)]));
+  private _handlesMoved = true;
+
+  /** Something shown may have moved or changed: matrices and bounds are brought up to date before the next ray. */
+  protected markHandlesMoved(): void {
+    this._handlesMoved = true;
+  }
+
+  /** World matrices and bounds of the shown gizmos, when they moved since the last ray. */
   protected updateHandleMatrices(): void {
-    for (const g of [this._move, this._planeMove, this._rotation, this._resize, this._protractorAngle, this._refPosition]) {
-      if (g.visible) g.group.updateMatrixWorld(true);
+    if (!this._handlesMoved) return;
+    this._handlesMoved = false;
+    for (const g of this._gizmoList) {
+      if (!g.visible) continue;
+      g.group.updateMatrixWorld(true);
+      this._bounds.get(g)!.refresh();
     }
+  }
+
+  /** Whether the ray comes near the gizmo's pickable parts at all. */
+  protected mayHit(gizmo: object, ray: THREE.Ray): boolean {
+    return this._bounds.get(gizmo)?.mayHit(ray) ?? true;
   }
 
   /** Takes every group out of the scene and frees it, the balloon included. */
