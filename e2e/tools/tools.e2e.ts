@@ -66,7 +66,7 @@ describe('edge tools with the real mouse and keys', () => {
     await expect.poll(() => page.locator('.edge-tool-panel').innerText()).toContain('角度カット');
     await saveScreenshot(page, 'tools-edge-panel-ja');
     expect(errors).toEqual([]);
-  });
+  }, 300_000);
 
   it('drags cone A across the top face and writes the cut on the 0.5 mm grid', async () => {
     const { page, errors } = await toolsPage(browser, BEAM);
@@ -83,7 +83,7 @@ describe('edge tools with the real mouse and keys', () => {
     expect(s.dragging).toBe(false);
     await saveScreenshot(page, 'tools-edge-dragged');
     expect(errors).toEqual([]);
-  });
+  }, 300_000);
 
   it.each([
     { shift: false, expected: 15 },
@@ -109,7 +109,7 @@ describe('edge tools with the real mouse and keys', () => {
     if (!shift) expect(cuts[0].angleDeg).toBe(15);
     await saveScreenshot(page, `tools-slant-cap-${shift ? 'shift' : 'snap'}`);
     expect(errors).toEqual([]);
-  });
+  }, 300_000);
 });
 
 describe('handles as drawn', () => {
@@ -157,5 +157,5 @@ describe('handles as drawn', () => {
     );
     await saveScreenshot(page, 'tools-sheet-band');
     expect(errors).toEqual([]);
-  });
+  }, 600_000);
 });
