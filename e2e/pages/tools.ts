@@ -1,7 +1,7 @@
-// Test page: the real viewport with one part and its real manipulator. Until the viewport routes
-// canvas events to the manipulator itself, this page hangs the hand-over on the pointer route's
-// manipulator slots, the way the viewport's press step does: hover first, then the press with the
-// anchor, the part's size, the camera and the canvas size.
+// Test page: the real viewport with one part and its real manipulator. The viewport routes the
+// canvas events to the manipulator; with `?handover` the page hangs its own hand-over on the
+// route's slots instead, the way the viewport's press step does. The cut writes stand in for the
+// viewport's own until they land.
 import * as THREE from 'three';
 import '../../web/styles.css';
 import { createCylinder, createLumber, createTube, createWaveBoard } from '../../web/document/records';
@@ -31,13 +31,8 @@ let partId = '';
 let dragging = false;
 const changes: unknown[] = [];
 const keysSeen: string[] = [];
-// Stands in for the viewport's key listener: it sees what reaches the window, and a digit over a
-// cone opens that cone's value the way the editor's digit keys do.
-window.addEventListener('keydown', (e) => {
-  keysSeen.push(e.key);
-  const inField = e.target instanceof HTMLInputElement;
-  if (!inField && /^[0-9]$/.test(e.key) && manipulator.beginEdgeValueInputWithChar(e.key)) e.preventDefault();
-});
+// Sees every key that reaches the window the way the viewport's own key listener does.
+window.addEventListener('keydown', (e) => keysSeen.push(e.key));
 
 function part() {
   return useObjectStore.getState().objects.find((o) => o.id === partId)!;
@@ -49,7 +44,13 @@ const quat = () => {
 };
 
 function reattach(): void {
-  const p = part() as unknown as { position: THREE.Vector3Like; size: THREE.Vector3Like; edgeCuts?: EdgeCut[]; roundEdgeCuts?: EdgeCut[]; slantCuts?: SlantCut[] };
+  const p = part() as unknown as {
+    position: THREE.Vector3Like;
+    size: THREE.Vector3Like;
+    edgeCuts?: EdgeCut[];
+    roundEdgeCuts?: EdgeCut[];
+    slantCuts?: SlantCut[];
+  };
   manipulator.setEdgeCutsRef(p.edgeCuts ?? []);
   manipulator.setRoundEdgeCutsRef(p.roundEdgeCuts ?? []);
   manipulator.setSlantCutsRef(p.slantCuts ?? []);
@@ -65,17 +66,23 @@ function writeCuts(patch: Record<string, unknown>): void {
 manipulator.onEdgeCutChange = (c) => {
   changes.push(c);
   const edited = new Set(c.edges.map((e) => e.edgeIndex));
-  const old = ((part() as unknown as { edgeCuts?: EdgeCut[] }).edgeCuts ?? []).filter((e) => !edited.has(e.edgeIndex));
+  const old = ((part() as unknown as { edgeCuts?: EdgeCut[] }).edgeCuts ?? []).filter(
+    (e) => !edited.has(e.edgeIndex),
+  );
   writeCuts({ edgeCuts: [...old, ...c.edges.filter((e) => e.faceADist > 0 || e.faceBDist > 0)] });
 };
 manipulator.onRoundEdgeCutChange = (c) => {
   changes.push(c);
-  const old = ((part() as unknown as { roundEdgeCuts?: EdgeCut[] }).roundEdgeCuts ?? []).filter((e) => e.edgeIndex !== c.edgeIndex);
+  const old = ((part() as unknown as { roundEdgeCuts?: EdgeCut[] }).roundEdgeCuts ?? []).filter(
+    (e) => e.edgeIndex !== c.edgeIndex,
+  );
   writeCuts({ roundEdgeCuts: c.faceADist > 0 || c.faceBDist > 0 ? [...old, c] : old });
 };
 manipulator.onSlantCutChange = (c) => {
   changes.push(c);
-  const old = ((part() as unknown as { slantCuts?: SlantCut[] }).slantCuts ?? []).filter((s) => s.end !== c.end);
+  const old = ((part() as unknown as { slantCuts?: SlantCut[] }).slantCuts ?? []).filter(
+    (s) => s.end !== c.end,
+  );
   writeCuts({ slantCuts: Math.abs(c.angleDeg) > 1e-9 ? [...old, c] : old });
 };
 manipulator.onPositionChange = (p) => changes.push({ position: p.toArray() });
@@ -84,36 +91,48 @@ manipulator.onAxisRotation = (axis, totalDeg) => changes.push({ axis, totalDeg }
 
 const route = viewport.pointer;
 const camera = () => viewport.getActiveCamera();
-route.setDownStep('manipulator', (event, c) => {
-  if (event.button !== 0 || !partId) return false;
-  const size = v3((part() as unknown as { size: THREE.Vector3Like }).size);
-  manipulator.onMouseMove(c.ndc, camera());
-  if (manipulator.onMouseDown(c.ndc, c.canvas, v3(part().position), size, camera(), c.width, c.height)) {
-    dragging = true;
-    if (viewport.controls) viewport.controls.enabled = false;
-    c.beginDrag();
+if (new URLSearchParams(location.search).has('handover')) installHandover();
+
+function installHandover(): void {
+  route.setDownStep('manipulator', (event, c) => {
+    if (event.button !== 0 || !partId) return false;
+    const size = v3((part() as unknown as { size: THREE.Vector3Like }).size);
+    manipulator.onMouseMove(c.ndc, camera());
+    if (manipulator.onMouseDown(c.ndc, c.canvas, v3(part().position), size, camera(), c.width, c.height)) {
+      dragging = true;
+      if (viewport.controls) viewport.controls.enabled = false;
+      c.beginDrag();
+      return true;
+    }
+    return manipulator.consumeEdgeClickHandled() || manipulator.consumeCubeClickHandled();
+  });
+  route.setMoveStep('handleDrag', (event, c) => {
+    if (!dragging) return false;
+    manipulator.onDrag(
+      c.ndc,
+      c.canvas,
+      camera(),
+      part().position,
+      event.shiftKey,
+      event.altKey,
+      event.ctrlKey || event.metaKey,
+    );
     return true;
-  }
-  return manipulator.consumeEdgeClickHandled() || manipulator.consumeCubeClickHandled();
-});
-route.setMoveStep('handleDrag', (event, c) => {
-  if (!dragging) return false;
-  manipulator.onDrag(c.ndc, c.canvas, camera(), part().position, event.shiftKey, event.altKey, event.ctrlKey || event.metaKey);
-  return true;
-});
-route.setMoveStep('hover', (_event, c) => {
-  const over = manipulator.onMouseMove(c.ndc, camera());
-  if (viewport.renderer) viewport.renderer.domElement.style.cursor = over ? 'pointer' : 'default';
-  return true;
-});
-route.setUpStep('handleDrag', () => {
-  if (!dragging) return false;
-  dragging = false;
-  manipulator.onMouseUp();
-  if (viewport.controls) viewport.controls.enabled = true;
-  reattach();
-  return true;
-});
+  });
+  route.setMoveStep('hover', (_event, c) => {
+    const over = manipulator.onMouseMove(c.ndc, camera());
+    if (viewport.renderer) viewport.renderer.domElement.style.cursor = over ? 'pointer' : 'default';
+    return true;
+  });
+  route.setUpStep('handleDrag', () => {
+    if (!dragging) return false;
+    dragging = false;
+    manipulator.onMouseUp();
+    if (viewport.controls) viewport.controls.enabled = true;
+    reattach();
+    return true;
+  });
+}
 
 interface Setup {
   kind: Kind;
@@ -154,7 +173,10 @@ const lab = {
   toClient(world: THREE.Vector3): { x: number; y: number } {
     const canvas = viewport.renderer!.domElement.getBoundingClientRect();
     const p = world.clone().project(camera());
-    return { x: canvas.left + ((p.x + 1) / 2) * canvas.width, y: canvas.top + ((1 - p.y) / 2) * canvas.height };
+    return {
+      x: canvas.left + ((p.x + 1) / 2) * canvas.width,
+      y: canvas.top + ((1 - p.y) / 2) * canvas.height,
+    };
   },
   /** Client pixels of a point in the part's own frame. */
   local(x: number, y: number, z: number): { x: number; y: number } {
@@ -169,10 +191,13 @@ const lab = {
       object = tool.coneObjects?.[name === 'coneA' ? 'A' : 'B'].children[0];
     } else if (name.startsWith('slant')) {
       const [, cone, side] = /slant([AB])([+-])/.exec(name)!;
-      object = tools.slant.coneHandles().find((h) => h.cone === cone && h.side === (side === '+' ? 1 : -1))?.object;
+      object = tools.slant
+        .coneHandles()
+        .find((h) => h.cone === cone && h.side === (side === '+' ? 1 : -1))?.object;
     } else if (name.startsWith('move')) object = manipulator.gizmos.move.handles[Number(name.slice(4))].cone;
     else if (name.startsWith('arc')) object = manipulator.gizmos.rotation.axes[Number(name.slice(3))].arc;
-    else if (name.startsWith('resize')) object = manipulator.gizmos.resize.handles[Number(name.slice(6))].cone;
+    else if (name.startsWith('resize'))
+      object = manipulator.gizmos.resize.handles[Number(name.slice(6))].cone;
     else if (name === 'protractor') object = manipulator.gizmos.protractorAngle.handle.cone;
     if (!object) return null;
     object.updateWorldMatrix(true, false);
@@ -180,7 +205,11 @@ const lab = {
   },
   state() {
     const tools = manipulator.edgeTools;
-    const p = (partId ? part() : {}) as unknown as { edgeCuts?: EdgeCut[]; roundEdgeCuts?: EdgeCut[]; slantCuts?: SlantCut[] };
+    const p = (partId ? part() : {}) as unknown as {
+      edgeCuts?: EdgeCut[];
+      roundEdgeCuts?: EdgeCut[];
+      slantCuts?: SlantCut[];
+    };
     return {
       changes: JSON.parse(JSON.stringify(changes)) as unknown[],
       keysSeen: [...keysSeen],
