@@ -144,7 +144,26 @@ describe('standard set manager and editor', () => {
     await expect
       .poll(async () => (await state()).map((s) => s.specificGravity!.toFixed(5)))
       .toEqual([(3000 / (volume * 1e6)).toFixed(5), (3000 / (volume * 1e6)).toFixed(5)]);
+    await page.evaluate(() => {
+      const opened: string[] = [];
+      (window as unknown as { opened: string[] }).opened = opened;
+      window.open = (url?: string | URL) => {
+        opened.push(String(url));
+        return null;
+      };
+    });
+    await page.getByTestId('standards.size.priceLookup').click();
+    const options = page.getByRole('option');
+    await expect
+      .poll(() => options.allTextContents(), { message: 'the price sites and the query' })
+      .toEqual(['Search on Google', 'Search on Amazon.com', 'Query: Untitled group 38×89×1200mm']);
     await saveScreenshot(page, 'standards-editor-size');
+    await options.first().click();
+    await expect
+      .poll(() => page.evaluate(() => (window as unknown as { opened: string[] }).opened))
+      .toEqual([
+        `https://www.google.com/search?q=${encodeURIComponent('Untitled group 38×89×1200mm')}&hl=en`,
+      ]);
     expect(errors).toEqual([]);
   });
 });
