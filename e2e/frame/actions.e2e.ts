@@ -8,6 +8,7 @@ interface ActionsApi {
   startWheelBurst(id: string, x: number): void;
   positions(): number[];
   history(): number;
+  EditorViewport: { peekInstance(): { controls: unknown } | null };
   stores: {
     useObjectStore: { getState(): { objects: { id: string; groupId: number }[] } };
     useEditorStore: {
@@ -155,6 +156,78 @@ describe('the backups tab', () => {
     await expect
       .poll(() => page.getByText('Opened', { exact: true }).count(), { message: 'the opened notice' })
       .toBe(1);
+    expect(errors).toEqual([]);
+  });
+});
+
+describe('editor keys in the real frame', () => {
+  const browser = useBrowser();
+
+  async function focusView(page: Page): Promise<void> {
+    await page.waitForFunction(() => Boolean(window.actionsPage.EditorViewport.peekInstance()?.controls));
+    await page
+      .locator('[data-testid="viewport"] canvas')
+      .first()
+      .focus()
+      .catch(() => undefined);
+    await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+  }
+
+  it('Ctrl+N and Ctrl+O ask when dirty; Ctrl+S downloads without the overlap question; Ctrl+Q does nothing', async () => {
+    const { page, errors } = await browser.open('/e2e/pages/actions.html', english);
+    await ready(page);
+    await focusView(page);
+    await page.evaluate(() => window.actionsPage.coincidentPair());
+    await page.keyboard.press('Control+n');
+    await expect
+      .poll(() => dialog(page).textContent(), { message: 'the new-document question' })
+      .toContain('Discard them and create a new project?');
+    await dialog(page).getByRole('button', { name: 'Cancel' }).click();
+    await expect.poll(() => dialog(page).count(), { message: 'the question to close' }).toBe(0);
+    await page.keyboard.press('Control+o');
+    await expect
+      .poll(() => dialog(page).textContent(), { message: 'the open question' })
+      .toContain('Save before opening another project?');
+    await dialog(page).getByRole('button', { name: 'Cancel' }).click();
+    await expect.poll(() => dialog(page).count(), { message: 'the question to close' }).toBe(0);
+    expect((await state(page)).objects).toHaveLength(3);
+
+    const download = page.waitForEvent('download');
+    await page.keyboard.press('Control+s');
+    expect((await download).suggestedFilename()).toMatch(/\.brenv4$/);
+    await expect
+      .poll(() => page.getByText('Saved', { exact: true }).count(), { message: 'the saved notice' })
+      .toBe(1);
+    expect(await dialog(page).count()).toBe(0);
+    expect((await state(page)).dirty).toBe(false);
+
+    await page.keyboard.press('Control+q');
+    expect((await state(page)).objects).toHaveLength(3);
+    expect(errors).toEqual([]);
+  });
+
+  it('undo within the wheel grouping takes the whole burst back; a press over the view holds keys back', async () => {
+    const { page, errors } = await browser.open('/e2e/pages/actions.html', english);
+    await ready(page);
+    await focusView(page);
+    await page.evaluate(() => {
+      const [a] = window.actionsPage.coincidentPair();
+      window.actionsPage.startWheelBurst(a, 0.3);
+    });
+    await page.keyboard.press('Control+z');
+    expect(await page.evaluate(() => window.actionsPage.positions())).toEqual([0, 0, 0.4]);
+    await page.keyboard.press('Control+Shift+Z');
+    expect(await page.evaluate(() => window.actionsPage.positions())).toEqual([0.3, 0, 0.4]);
+
+    const box = (await page.locator('[data-testid="viewport"] canvas').first().boundingBox())!;
+    await page.mouse.move(box.x + 40, box.y + box.height - 40);
+    await page.mouse.down();
+    await page.keyboard.press('Control+z');
+    await page.keyboard.press('Delete');
+    expect(await page.evaluate(() => window.actionsPage.positions())).toEqual([0.3, 0, 0.4]);
+    await page.mouse.up();
+    await page.keyboard.press('Control+z');
+    expect(await page.evaluate(() => window.actionsPage.positions())).toEqual([0, 0, 0.4]);
     expect(errors).toEqual([]);
   });
 });

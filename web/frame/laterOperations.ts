@@ -1,7 +1,6 @@
 // Operations that menu items name but that are not in the program yet. Each is looked up when it
 // runs, so it works the moment it lands; until then the item only logs that it is missing.
 import { useObjectStore } from '../state/objectStore';
-import { EditorViewport } from '../viewport/EditorViewport';
 
 type Operation = (...args: unknown[]) => unknown;
 
@@ -19,13 +18,6 @@ export async function runStoreActionWhenBuilt(id: string, name: string): Promise
   const action = lookUp(useObjectStore.getState(), name);
   if (!action) return missing(id, name);
   await action();
-}
-
-/** A viewport method not built yet. */
-export function runViewportMethodWhenBuilt(id: string, name: string): void {
-  const method = lookUp(EditorViewport.getInstance(), name);
-  if (!method) return missing(id, name);
-  method();
 }
 
 /** The maker's site and manual pages; their addresses come with the online content. */

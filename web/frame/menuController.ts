@@ -7,7 +7,7 @@ import { useObjectStore } from '../state/objectStore';
 import { hideSelectedObjects, showAllHiddenObjects } from '../state/visibilityActions';
 import { EditorViewport } from '../viewport/EditorViewport';
 import { notify } from './dialogs/snackbar';
-import { openLinkWhenBuilt, runStoreActionWhenBuilt, runViewportMethodWhenBuilt } from './laterOperations';
+import { openLinkWhenBuilt, runStoreActionWhenBuilt } from './laterOperations';
 import { MenuActionId, type MenuActionIdValue } from './menuActionIds';
 import { runOverlapCheck } from './overlapCheck';
 import { confirmSaveIfDirty, openFromMenu, saveFromMenu } from './saveFlows';
@@ -91,14 +91,8 @@ const table: [MenuActionIdValue, Run][] = [
       showAllHiddenObjects();
     },
   ],
-  [
-    MenuActionId.FocusSelection,
-    () => runViewportMethodWhenBuilt(MenuActionId.FocusSelection, 'focusOnSelection'),
-  ],
-  [
-    MenuActionId.ResetRotation,
-    () => runViewportMethodWhenBuilt(MenuActionId.ResetRotation, 'resetRotationOfSelection'),
-  ],
+  [MenuActionId.FocusSelection, () => viewport().focusOnSelection()],
+  [MenuActionId.ResetRotation, () => viewport().resetRotationOfSelection()],
   [
     MenuActionId.CopyForPartsFigure,
     () => runStoreActionWhenBuilt(MenuActionId.CopyForPartsFigure, 'copyForPartsFigure'),
