@@ -14,6 +14,8 @@ import { useAppModeStore, type AppMode } from '../state/appModeStore';
 import { useCutListSettingsStore } from '../cutlist/cutListSettingsStore';
 import { CutListPaneSplitter } from '../cutlist/ui/CutListPaneSplitter';
 import { CutListSheetView } from '../cutlist/ui/CutListSheetView';
+import { SettingsDialog } from '../dialogs/settings/SettingsDialog';
+import { ViewNavPrompt } from '../dialogs/settings/ViewNavPrompt';
 import { StlExportDialogHost } from '../exports/StlExportDialog';
 import { StandardSetManagerHost } from '../materials/ui/StandardSetManagerModal';
 import { EditorViewport } from '../viewport/EditorViewport';
@@ -92,6 +94,8 @@ export function App() {
       </div>
       <StlExportDialogHost />
       <StandardSetManagerHost />
+      <SettingsDialog />
+      <ViewNavPrompt />
       <ConfirmDialogHost />
     </SnackbarProvider>
   );
