@@ -1,6 +1,7 @@
 // The real frame with its property panel and scene tree, and a handle for the browser tests.
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
+import { Box3, Mesh, type Object3D } from 'three';
 import '../../web/styles.css';
 import * as records from '../../web/document/records';
 import type { ModelPlain } from '../../web/document/recordTypes';
@@ -44,6 +45,26 @@ const api = {
   },
   record(id: string): ModelPlain | undefined {
     return useObjectStore.getState().objects.find((o) => o.id === id)?.toPlain();
+  },
+  /** Vertex count and box of a mesh's solid parts: the viewport's and a fresh build of the stored object. */
+  meshSignatures(id: string): { shown: string; fresh: string } | null {
+    const object = useObjectStore.getState().objects.find((o) => o.id === id);
+    const shown = EditorViewport.getInstance().getMesh(id);
+    if (!object || !shown) return null;
+    const signature = (root: Object3D) => {
+      root.updateMatrixWorld(true);
+      let vertices = 0;
+      const box = new Box3();
+      root.traverse((node) => {
+        if (!(node instanceof Mesh) || node.userData.isEdgeLine || !node.visible) return;
+        vertices += node.geometry.getAttribute('position')?.count ?? 0;
+        box.expandByObject(node);
+      });
+      const r = (v: number) => v.toFixed(5);
+      // A stretched mesh shows in its scale: its walls would no longer be the record's.
+      return `${r(root.scale.x)} ${r(root.scale.y)} ${r(root.scale.z)} ${vertices} ${r(box.min.x)} ${r(box.min.y)} ${r(box.min.z)} ${r(box.max.x)} ${r(box.max.y)} ${r(box.max.z)}`;
+    };
+    return { shown: signature(shown), fresh: signature(object.createMesh()) };
   },
   undoCount(): number {
     return useHistoryStore.getState().undoStack.length;
