@@ -12,14 +12,7 @@ import { useSettingsStore } from '../../state/settingsStore';
 import { useWalkthroughStore } from '../../state/walkthroughStore';
 import { EditorViewport } from '../../viewport/EditorViewport';
 
-/** Viewport operations other parts of the editor add; each is called only when present. */
-interface ViewportCamera {
-  setFov?: (degrees: number) => void;
-}
-
-function viewport(): EditorViewport & ViewportCamera {
-  return EditorViewport.getInstance() as EditorViewport & ViewportCamera;
-}
+const viewport = () => EditorViewport.getInstance();
 
 export function setViewDrawMode(mode: DrawMode): void {
   useEditorStore.getState().setDrawMode(mode);
@@ -43,7 +36,7 @@ export function toggleViewOutline(): void {
 
 export function setViewPerspective(strength: PerspectiveStrength): void {
   useEditorStore.getState().setPerspectiveStrength(strength);
-  viewport().setFov?.(PERSPECTIVE_FOV_DEG[strength]);
+  viewport().setFov(PERSPECTIVE_FOV_DEG[strength]);
 }
 
 /** The text size is saved with the design, so choosing one marks the document changed. */
