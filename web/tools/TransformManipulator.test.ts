@@ -226,3 +226,29 @@ describe('TransformManipulator edge mode', () => {
     expect(m.edgeTools.edge.selectedEdge).toBe(8);
   });
 });
+
+describe('TransformManipulator balloon anchors', () => {
+  it('hangs the balloon 0.55 gizmo units along a dragged arrow, beside a resize tip, and on an arc centre', () => {
+    const { m, rig } = setUp('move');
+    attach(m, BEAM, false);
+    m.updateScale(rig.camera, VIEW);
+    const s = m.gizmos.move.group.scale.x;
+    const cone = m.gizmos.move.handles[2].cone;
+    cone.updateWorldMatrix(true, false);
+    const p = rig.at(new THREE.Box3().setFromObject(cone).getCenter(new THREE.Vector3()));
+    expect(press(m, rig, p)).toBe(true);
+    const move = m.getActiveBalloonAnchor()!;
+    expect(move.basePos!.toArray()).toEqual([0, 0, 0]);
+    expect(move.pos.x).toBeCloseTo(0.55 * s, 9);
+    m.onMouseUp();
+    expect(m.getActiveBalloonAnchor()).toBeNull();
+
+    m.setMode('scale');
+    attach(m, BEAM, false);
+    m.updateScale(rig.camera, VIEW);
+    const zPlus = m.getPersistentBalloonAnchor({ kind: 'resize', resizeDir: 1 })!;
+    const rs = m.gizmos.resize.group.scale.x;
+    expect(zPlus.pos.z).toBeCloseTo(BEAM.z / 2 + (0.1 + 0.1 + 0.25) * rs, 9);
+    expect(m.getPersistentBalloonAnchor({ kind: 'rotate' })!.basePos).toBeNull();
+  });
+});
