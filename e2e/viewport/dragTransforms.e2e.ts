@@ -190,4 +190,67 @@ describe('dragging the handles', () => {
     await undo(page);
     expect((await state(page)).objects).toEqual(before.objects);
   });
+
+  it('wheel notches on a move arrow step 0.5 mm each and are written in their step; a tool key mid-burst keeps the move; off the handles the wheel zooms', async () => {
+    const { page } = await browser.open('/e2e/pages/viewport.html', async (ctx) => {
+      await settings(ctx);
+      await ctx.addInitScript(() => localStorage.setItem('brenv4.lengthUnit', 'metric'));
+    });
+    await ready(page);
+    const top = await scene(page);
+    await page.mouse.click(...top);
+    const before = await state(page);
+    const arrow = await arrowAt(page);
+    const meshZ = () =>
+      page.evaluate(
+        () =>
+          (
+            (
+              window as never as { viewportTest: Api }
+            ).viewportTest.EditorViewport.getInstance() as unknown as {
+              getMesh(id: string): { position: V3 };
+            }
+          ).getMesh('l0').position.z,
+      );
+    const movedBy = async () =>
+      Math.abs((await state(page)).objects[0].position.z - before.objects[0].position.z);
+    await page.mouse.move(...arrow);
+    for (let i = 0; i < 5; i++) await page.mouse.wheel(0, -100);
+    await expect.poll(movedBy, { message: 'five notches moved the record 2.5 mm' }).toBeCloseTo(0.0025, 9);
+    await expect
+      .poll(async () => (await state(page)).steps, { message: 'the burst closes', timeout: 10_000 })
+      .toBeGreaterThan(0);
+    const firstSteps = (await state(page)).steps;
+    // Notches are grouped by time (1 s after the last): on an idle machine the five are one step.
+    expect(firstSteps).toBeLessThanOrEqual(5);
+    await page.mouse.wheel(0, -100);
+    await page.mouse.wheel(0, -100);
+    await expect.poll(movedBy, { message: 'two more notches' }).toBeCloseTo(0.0035, 9);
+    await page.keyboard.press('r');
+    await expect
+      .poll(async () => (await state(page)).steps, { message: 'the second burst is a step', timeout: 10_000 })
+      .toBeGreaterThan(firstSteps);
+    expect(await movedBy()).toBeCloseTo(0.0035, 9);
+    expect(await meshZ()).toBeCloseTo((await state(page)).objects[0].position.z, 12);
+    const steps = (await state(page)).steps;
+    // Away from every handle the wheel zooms and changes nothing.
+    const distance = () =>
+      page.evaluate(() => {
+        const vp = (
+          window as never as { viewportTest: Api }
+        ).viewportTest.EditorViewport.getInstance() as unknown as {
+          camera: { position: { distanceTo(v: unknown): number } };
+          getCameraTarget(): unknown;
+        };
+        return vp.camera.position.distanceTo(vp.getCameraTarget());
+      });
+    const far = await distance();
+    await page.mouse.move(900, 700);
+    await page.mouse.wheel(0, -100);
+    await expect.poll(distance, { message: 'the camera zooms in' }).toBeLessThan(far - 1e-3);
+    expect((await state(page)).steps).toBe(steps);
+    await undo(page);
+    expect(await movedBy()).toBeLessThan(0.0035 - 1e-6);
+    expect(await meshZ()).toBeCloseTo((await state(page)).objects[0].position.z, 12);
+  }, 240_000);
 });

@@ -43,6 +43,7 @@ import { pointerHostOf, type EngineForPointer } from './pointerHost';
 import { PointerInput } from './pointerInput';
 import * as attachment from './attachment';
 import { DragTransforms } from './dragTransforms';
+import { WheelEdits } from './wheelEdits';
 import { installHandleSteps } from './handleSteps';
 import { SnapPointRenderer } from '../tools/SnapPointRenderer';
 import { hoverTargetFor, updateHoverHighlight } from './hover';
@@ -151,6 +152,7 @@ export class EditorViewport implements EngineForPointer {
   /** Wheel value edits, offered the wheel after the trackpad navigation and before the zoom. */
   readonly wheelSteps: WheelStep[] = [];
   private _drag: DragTransforms | null = null;
+  private _wheel: WheelEdits | null = null;
   private _snapRenderer: SnapPointRenderer | null = null;
   readonly paintHover = new PaintHoverHighlight();
   /** The handle of the selected comment that the manipulator follows. */
@@ -403,6 +405,9 @@ export class EditorViewport implements EngineForPointer {
     this._nav.createCube();
     this._drag = new DragTransforms(this);
     this._drag.setupManipulatorCallbacks();
+    this._wheel = new WheelEdits(this, this._drag);
+    const wheel = this._wheel;
+    this.wheelSteps.push((event) => wheel.onWheel(event));
 
     this.observe(container);
     this.setupEventListeners();
@@ -411,6 +416,7 @@ export class EditorViewport implements EngineForPointer {
   }
 
   unmount(): void {
+    this.commitWheelHistory();
     this.stopAnimationLoop();
     this._resizeObserver?.disconnect();
     this._resizeObserver = null;
@@ -679,10 +685,13 @@ export class EditorViewport implements EngineForPointer {
   updateHover(ndc: THREE.Vector2, width: number, height: number, overHandle: boolean): void {
     updateHoverHighlight(this, this.pointer.raycaster, ndc, width, height, overHandle);
   }
-  commitWheelHistory(): void {}
   /** A mouse press over the view is under way (a handle drag, an area, a click not yet released). */
   isPointerPressed(): boolean {
     return this._pointer?.isPressed === true;
+  }
+  /** A pending wheel burst becomes its undo step now. */
+  commitWheelHistory(): void {
+    this._wheel?.commitWheelHistory();
   }
   /** The thing under the pointer as the snapping finds it (vertex, edge or face), or null. */
   hoverTarget: HoverTarget | null = null;

@@ -22,6 +22,11 @@ import {
   objectSizeOf,
   type AttachHost,
 } from './attachment';
+import {
+  handleManipulatorEdgeCutChange,
+  handleManipulatorRoundEdgeCutChange,
+  handleManipulatorSlantCutChange,
+} from './edgeCutWrites';
 
 export interface DragHost extends AttachHost {
   registryEntries(): Iterable<[string, THREE.Object3D]>;
@@ -104,6 +109,9 @@ export class DragTransforms {
     m.onSizeChange = (size, position) => this.handleManipulatorResize(size, position);
     m.onAngleChange = (angle) => this.handleManipulatorAngleChange(angle);
     m.onManiLocateChange = (n) => this.onManiLocateChange(n);
+    m.onEdgeCutChange = (change) => handleManipulatorEdgeCutChange(this.host, change);
+    m.onRoundEdgeCutChange = (change) => handleManipulatorRoundEdgeCutChange(this.host, change);
+    m.onSlantCutChange = (change) => handleManipulatorSlantCutChange(this.host, change);
   }
 
   private meshes(): THREE.Object3D[] {
@@ -533,12 +541,10 @@ export class DragTransforms {
   commitActiveResizeSnap(): void {
     const mesh = this.host.selectedMesh;
     if (!this.activeResizeSnap || !mesh) return;
-    useObjectStore
-      .getState()
-      .updateObject(mesh.userData.objectId as string, {
-        size: toVec(objectSizeOf(mesh)),
-        position: toVec(mesh.position),
-      });
+    useObjectStore.getState().updateObject(mesh.userData.objectId as string, {
+      size: toVec(objectSizeOf(mesh)),
+      position: toVec(mesh.position),
+    });
   }
 
   /** The release: written, fully rebuilt where the drag built cheaply, one undo step. */

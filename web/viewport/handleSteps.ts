@@ -2,7 +2,10 @@
 // key hooks that keep them in step with the editor.
 import type * as THREE from 'three';
 import type { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
+import type { Vec3 } from '../document/recordTypes';
+import type { SceneModel } from '../document/SceneModel';
 import { useEditorStore } from '../state/editorStore';
+import { useObjectStore } from '../state/objectStore';
 import { registerDragProbe, registerPendingEditCommitter } from '../state/pendingEdits';
 import type { TransformManipulator } from '../tools/TransformManipulator';
 import { objectSizeOf, computeManipulatorAnchor, type AttachHost } from './attachment';
@@ -20,6 +23,8 @@ export interface HandleStepsHost extends AttachHost {
   /** The hover marks, told whether a handle lies under the pointer. */
   updateHover(ndc: THREE.Vector2, width: number, height: number, overHandle: boolean): void;
 }
+
+type Commented = SceneModel & { arrowPoint: Vec3; text: string };
 
 function setCursor(host: HandleStepsHost, pointer: boolean): void {
   const canvas = host.canvas;
@@ -91,7 +96,35 @@ export function installHandleSteps(
     return true;
   });
 
+  // A double click on the one selected comment opens its text in place; otherwise the view's own step.
+  const previousDblClick = pointer.dblClickStep;
+  pointer.dblClickStep = (event) => {
+    if (host.manipulator?.isAnyHandleHovered) return;
+    const editor = useEditorStore.getState();
+    const only = editor.selectedObjectIds.length === 1 ? editor.selectedObjectIds[0] : null;
+    const comment = only
+      ? (useObjectStore.getState().objects.find((o) => o.id === only) as Commented | undefined)
+      : undefined;
+    const canvas = host.canvas;
+    if (comment?.type === 'comment' && canvas) {
+      const rect = canvas.getBoundingClientRect();
+      editor.beginCommentPlacement({
+        position: { ...comment.position },
+        arrowPoint: { ...comment.arrowPoint },
+        quaternion: { ...comment.quaternion },
+        screen: { x: event.clientX - rect.left, y: event.clientY - rect.top },
+        editingId: comment.id,
+        initialText: comment.text,
+      });
+      return;
+    }
+    previousDblClick?.(event);
+  };
+
   const undo: (() => void)[] = [
+    () => {
+      pointer.dblClickStep = previousDblClick;
+    },
     registerDragProbe(() => drag.isDragging),
     // A quarter-turn run still turning is finished at once and written as its own step.
     registerPendingEditCommitter(() => {
