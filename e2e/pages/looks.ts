@@ -2,7 +2,7 @@
 import { Texture, Vector3, type Mesh } from 'three';
 import { disposeObjectMesh } from '../../web/geometry/meshes/disposeMesh';
 import { modelFromPlain } from '../../web/document/modelFromPlain';
-import { createBoard, createLumber, createTube } from '../../web/document/records';
+import { createBoard, createCylinder, createLumber, createTube } from '../../web/document/records';
 import type { ModelPlain } from '../../web/document/recordTypes';
 import type { SceneModel } from '../../web/document/SceneModel';
 import { createTestScene } from './testScene';
@@ -56,12 +56,25 @@ const api = {
     place(createBoard({ size: { x: 0.12, y: 0.012, z: 0.5 } }), 1.2).model.setSelected(true);
     renderer.render(scene, camera);
   },
+  /** A wood dowel beside a lumber of the same wood, lying along the view, for the grain direction. */
+  rodBeside(): void {
+    clear();
+    place(createLumber({ size: { x: 0.089, y: 0.038, z: 0.9 }, textureId: 1 }), 0.45);
+    place(createCylinder({ size: { x: 0.06, y: 0.06, z: 0.9 }, textureId: 1 }), 0.75);
+    camera.position.set(0.6, 0.35, 0.75);
+    camera.lookAt(new Vector3(0.6, 0, 0));
+    renderer.render(scene, camera);
+  },
+  render(): void {
+    renderer.render(scene, camera);
+  },
   /** True once every texture the shown parts sample holds its image, not the one-pixel stand-in. */
   imagesLoaded(): boolean {
     return shown.every(({ mesh }) =>
       (Array.isArray(mesh.material) ? mesh.material : [mesh.material]).every((material) =>
         Object.values(material).every(
-          (value: unknown) => !(value instanceof Texture) || ((value.image as { width?: number } | null)?.width ?? 0) > 1,
+          (value: unknown) =>
+            !(value instanceof Texture) || ((value.image as { width?: number } | null)?.width ?? 0) > 1,
         ),
       ),
     );
