@@ -29,6 +29,9 @@ import { usePaintToolStore } from '../../web/state/paintToolStore';
 import { usePaintStore } from '../../web/materials/paintStore';
 import { useSettingsStore } from '../../web/state/settingsStore';
 import { EditorViewport } from '../../web/viewport/EditorViewport';
+import { useWalkthroughStore } from '../../web/state/walkthroughStore';
+import { ValueBalloon } from '../../web/tools/ValueBalloon';
+import { i18n } from '../../web/i18n';
 
 applyStoredTheme();
 registerInterfaceFont();
@@ -92,7 +95,10 @@ const api = {
     useLeftPanelStore,
     usePaintToolStore,
     usePaintStore,
+    useWalkthroughStore,
   },
+  ValueBalloon,
+  i18n,
   plainMakers,
   mountApp,
   unmountApp(): void {

@@ -66,9 +66,10 @@ export class ViewCamera {
     if (needsControls && !controls) return;
     const run = ++this.moves;
     const start = performance.now();
-    const frame = (now: number): void => {
+    // Timed by the page clock, not the frame's own time stamp, so both ends of a move use one clock.
+    const frame = (): void => {
       if (this.moves !== run || this.host.controls !== controls) return;
-      const p = Math.min(Math.max(now - start, 0) / CAMERA_ANIMATION_MS, 1);
+      const p = Math.min(Math.max(performance.now() - start, 0) / CAMERA_ANIMATION_MS, 1);
       step(easeOutCubic(p), this.host.getActiveCamera());
       controls?.update();
       if (p < 1) requestAnimationFrame(frame);
