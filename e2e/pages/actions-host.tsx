@@ -10,6 +10,7 @@ import {
   autoSaveFileName,
   autoSaveKeyForPath,
   listAutoSaves,
+  writeAutoSave,
   readAutoSaveThumbnail,
 } from '../../web/files/autoSave';
 import { projectFingerprintText, serializeCurrentProject } from '../../web/files/documentRecord';
@@ -159,6 +160,29 @@ async function command(cmd: string): Promise<void> {
     }
     case 'noop':
       return;
+    case 'rotate': {
+      // Backups of a large design one after another, each a little different, until killed.
+      const parts = Array.from({ length: Number(arg) || 3000 }, (_, i) => lumber(`p${i}`, (i % 60) * 0.1));
+      store.restoreSnapshot(parts, []);
+      const objects = useObjectStore.getState().objects;
+      let fingerprint: string | null = null;
+      void (async () => {
+        for (let round = 1; ; round++) {
+          store.updateObject(objects[round % objects.length].id, { position: { x: round, y: 0.045, z: 0 } });
+          const result = await writeAutoSave(
+            useObjectStore.getState().objects,
+            '/rotation/design.brenv4',
+            Date.now(),
+            5,
+            500 * 1024 * 1024,
+            fingerprint,
+          );
+          fingerprint = result.fingerprint;
+          log({ step: 'rotated', round });
+        }
+      })();
+      return;
+    }
     case 'design':
       store.restoreSnapshot([lumber('a', 0), lumber('b', 0.3)], []);
       useEditorStore.getState().setDirty(true);
