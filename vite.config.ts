@@ -56,6 +56,7 @@ export default defineConfig({
         tools: resolve(root, 'e2e/pages/tools.html'),
         viewport: resolve(root, 'e2e/pages/viewport.html'),
         benchViewport: resolve(root, 'bench/viewport/page.html'),
+        benchFrameBars: resolve(root, 'bench/frame-bars/page.html'),
         pdf: resolve(root, 'e2e/pages/pdf.html'),
         solids: resolve(root, 'e2e/pages/solids.html'),
         files: resolve(root, 'e2e/pages/files.html'),
