@@ -72,12 +72,11 @@ function cellKey(ix: number, iy: number, iz: number): number {
   return (Math.imul(ix, 73856093) ^ Math.imul(iy, 19349663) ^ Math.imul(iz, 83492791)) & 0x3fffffff;
 }
 
-function cellsAround(value: number): [number, number] {
-  return [
-    Math.floor((value - CENTRE_TOLERANCE_M) / CELL_M),
-    Math.floor((value + CENTRE_TOLERANCE_M) / CELL_M),
-  ];
-}
+// Cells are centred on whole millimetres, where parts usually sit, so a centre rarely lies on
+// a cell's edge and one cell is read instead of eight.
+const cellOf = (value: number) => Math.floor(value / CELL_M + 0.5);
+const lowCell = (value: number) => cellOf(value - CENTRE_TOLERANCE_M);
+const highCell = (value: number) => cellOf(value + CENTRE_TOLERANCE_M);
 
 const finite = (p: Vec3) => Number.isFinite(p.x) && Number.isFinite(p.y) && Number.isFinite(p.z);
 
@@ -95,7 +94,7 @@ export function findOverlappingObjects<T extends OverlapSubject>(
   for (let i = 0; i < objects.length; i++) {
     const p = objects[i].position;
     if (!candidate[i] || !finite(p)) continue;
-    const key = cellKey(Math.floor(p.x / CELL_M), Math.floor(p.y / CELL_M), Math.floor(p.z / CELL_M));
+    const key = cellKey(cellOf(p.x), cellOf(p.y), cellOf(p.z));
     const bucket = buckets.get(key);
     if (bucket) bucket.push(i);
     else buckets.set(key, [i]);
@@ -109,12 +108,13 @@ export function findOverlappingObjects<T extends OverlapSubject>(
     const a = objects[i];
     if (!candidate[i] || marked[i] || !finite(a.position)) continue;
     later.length = 0;
-    const [x0, x1] = cellsAround(a.position.x);
-    const [y0, y1] = cellsAround(a.position.y);
-    const [z0, z1] = cellsAround(a.position.z);
-    for (let ix = x0; ix <= x1; ix++)
-      for (let iy = y0; iy <= y1; iy++)
-        for (let iz = z0; iz <= z1; iz++) {
+    const { x, y, z } = a.position;
+    const x1 = highCell(x);
+    const y1 = highCell(y);
+    const z1 = highCell(z);
+    for (let ix = lowCell(x); ix <= x1; ix++)
+      for (let iy = lowCell(y); iy <= y1; iy++)
+        for (let iz = lowCell(z); iz <= z1; iz++) {
           const bucket = buckets.get(cellKey(ix, iy, iz));
           if (!bucket) continue;
           for (const j of bucket) {
