@@ -102,7 +102,7 @@ export function useBrowser(): { open: (path?: string, init?: (ctx: BrowserContex
           if (/did not finish/.test(err.message)) throw err;
           return null;
         });
-        if (done && done.seconds > 5)
+        if (done && done.contexts > 0 && done.seconds > 5)
           console.log(`waited ${done.seconds.toFixed(1)} s for the WebGL work of ${done.contexts} context(s) at ${page.url()}`);
       }
     } finally {
