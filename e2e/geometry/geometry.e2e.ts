@@ -36,7 +36,7 @@ async function pixelShare(page: Page, test: 'drawn' | 'dark'): Promise<number> {
 
 describe('part meshes in a real renderer', () => {
   const browser = useBrowser();
-  it('leaves renderer memory where it started after 200 builds, rebuilds and frees of every kind', async () => {
+  it('leaves renderer memory where it started after 50 builds, rebuilds and frees of every kind', async () => {
     const { page, errors } = await geometryPage(browser);
     const kinds = await page.evaluate(() => window.geomPage.kinds);
     // Warm the caches: texture images, wire patterns and the programs of every kind.
@@ -45,7 +45,8 @@ describe('part meshes in a real renderer', () => {
     for (const kind of kinds) await page.evaluate((k) => window.geomPage.cycle(k, 2), kind);
     const before = await page.evaluate(() => window.geomPage.memory());
     for (const kind of kinds) {
-      await page.evaluate((k) => window.geomPage.cycle(k, 200), kind);
+      // 50 show a leak per mesh as well as 200 did, at a quarter of the software-rendered cost.
+      await page.evaluate((k) => window.geomPage.cycle(k, 50), kind);
       const after = await page.evaluate(() => window.geomPage.memory());
       expect({ kind, ...after }).toEqual({ kind, ...before });
     }

@@ -232,6 +232,11 @@ const api = {
   /** Builds, renders, rebuilds, renders and frees `count` meshes of one kind. */
   cycle(kind: string, count: number): void {
     const plain = samplePartRecords()[kind as PartMeshType];
+    // One mesh of the kind stays while the others come and go: it keeps the kind's shader
+    // programs, which software WebGL would otherwise compile anew whenever the last mesh using
+    // them went. It goes last, so whatever the cycle leaves behind still shows in the counts.
+    const resident = build({ ...plain, position: { x: -0.4, y: 0, z: 0 } } as ModelPlain);
+    scene.add(resident);
     const meshes: Mesh[] = [];
     for (let i = 0; i < count; i++) {
       const m = build({
@@ -256,6 +261,8 @@ const api = {
     }
     renderer.render(scene, camera);
     meshes.forEach(disposeObjectMesh);
+    renderer.render(scene, camera);
+    disposeObjectMesh(resident);
     renderer.render(scene, camera);
   },
   /** An extruded text and a drawing text made before the Japanese font, then the font's arrival. */
