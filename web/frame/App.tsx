@@ -16,6 +16,7 @@ import { CutListPaneSplitter } from '../cutlist/ui/CutListPaneSplitter';
 import { CutListSheetView } from '../cutlist/ui/CutListSheetView';
 import { SettingsDialog } from '../dialogs/settings/SettingsDialog';
 import { ViewNavPrompt } from '../dialogs/settings/ViewNavPrompt';
+import { ShortcutsDialog } from '../dialogs/shortcuts/ShortcutsDialog';
 import { StlExportDialogHost } from '../exports/StlExportDialog';
 import { StandardSetManagerHost } from '../materials/ui/StandardSetManagerModal';
 import { EditorViewport } from '../viewport/EditorViewport';
@@ -95,6 +96,7 @@ export function App() {
       <StlExportDialogHost />
       <StandardSetManagerHost />
       <SettingsDialog />
+      <ShortcutsDialog />
       <ViewNavPrompt />
       <ConfirmDialogHost />
     </SnackbarProvider>
