@@ -26,6 +26,8 @@ const settings = async (ctx: BrowserContext) => {
     localStorage.setItem('brenv4.manualPixelRatioStep', '1');
     localStorage.setItem('brenv4.welcomeShowOnStartup', 'false');
     localStorage.setItem('brenv4.leftPanel.activeTab', 'scene');
+    // The folder tree would cover the parts on the left of the view.
+    localStorage.setItem('brenv4.leftPanel.mode', 'compact');
   });
 };
 

@@ -8,7 +8,7 @@ import { useEditorStore } from '../state/editorStore';
 import { useObjectStore } from '../state/objectStore';
 import { registerDragProbe, registerPendingEditCommitter } from '../state/pendingEdits';
 import type { TransformManipulator } from '../tools/TransformManipulator';
-import { objectSizeOf, computeManipulatorAnchor, type AttachHost } from './attachment';
+import { objectSizeOf, computeManipulatorAnchor, primaryObject, type AttachHost } from './attachment';
 import type { DragTransforms } from './dragTransforms';
 import { registerKeyHook } from './keyLinks';
 import type { PointerInput } from './pointerInput';
@@ -147,6 +147,23 @@ export function installHandleSteps(
         host.manipulator?.forceHideBalloon();
         host.updateTransformMode();
       },
+    ),
+    // The resize and edge tools fall back to move on a part they cannot change.
+    useEditorStore.subscribe(
+      (s) => [s.toolMode, s.selectedObjectIds, s.primarySelectionId] as const,
+      () => {
+        if (drag.isDragging) return;
+        const editor = useEditorStore.getState();
+        if (editor.toolMode !== 'scale' && editor.toolMode !== 'edge') return;
+        const primary = primaryObject();
+        if (!primary) return;
+        const refuse =
+          !primary.isShapeEditable() ||
+          (editor.toolMode === 'edge' &&
+            (editor.selectedObjectIds.length > 1 || !primary.isEdgeCutEditable()));
+        if (refuse) editor.setToolMode('move');
+      },
+      { equalityFn: (a, b) => a[0] === b[0] && a[1] === b[1] && a[2] === b[2] },
     ),
     useEditorStore.subscribe(
       (s) => s.coordSpace,
