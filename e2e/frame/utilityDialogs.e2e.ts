@@ -13,7 +13,14 @@ describe('utility dialogs in the real frame', () => {
     await menuRow(page, 'Keyboard shortcuts...').click();
     const dialog = page.getByTestId('shortcuts-dialog');
     await dialog.waitFor();
-    expect(await dialog.getByRole('heading').allInnerTexts()).toEqual(['File', 'Edit', 'Tool switch', 'Add annotation', 'Move / Select', 'View']);
+    expect(await dialog.getByRole('heading').allInnerTexts()).toEqual([
+      'File',
+      'Edit',
+      'Tool switch',
+      'Add annotation',
+      'Move / Select',
+      'View',
+    ]);
     expect(await dialog.locator('tr').count()).toBe(38);
     const redo = dialog.locator('tr', { hasText: 'Redo' });
     expect(await redo.locator('kbd').allInnerTexts()).toEqual(['Ctrl+Y', 'Ctrl+Shift+Z']);
@@ -21,7 +28,11 @@ describe('utility dialogs in the real frame', () => {
     expect(await seriousAxeViolations(page, '[role=dialog]')).toEqual([]);
     await saveScreenshot(page, 'shortcuts-dialog');
     await page.keyboard.press('Escape');
-    await expect.poll(() => page.getByTestId('shortcuts-dialog').count(), { message: 'Escape closes the shortcut table' }).toBe(0);
+    await expect
+      .poll(() => page.getByTestId('shortcuts-dialog').count(), {
+        message: 'Escape closes the shortcut table',
+      })
+      .toBe(0);
     expect(errors).toEqual([]);
   });
 });

@@ -26,7 +26,13 @@ function keyInput(text: string): KeyInput {
 }
 
 function commandOf(text: string, mac: boolean): KeyCommand | null {
-  const ctx = { appMode: 'design', toolMode: 'move', isMac: mac, hasManipulator: false, dragging: false } as const;
+  const ctx = {
+    appMode: 'design',
+    toolMode: 'move',
+    isMac: mac,
+    hasManipulator: false,
+    dragging: false,
+  } as const;
   return resolveKeyDown(keyInput(text), ctx).findLast((s) => s.command)?.command ?? null;
 }
 
@@ -76,7 +82,14 @@ describe('shortcut table', () => {
 
   it('has six sections of 38 rows, every text present in both languages', () => {
     const sections = buildShortcutSections(false);
-    expect(sections.map((s) => s.titleKey.split('.').pop())).toEqual(['file', 'edit', 'tool', 'annotation', 'moveSelect', 'view']);
+    expect(sections.map((s) => s.titleKey.split('.').pop())).toEqual([
+      'file',
+      'edit',
+      'tool',
+      'annotation',
+      'moveSelect',
+      'view',
+    ]);
     const entries = sections.flatMap((s) => s.entries);
     expect(entries).toHaveLength(38);
     for (const key of [...sections.map((s) => s.titleKey), ...entries.map((e) => e.descKey)]) {
@@ -89,20 +102,26 @@ describe('shortcut table', () => {
     for (const e of buildShortcutSections(mac).flatMap((s) => s.entries)) {
       const expected = EXPECTED[e.descKey.replace('shortcuts.desc.', '')];
       if (!expected) continue;
-      for (const text of e.keys) expect(commandOf(text, mac), `${text} → ${e.descKey}`).toMatchObject(expected);
+      for (const text of e.keys)
+        expect(commandOf(text, mac), `${text} → ${e.descKey}`).toMatchObject(expected);
     }
   });
 
   it('uses Alt for the hiding keys on a Mac only', () => {
-    const view = (mac: boolean) => buildShortcutSections(mac)[5].entries.slice(0, 2).map((e) => e.keys[0]);
+    const view = (mac: boolean) =>
+      buildShortcutSections(mac)[5]
+        .entries.slice(0, 2)
+        .map((e) => e.keys[0]);
     expect(view(false)).toEqual(['Ctrl+H', 'Ctrl+Shift+H']);
     expect(view(true)).toEqual(['Alt+H', 'Alt+Shift+H']);
   });
 
   const caps = (keys: string[]) =>
-    [...renderToStaticMarkup(createElement(ShortcutKeys, { keys })).matchAll(/<kbd[^>]*>([^<]*)<\/kbd>|>(・)</g)].map(
-      (m) => m[1] ?? m[2],
-    );
+    [
+      ...renderToStaticMarkup(createElement(ShortcutKeys, { keys })).matchAll(
+        /<kbd[^>]*>([^<]*)<\/kbd>|>(・)</g,
+      ),
+    ].map((m) => m[1] ?? m[2]);
 
   it.each([
     [false, ['Ctrl+Shift+S'], ['Ctrl+Shift+S']],
@@ -112,7 +131,9 @@ describe('shortcut table', () => {
     [false, ['Ctrl+Y', 'Ctrl+Shift+Z'], ['Ctrl+Y', '・', 'Ctrl+Shift+Z']],
     [true, ['Ctrl+Y', 'Ctrl+Shift+Z'], ['⌘', 'Y', '・', '⇧', '⌘', 'Z']],
   ])('Mac %s: %j shows the caps %j', (mac, keys, expected) => {
-    vi.stubGlobal('navigator', { userAgent: mac ? 'Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0)' : 'Mozilla/5.0 (X11; Linux x86_64)' });
+    vi.stubGlobal('navigator', {
+      userAgent: mac ? 'Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0)' : 'Mozilla/5.0 (X11; Linux x86_64)',
+    });
     expect(caps(keys)).toEqual(expected);
   });
 });
