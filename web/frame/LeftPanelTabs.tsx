@@ -111,7 +111,8 @@ export function LeftPanelTabs() {
       >
         {expanded && activeTab === 'standard' && <StandardPanel />}
         {activeTab === 'scene' && (
-          <div className="h-[min(60vh,640px)] border-r border-b border-border shadow-md">
+          // As tall as its rows (up to a limit): below it the 3D view takes the pointer.
+          <div className="flex flex-col max-h-[min(60vh,640px)] border-r border-b border-border shadow-md">
             <SceneTreePanel />
           </div>
         )}

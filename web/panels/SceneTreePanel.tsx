@@ -334,7 +334,7 @@ export function SceneTreePanel() {
     : '';
 
   return (
-    <div className="flex flex-col h-full min-h-0 bg-bg-panel text-fg-primary pointer-events-auto" data-testid="scene-tree">
+    <div className="flex flex-col max-h-full min-h-0 bg-bg-panel text-fg-primary pointer-events-auto" data-testid="scene-tree">
       <div className="flex items-center gap-1 px-2 py-1 border-b border-border-subtle" style={{ width: movable ? '100%' : 380, maxWidth: '100%' }}>
         <div className="relative flex-1 min-w-0 flex items-center">
           <input
@@ -387,12 +387,12 @@ export function SceneTreePanel() {
           </span>
         </Tooltip>
       </div>
-      <div role="tree" aria-label={t('panel.layer.title')} className="flex flex-col flex-1 min-h-0">
+      <div role="tree" aria-label={t('panel.layer.title')} className="flex flex-col shrink min-h-0">
         {root && <FolderRow {...folderProps(ROOT_LAYER_ID, 0)} />}
         <div
           ref={listRef}
           role="group"
-          className="relative flex-1 min-h-0 overflow-auto"
+          className="relative shrink min-h-0 overflow-auto"
           style={drop?.kind === 'empty' ? { outline: '2px dashed var(--color-accent)', outlineOffset: -2 } : undefined}
           onScroll={(e) => setScroll({ top: e.currentTarget.scrollTop, height: e.currentTarget.clientHeight })}
           onDragOver={onEmptyDragOver}
@@ -402,7 +402,8 @@ export function SceneTreePanel() {
           }}
           data-testid="tree.list"
         >
-          <div style={{ height: rows.length * ROW_HEIGHT + ROW_HEIGHT * 2, position: 'relative' }}>
+          {/* One spare row below the last: the empty area that takes drops to the root's end. */}
+          <div style={{ height: (rows.length + 1) * ROW_HEIGHT, position: 'relative' }}>
             <div style={{ position: 'absolute', top: first * ROW_HEIGHT, left: 0, right: 0 }}>
               {rows.slice(first, last).map((row) =>
                 row.kind === 'layer' ? (
