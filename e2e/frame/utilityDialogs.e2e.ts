@@ -35,4 +35,44 @@ describe('utility dialogs in the real frame', () => {
       .toBe(0);
     expect(errors).toEqual([]);
   });
+
+  it('opens the deflection calculator from the Help menu, swaps the section and keeps the values', async () => {
+    const { page, errors } = await openPanels(browser);
+    const open = async () => {
+      await openMenu(page, 'Help');
+      await menuRow(page, 'Deflection calculator...').click();
+      await page.getByTestId('deflection-dialog').waitFor();
+    };
+    await open();
+    const dialog = page.getByTestId('deflection-dialog');
+    // English at first creation: 36 in and 20 lb, just within the limit.
+    await expect
+      .poll(() => dialog.getByText('Within the allowable limit').count(), {
+        message: 'the starting board is within',
+      })
+      .toBe(1);
+    expect(await seriousAxeViolations(page, '[role=dialog]')).toEqual([]);
+    await saveScreenshot(page, 'deflection-start');
+    await dialog.getByRole('radio', { name: 'Cantilever' }).click();
+    await expect
+      .poll(() => dialog.getByRole('alert').count(), { message: 'the cantilever exceeds the limit' })
+      .toBe(1);
+    await saveScreenshot(page, 'deflection-cantilever-point');
+    await dialog.getByRole('button', { name: 'Swap width and thickness' }).click();
+    await expect
+      .poll(() => dialog.getByText('Within the allowable limit').count(), {
+        message: 'swapped board within the limit',
+      })
+      .toBe(1);
+    await dialog.getByRole('radio', { name: 'Distributed' }).click();
+    await saveScreenshot(page, 'deflection-cantilever-distributed');
+    const value = await page.getByTestId('deflection-value').innerText();
+    await page.keyboard.press('Escape');
+    await expect
+      .poll(() => page.getByTestId('deflection-dialog').count(), { message: 'Escape closes' })
+      .toBe(0);
+    await open();
+    expect(await page.getByTestId('deflection-value').innerText()).toBe(value);
+    expect(errors).toEqual([]);
+  });
 });

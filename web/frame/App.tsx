@@ -17,6 +17,7 @@ import { CutListSheetView } from '../cutlist/ui/CutListSheetView';
 import { SettingsDialog } from '../dialogs/settings/SettingsDialog';
 import { ViewNavPrompt } from '../dialogs/settings/ViewNavPrompt';
 import { ShortcutsDialog } from '../dialogs/shortcuts/ShortcutsDialog';
+import { DeflectionDialog } from '../dialogs/deflection/DeflectionDialog';
 import { StlExportDialogHost } from '../exports/StlExportDialog';
 import { StandardSetManagerHost } from '../materials/ui/StandardSetManagerModal';
 import { EditorViewport } from '../viewport/EditorViewport';
@@ -97,6 +98,7 @@ export function App() {
       <StandardSetManagerHost />
       <SettingsDialog />
       <ShortcutsDialog />
+      <DeflectionDialog />
       <ViewNavPrompt />
       <ConfirmDialogHost />
     </SnackbarProvider>
