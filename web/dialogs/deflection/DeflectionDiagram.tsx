@@ -86,7 +86,7 @@ export function DeflectionDiagram({ support, load, lengthMm, result }: DiagramPr
         fill="none"
         strokeWidth="5"
         strokeLinecap="round"
-        stroke={result.exceeds ? 'var(--color-severity-warning-fg)' : 'var(--color-accent)'}
+        stroke={result.exceeds ? 'var(--color-severity-warning-bg)' : 'var(--color-accent)'}
         style={{ transition: 'd 0.25s ease-out' }}
         data-testid="deflection-beam"
       />

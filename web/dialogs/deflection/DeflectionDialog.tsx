@@ -181,7 +181,7 @@ function OpenDeflectionDialog() {
           <div className="flex items-baseline gap-2">
             <span>{t('deflection.result')}</span>
             <span
-              className={`text-[20px] font-semibold ${result.exceeds ? 'text-severity-error-fg' : 'text-accent'}`}
+              className={`text-[20px] font-semibold ${result.exceeds ? 'text-[var(--color-severity-error-bg)]' : 'text-accent'}`}
               data-testid="deflection-value"
             >
               {formatDeflection(result.deflectionMm, lengthUnit)}
