@@ -54,7 +54,8 @@ describe('application frame', () => {
         left: document.querySelectorAll('[data-testid=left-panel]').length,
         home: document.querySelectorAll('[data-testid=home-button]').length,
         status: document.querySelector('[data-testid=status-bar]')?.textContent ?? '',
-        rightHeaders: [...document.querySelectorAll('[data-testid=right-panel] > div')]
+        // Section headers only: the slots below them hold the panels' own texts.
+        rightHeaders: [...document.querySelectorAll('[data-testid=right-panel] > div:not([data-slot])')]
           .map((d) => d.textContent)
           .filter(Boolean),
       }));
@@ -87,10 +88,10 @@ describe('application frame', () => {
   it('folds and opens the left panel from its tabs', async () => {
     const { page, errors } = await browser.open('/e2e/pages/viewport.html', fixedSettings());
     await ready(page);
-    const folder = page.getByRole('tab', { name: 'Collapse' });
+    const folder = page.getByRole('tab', { name: 'Folder' });
     await folder.click();
     expect(await page.evaluate(() => localStorage.getItem('brenv4.leftPanel.mode'))).toBe('compact');
-    await page.getByRole('tab', { name: 'Add lumber, boards and other materials' }).click();
+    await page.getByRole('tab', { name: 'Add material' }).click();
     const state = await page.evaluate(() => [
       localStorage.getItem('brenv4.leftPanel.mode'),
       localStorage.getItem('brenv4.leftPanel.activeTab'),
