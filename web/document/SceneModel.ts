@@ -78,7 +78,8 @@ export function writeDefined<T extends object>(out: T, key: string, value: unkno
   if (value !== undefined) (out as Record<string, unknown>)[key] = value;
 }
 
-const SNAP_FRACTIONS: readonly (readonly [number, number, number])[] = [
+/** Corners, edge midpoints and face centres of a unit box centred at the origin. */
+export const SNAP_FRACTIONS: readonly (readonly [number, number, number])[] = [
   [0.5, 0.5, 0.5],
   [-0.5, 0.5, 0.5],
   [-0.5, -0.5, 0.5],

@@ -1,38 +1,14 @@
 // Oriented boxes of part meshes, for the "near each other" tests of snapping and dropping.
 import { Matrix3, Matrix4, Vector3, type Object3D } from 'three';
 import { OBB } from 'three/examples/jsm/math/OBB.js';
+import { SNAP_FRACTIONS } from '../document/SceneModel';
 
 export type OrientedBox = OBB;
 
 /** 26 points of a unit box centred at the origin: corners, edge midpoints, face centres. */
-export const BOX_SAMPLE_POINTS: readonly Readonly<Vector3>[] = [
-  [0.5, 0.5, 0.5],
-  [-0.5, 0.5, 0.5],
-  [-0.5, -0.5, 0.5],
-  [0.5, -0.5, 0.5],
-  [0.5, 0.5, -0.5],
-  [-0.5, 0.5, -0.5],
-  [-0.5, -0.5, -0.5],
-  [0.5, -0.5, -0.5],
-  [0, 0.5, 0.5],
-  [-0.5, 0.5, 0],
-  [0, 0.5, -0.5],
-  [0.5, 0.5, 0],
-  [0.5, 0, 0.5],
-  [-0.5, 0, 0.5],
-  [0.5, 0, -0.5],
-  [-0.5, 0, -0.5],
-  [0, -0.5, 0.5],
-  [-0.5, -0.5, 0],
-  [0, -0.5, -0.5],
-  [0.5, -0.5, 0],
-  [0, 0, 0.5],
-  [0, 0, -0.5],
-  [0, 0.5, 0],
-  [0, -0.5, 0],
-  [0.5, 0, 0],
-  [-0.5, 0, 0],
-].map(([x, y, z]) => Object.freeze(new Vector3(x, y, z)));
+export const BOX_SAMPLE_POINTS: readonly Readonly<Vector3>[] = SNAP_FRACTIONS.map(([x, y, z]) =>
+  Object.freeze(new Vector3(x, y, z)),
+);
 
 const BOX_TOLERANCE = 1e-6;
 const UNKNOWN_HALF_SIZE = 0.05;
