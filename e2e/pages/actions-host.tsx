@@ -80,7 +80,7 @@ function lumber(id: string, x: number): ModelPlain {
 function watchQuestions(): void {
   let shown = '';
   new MutationObserver(() => {
-    const dialog = document.querySelector('[role="dialog"]');
+    const dialog = document.querySelector('[role="dialog"]:not([data-testid="welcome.dialog"])');
     const text = dialog?.textContent ?? '';
     if (text === shown) return;
     shown = text;

@@ -9,7 +9,7 @@ export function fixedSettings(extra: Record<string, string> = {}) {
       'brenv4.manualPixelRatioStep': '1',
       'brenv4.theme': 'light',
       'brenv4.lengthUnit': 'metric',
-      'brenv4.showWelcome': 'false',
+      'brenv4.welcomeShowOnStartup': 'false',
       ...extra,
     };
     await ctx.addInitScript((entries: Record<string, string>) => {

@@ -22,6 +22,7 @@ import { StlExportDialogHost } from '../exports/StlExportDialog';
 import { StandardSetManagerHost } from '../materials/ui/StandardSetManagerModal';
 import { EditorViewport } from '../viewport/EditorViewport';
 import { Viewport } from '../viewport/Viewport';
+import { WelcomeDialog } from '../welcome/WelcomeDialog';
 
 const VIGNETTE =
   'radial-gradient(ellipse at 50% 50%, var(--color-viewport-vignette-center) 0%, var(--color-viewport-vignette-center) 50%, var(--color-viewport-vignette-edge) 100%)';
@@ -101,6 +102,7 @@ export function App() {
       <DeflectionDialog />
       <ViewNavPrompt />
       <ConfirmDialogHost />
+      <WelcomeDialog />
     </SnackbarProvider>
   );
 }

@@ -1,0 +1,3 @@
+export function CommunityPostsPanel(_props: { onActionStarted: () => void }) {
+  return null;
+}

@@ -1,0 +1,3 @@
+export function NewsPanel() {
+  return null;
+}

@@ -1,0 +1,3 @@
+export function SamplesPanel(_props: { onActionStarted: () => void }) {
+  return null;
+}
