@@ -3,6 +3,7 @@ import { join, resolve, normalize, sep } from 'node:path';
 import { defineConfig, type Plugin } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
+import { buildSettingDefines } from './scripts/buildSettings.mjs';
 
 const root = resolve(import.meta.dirname);
 // Served data keeps its folder names and file names unhashed: the page loads it by fixed paths.
@@ -34,6 +35,7 @@ export default defineConfig({
   root,
   publicDir: 'icons/public',
   plugins: [react(), tailwindcss(), servedData()],
+  define: buildSettingDefines(process.env),
   build: {
     outDir: 'dist',
     emptyOutDir: true,

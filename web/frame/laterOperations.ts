@@ -19,8 +19,3 @@ export async function runStoreActionWhenBuilt(id: string, name: string): Promise
   if (!action) return missing(id, name);
   await action();
 }
-
-/** The maker's site and manual pages; their addresses come with the online content. */
-export function openLinkWhenBuilt(id: string, page: string): void {
-  missing(id, `the address of ${page}`);
-}

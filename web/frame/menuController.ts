@@ -6,8 +6,9 @@ import { useDialogStore } from '../state/dialogStore';
 import { useObjectStore } from '../state/objectStore';
 import { hideSelectedObjects, showAllHiddenObjects } from '../state/visibilityActions';
 import { EditorViewport } from '../viewport/EditorViewport';
+import { manualUrl, SITE_BASE } from '../welcome/endpoints';
 import { notify } from './dialogs/snackbar';
-import { openLinkWhenBuilt, runStoreActionWhenBuilt } from './laterOperations';
+import { runStoreActionWhenBuilt } from './laterOperations';
 import { MenuActionId, type MenuActionIdValue } from './menuActionIds';
 import { runOverlapCheck } from './overlapCheck';
 import { confirmSaveIfDirty, openFromMenu, saveFromMenu } from './saveFlows';
@@ -104,10 +105,10 @@ const table: [MenuActionIdValue, Run][] = [
     },
   ],
   [MenuActionId.OpenSettings, () => dialogs().openSettings()],
-  [MenuActionId.OpenHomepage, () => openLinkWhenBuilt(MenuActionId.OpenHomepage, 'the homepage')],
-  [MenuActionId.OpenGuide, () => openLinkWhenBuilt(MenuActionId.OpenGuide, 'guide')],
-  [MenuActionId.OpenQuickstart, () => openLinkWhenBuilt(MenuActionId.OpenQuickstart, 'quickstart')],
-  [MenuActionId.OpenManual, () => openLinkWhenBuilt(MenuActionId.OpenManual, 'reference')],
+  [MenuActionId.OpenHomepage, () => openLink(`${SITE_BASE}/`)],
+  [MenuActionId.OpenGuide, () => openLink(manualUrl('guide'))],
+  [MenuActionId.OpenQuickstart, () => openLink(manualUrl('quickstart'))],
+  [MenuActionId.OpenManual, () => openLink(manualUrl('reference'))],
   [MenuActionId.OpenShortcuts, () => dialogs().openShortcuts()],
   [MenuActionId.OpenDeflection, () => dialogs().openDeflection()],
   [MenuActionId.About, () => dialogs().openAbout()],
