@@ -1,15 +1,12 @@
-// Parts of an open document whose editors are not part of this program yet (movable groups,
-// slides). They are kept as the file had them, so opening and saving a design never loses them.
-import type { MovableGroupRecord, ProjectCamera, SnapRecord } from './projectFile';
+// What an open document carries that no store holds: the camera of the file, for a save where no
+// viewport camera exists.
+import type { ProjectCamera } from './projectFile';
 
 export interface CarriedMembers {
-  movableGroups: MovableGroupRecord[];
-  snaps: SnapRecord[];
-  /** The camera of the open file, for a save where no viewport camera exists. */
   camera: ProjectCamera | null;
 }
 
-const empty = (): CarriedMembers => ({ movableGroups: [], snaps: [], camera: null });
+const empty = (): CarriedMembers => ({ camera: null });
 
 let carried: CarriedMembers = empty();
 

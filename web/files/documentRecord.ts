@@ -7,13 +7,16 @@ import { SUPPORTED_LANGUAGES, i18n } from '../i18n/index';
 import { usePaintStore } from '../materials/paintStore';
 import { useAnnotationTextSizeStore } from '../state/annotationTextSizeStore';
 import { useLayerStore } from '../state/layerStore';
-import { carriedMembers } from './carriedMembers';
+import { useMovableStore } from '../state/movableStore';
+import { useSnapAlbumStore } from '../state/snapAlbumStore';
 import {
   buildProjectDocument,
   stringifyProjectDocument,
+  type MovableGroupRecord,
   type ProjectCamera,
   type ProjectDocument,
   type ProjectPaint,
+  type SnapRecord,
 } from './projectFile';
 import { renderThumbnail } from './thumbnail';
 import { currentProjectCamera } from './viewportCamera';
@@ -27,7 +30,6 @@ export function assembleProjectDocument(
   thumbnail: string,
   camera: ProjectCamera,
 ): ProjectDocument {
-  const carried = carriedMembers();
   const cutListSettings = useCutListSettingsStore.getState();
   const cutList = CutListManager.getInstance();
   const snapshot = usePaintStore.getState().snapshot;
@@ -36,7 +38,7 @@ export function assembleProjectDocument(
     cameraPosition: camera.position,
     cameraTarget: camera.target,
     layers: useLayerStore.getState().layers,
-    snaps: carried.snaps,
+    snaps: useSnapAlbumStore.getState().snaps as unknown as SnapRecord[],
     cutList: {
       cutWidthMm: cutListSettings.cutWidthMm,
       packingMode: cutListSettings.packingMode,
@@ -48,7 +50,7 @@ export function assembleProjectDocument(
       snapshot.paints.length > 0 ? { snapshot: snapshot as unknown as ProjectPaint['snapshot'] } : undefined,
     thumbnail,
     annotationTextSize: useAnnotationTextSizeStore.getState().textSize,
-    movableGroups: carried.movableGroups,
+    movableGroups: useMovableStore.getState().groups as unknown as MovableGroupRecord[],
   });
 }
 

@@ -2,6 +2,7 @@
 import type { CutListBaseOverride, CutListLayout } from '../cutlist/summary';
 import type { Layer } from '../document/layers';
 import type { ModelPlain, PicturePlain, PolygonPlain, Quat, Vec3 } from '../document/recordTypes';
+import { MOVABLE_GROUP_DEFAULTS } from '../state/movableGroups';
 
 export const PROJECT_FILE_VERSION = 1;
 export const PROJECT_FILE_EXTENSION = 'brenv4';
@@ -89,11 +90,11 @@ export const badObjectText = (index: number): string =>
   `オブジェクトデータ ${index + 1} 件目が壊れています。ファイルが破損している可能性があります。`;
 
 const MOVABLE_PLAY_DEFAULTS = {
-  playTrigger: 'afterPrevious',
-  playDelaySec: 0,
-  playDurationSec: 1.2,
-  playMode: 'roundTrip',
-  playRepeat: 1,
+  playTrigger: MOVABLE_GROUP_DEFAULTS.playTrigger,
+  playDelaySec: MOVABLE_GROUP_DEFAULTS.playDelaySec,
+  playDurationSec: MOVABLE_GROUP_DEFAULTS.playDurationSec,
+  playMode: MOVABLE_GROUP_DEFAULTS.playMode,
+  playRepeat: MOVABLE_GROUP_DEFAULTS.playRepeat,
 } as const;
 
 const PACKING_MODES: readonly string[] = ['guillotine', 'shelf', 'adjacent'];

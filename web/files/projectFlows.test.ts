@@ -13,7 +13,9 @@ import { useDialogStore } from '../state/dialogStore';
 import { useEditorStore } from '../state/editorStore';
 import { useHistoryStore } from '../state/historyStore';
 import { useLayerStore } from '../state/layerStore';
+import { useMovableStore } from '../state/movableStore';
 import { useObjectStore } from '../state/objectStore';
+import { useSnapAlbumStore } from '../state/snapAlbumStore';
 import { resetEditorState } from '../state/testing';
 import { useWalkthroughStore } from '../state/walkthroughStore';
 import { carriedMembers, clearCarriedMembers } from './carriedMembers';
@@ -71,6 +73,8 @@ function allStores(): string {
     textSize: plain(useAnnotationTextSizeStore.getState()),
     recent: plain(useRecentFilesStore.getState()),
     carried: carriedMembers(),
+    movable: plain(useMovableStore.getState()),
+    snaps: plain(useSnapAlbumStore.getState()),
     cutListLayout: {
       layouts: CutListManager.getInstance().SerializeLayouts(),
       baseOverrides: CutListManager.getInstance().SerializeBaseOverrides(),
@@ -199,6 +203,8 @@ describe('opening a design', () => {
     expect(useCutListSettingsStore.getState()).toMatchObject({ cutWidthMm: 2, packingMode: 'shelf' });
     expect(useAnnotationTextSizeStore.getState().textSize).toBe('large');
     expect(rootName()).toBe('棚');
+    expect(useMovableStore.getState().groups.map((g) => g.id)).toEqual(['root', 'door']);
+    expect(useSnapAlbumStore.getState().snaps.map((s) => s.name)).toEqual(['正面']);
     await saveProject(objects());
     expect(decode(host.files.get(`${DOCS}/shelf.brenv4`))).toBe(text);
   });
@@ -321,7 +327,9 @@ describe('newDocument', () => {
     expect(useLayerStore.getState().layers).toHaveLength(1);
     expect(usePaintStore.getState().snapshot.paints).toEqual([]);
     expect(useAnnotationTextSizeStore.getState().textSize).toBe('medium');
-    expect(carriedMembers()).toMatchObject({ movableGroups: [], snaps: [] });
+    expect(useMovableStore.getState().groups).toEqual([]);
+    expect(useSnapAlbumStore.getState().snaps).toEqual([]);
+    expect(carriedMembers().camera).toBeNull();
     const cutList = CutListManager.getInstance();
     expect([cutList.SerializeLayouts(), cutList.SerializeBaseOverrides(), cutList.CutCountOverride]).toEqual([
       [],

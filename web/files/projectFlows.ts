@@ -13,7 +13,10 @@ import { useDialogStore } from '../state/dialogStore';
 import { useEditorStore } from '../state/editorStore';
 import { useHistoryStore } from '../state/historyStore';
 import { useLayerStore } from '../state/layerStore';
+import type { MovableGroup } from '../state/movableGroups';
+import { useMovableStore } from '../state/movableStore';
 import { useObjectStore } from '../state/objectStore';
+import { useSnapAlbumStore, type Snap } from '../state/snapAlbumStore';
 import { useWalkthroughStore } from '../state/walkthroughStore';
 import { downloadBytes, pickBrowserFile } from './browserFiles';
 import { clearCarriedMembers, setCarriedMembers } from './carriedMembers';
@@ -152,6 +155,8 @@ export function newDocument(): void {
   leaveToDesign();
   useObjectStore.getState().clearAll();
   clearCarriedMembers();
+  useMovableStore.getState().clear();
+  useSnapAlbumStore.getState().resetAlbum();
   CutListManager.getInstance().applyDocumentCutList({});
   usePaintStore.getState().clearSnapshot();
   useAnnotationTextSizeStore.getState().setTextSize('medium');
@@ -171,11 +176,9 @@ export function applyLoadedProject(loaded: LoadedProject): void {
     : layers;
   useLayerStore.getState().restoreLayers(named);
 
-  setCarriedMembers({
-    movableGroups: project.movableGroups ?? [],
-    snaps: project.snaps ?? [],
-    camera: project.camera,
-  });
+  setCarriedMembers({ camera: project.camera });
+  useMovableStore.getState().setGroups((project.movableGroups ?? []) as unknown as MovableGroup[]);
+  useSnapAlbumStore.getState().restoreSnaps((project.snaps ?? []) as unknown as Snap[]);
 
   const cutList = project.cutList;
   if (cutList) {

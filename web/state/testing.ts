@@ -5,8 +5,10 @@ import { useDialogStore } from './dialogStore';
 import { useEditorStore } from './editorStore';
 import { useHistoryStore } from './historyStore';
 import { useLayerStore } from './layerStore';
+import { useMovableStore } from './movableStore';
 import { useObjectStore } from './objectStore';
 import { useSettingsStore } from './settingsStore';
+import { useSnapAlbumStore } from './snapAlbumStore';
 
 const stores = [
   useEditorStore,
@@ -16,6 +18,8 @@ const stores = [
   useHistoryStore,
   useObjectStore,
   useSettingsStore,
+  useMovableStore,
+  useSnapAlbumStore,
 ];
 const initials = stores.map((s) => s.getInitialState());
 
