@@ -71,14 +71,7 @@ export function serializeCurrentProject(objects: readonly PlainSource[]): {
   return { json, thumbnail };
 }
 
-// Control characters and the characters file systems refuse.
-// eslint-disable-next-line no-control-regex
-const UNSAFE_FILE_CHARACTERS = /[\u0000-\u001f\u007f/\\:*?"<>|]/g;
-
-export function sanitizeFileName(text: string, fallback: string): string {
-  const cleaned = text.replace(UNSAFE_FILE_CHARACTERS, '_').replace(/^[\s.]+|[\s.]+$/g, '');
-  return cleaned === '' ? fallback : cleaned;
-}
+export { sanitizeFileName } from './fileNames';
 
 /** The last component of a path without its extension (a leading dot is no extension). */
 export function baseNameOf(path: string, fallback: string): string {

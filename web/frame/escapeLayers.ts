@@ -9,6 +9,8 @@ type EscapeHandler = (event: KeyboardEvent) => void;
 
 interface Layer {
   handler: EscapeHandler;
+  /** A mode's own layer: it stays under every other layer, whenever either was pushed. */
+  base: boolean;
 }
 
 const layers: Layer[] = [];
@@ -24,10 +26,17 @@ function onWindowKeyDown(event: KeyboardEvent): void {
   top.handler(event);
 }
 
-/** Pushes an Escape layer on top of the open ones; the answer removes it again (idempotent). */
-export function pushEscapeLayer(handler: EscapeHandler): () => void {
-  const layer: Layer = { handler };
-  layers.push(layer);
+/**
+ * Pushes an Escape layer on top of the open ones; the answer removes it again (idempotent). A `base`
+ * layer (a mode view leaving its mode) goes under every other layer instead, so a field, menu or
+ * dialog open over the view takes the key first.
+ */
+export function pushEscapeLayer(handler: EscapeHandler, options: { base?: boolean } = {}): () => void {
+  const layer: Layer = { handler, base: options.base === true };
+  if (layer.base) {
+    const firstOrdinary = layers.findIndex((l) => !l.base);
+    layers.splice(firstOrdinary < 0 ? layers.length : firstOrdinary, 0, layer);
+  } else layers.push(layer);
   if (layers.length === 1) window.addEventListener('keydown', onWindowKeyDown, true);
   return () => {
     const index = layers.indexOf(layer);

@@ -13,6 +13,7 @@ import { cutListPageGeometry, type CutListOrientation, type CutListPaperSize } f
 import { PdfPreviewSession, ZOOM_MAX, ZOOM_MIN, type PdfPreviewDeps } from './pdfPreviewSession';
 import {
   buildPreviewLayout,
+  pageCountText,
   previewTables,
   SUMMARY_KINDS,
   summaryHasContent,
@@ -146,9 +147,7 @@ function OpenPdfPreviewDialog({ onClose, drawingTitle, deps }: CutListPdfPreview
       Math.min(areaWidth, windowHeight * PAGE_HEIGHT_SHARE * (geometry.widthMm / geometry.heightMm)),
     ) * zoom;
   const pagesText =
-    images && images.length > 0
-      ? t('cutlist.pdfPagesUnit', { n: images.length })
-      : t('cutlist.pdfPagesEmpty');
+    images && images.length > 0 ? pageCountText(images.length, i18n.language) : t('cutlist.pdfPagesEmpty');
   const pagesLabel = [pagesText, ...layout.included.map((kind) => t(OPTION_KEYS[kind]))].join(' + ');
 
   let content: ReactNode;

@@ -50,6 +50,10 @@ describe('cutListPdfFileName', () => {
     ['ja', '   ', '新しいプロジェクト-材料取り図'],
     ['en', '', 'Untitled project-cut-list'],
     ['en', 'Shelf', 'Shelf-cut-list'],
+    // A title cannot aim the save dialog at another folder.
+    ['en', '../../etc/passwd', '_.._etc_passwd-cut-list'],
+    ['en', ' .. ', 'Untitled project-cut-list'],
+    ['ja', 'C:\\棚<1>?', 'C__棚_1__-材料取り図'],
   ])('in %s, %j names %s', async (language, title, name) => {
     await setLanguage(language as 'ja' | 'en');
     expect(i18n.language).toBe(language);

@@ -1,4 +1,5 @@
 // Where everything sits on a cut-list page, in millimetres.
+import { sanitizeFileName } from '../../files/fileNames';
 import { i18n } from '../../i18n/index';
 
 export type CutListOrientation = 'portrait' | 'landscape';
@@ -74,9 +75,13 @@ export function defaultCutListOrientation(itemList: readonly OrientationItem[]):
     : 'portrait';
 }
 
-/** The file's base name: the drawing's title (or the untitled one) and the cut-list suffix. */
+/**
+ * The file's base name: the drawing's title (or the untitled one) and the cut-list suffix. The title
+ * is cleaned, so a slash or dots in it cannot point the save dialog at another folder.
+ */
 export function cutListPdfFileName(drawingTitle: string | null | undefined): string {
-  return cutListDrawingTitle(drawingTitle) + i18n.t('cutlist.pdfBody.cutListFileSuffix');
+  const fallback = i18n.t('cutlist.pdfBody.defaultDrawingTitle');
+  return sanitizeFileName(cutListDrawingTitle(drawingTitle), fallback) + i18n.t('cutlist.pdfBody.cutListFileSuffix');
 }
 
 /** The trimmed drawing title, or the untitled one. */

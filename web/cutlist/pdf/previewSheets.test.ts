@@ -5,7 +5,8 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { bytesToBase64 } from '../../files/base64';
 import { placeSummaryTable, type TablePlacement } from './composeCutListPdf';
 import { cutListPageGeometry, type CutListOrientation } from './pageGeometry';
-import { buildPreviewLayout, type KindedTable, type SummaryKind } from './previewSheets';
+import { i18n, setLanguage } from '../../i18n/index';
+import { buildPreviewLayout, pageCountText, type KindedTable, type SummaryKind } from './previewSheets';
 import { TABLE_MM, type SummaryTable } from './summaryTables';
 
 afterEach(() => vi.restoreAllMocks());
@@ -150,5 +151,19 @@ describe('buildPreviewLayout', () => {
   it('shows no tables without drawing pages', () => {
     const layout = buildPreviewLayout([], null, [table('material', 3)], cutListPageGeometry());
     expect(layout).toEqual({ sheets: [], included: [] });
+  });
+});
+
+describe('pageCountText', () => {
+  afterEach(() => setLanguage('ja'));
+  it.each([
+    ['en', 1, 'Pages: 1'],
+    ['en', 2, 'Pages: 2 pages'],
+    ['en', 0, 'Pages: 0 pages'],
+    ['ja', 1, 'ページ数: 1 ページ'],
+    ['ja', 3, 'ページ数: 3 ページ'],
+  ] as const)('in %s, %i page(s) read %j', async (language, count, label) => {
+    await setLanguage(language);
+    expect(i18n.t('cutlist.pdfPagesLabel', { pages: pageCountText(count, i18n.language) })).toBe(label);
   });
 });

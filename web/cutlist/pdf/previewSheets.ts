@@ -129,3 +129,12 @@ const sizeOf = (image: { widthMm: number; heightMm: number }) => ({
   widthMm: image.widthMm,
   heightMm: image.heightMm,
 });
+
+/**
+ * The page count as the pages label shows it: a count in the language's `one` category stands bare
+ * ("Pages: 1"), any other reads with its unit ("Pages: 3 pages", "ページ数: 1 ページ").
+ */
+export function pageCountText(count: number, language: string): string {
+  const category = new Intl.PluralRules(language).select(count);
+  return category === 'one' ? String(count) : i18n.t('cutlist.pdfPagesUnit', { n: count, lng: language });
+}

@@ -50,11 +50,14 @@ export function CutListSheetView() {
     const offSelection = useEditorStore.subscribe((s, prev) => {
       if (s.selectedObjectIds !== prev.selectedObjectIds) manager.SyncSelectionFromIds(s.selectedObjectIds);
     });
-    // Escape cancels a drag, otherwise brings the design back; a menu or dialog above takes it first.
-    const offEscape = pushEscapeLayer(() => {
-      if (manager.IsDragging) manager.CancelDrag();
-      else useAppModeStore.getState().setAppMode('design');
-    });
+    // Escape cancels a drag, otherwise brings the design back; a field, menu or dialog takes it first.
+    const offEscape = pushEscapeLayer(
+      () => {
+        if (manager.IsDragging) manager.CancelDrag();
+        else useAppModeStore.getState().setAppMode('design');
+      },
+      { base: true },
+    );
     return () => {
       alive = false;
       offEscape();
