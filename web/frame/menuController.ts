@@ -8,7 +8,6 @@ import { hideSelectedObjects, showAllHiddenObjects } from '../state/visibilityAc
 import { EditorViewport } from '../viewport/EditorViewport';
 import { manualUrl, SITE_BASE } from '../welcome/endpoints';
 import { notify } from './dialogs/snackbar';
-import { runStoreActionWhenBuilt } from './laterOperations';
 import { MenuActionId, type MenuActionIdValue } from './menuActionIds';
 import { runOverlapCheck } from './overlapCheck';
 import { confirmSaveIfDirty, openFromMenu, saveFromMenu } from './saveFlows';
@@ -77,9 +76,9 @@ const table: [MenuActionIdValue, Run][] = [
   [MenuActionId.MergeIntersection, () => useObjectStore.getState().mergeSelected('intersection')],
   [MenuActionId.Unmerge, () => useObjectStore.getState().unmergeSelected()],
   [MenuActionId.SelectAll, () => useObjectStore.getState().selectAll()],
-  [MenuActionId.Copy, () => runStoreActionWhenBuilt(MenuActionId.Copy, 'copySelected')],
-  [MenuActionId.Cut, () => runStoreActionWhenBuilt(MenuActionId.Cut, 'cutSelected')],
-  [MenuActionId.Paste, () => runStoreActionWhenBuilt(MenuActionId.Paste, 'paste')],
+  [MenuActionId.Copy, () => useObjectStore.getState().copySelected()],
+  [MenuActionId.Cut, () => useObjectStore.getState().cutSelected()],
+  [MenuActionId.Paste, () => useObjectStore.getState().paste()],
   [
     MenuActionId.HideSelected,
     () => {
@@ -94,10 +93,7 @@ const table: [MenuActionIdValue, Run][] = [
   ],
   [MenuActionId.FocusSelection, () => viewport().focusOnSelection()],
   [MenuActionId.ResetRotation, () => viewport().resetRotationOfSelection()],
-  [
-    MenuActionId.CopyForPartsFigure,
-    () => runStoreActionWhenBuilt(MenuActionId.CopyForPartsFigure, 'copyForPartsFigure'),
-  ],
+  [MenuActionId.CopyForPartsFigure, () => useObjectStore.getState().copyForPartsFigure()],
   [
     MenuActionId.CheckOverlap,
     async () => {

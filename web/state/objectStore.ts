@@ -31,6 +31,8 @@ import { modelFromPlain } from '../document/modelFromPlain';
 import type { SceneModel } from '../document/SceneModel';
 import { arrangeAndPaintActions, type ArrangeAndPaintActions } from './arrangeActions';
 import { mergeSelected, unmergeSelected, withOperandsCarried } from './mergeActions';
+import { copySelected, cutSelected, paste } from './clipboardActions';
+import { copyForPartsFigure } from './partsFigureAction';
 import { forgetRecord } from './recordCache';
 import { applyHistoryPatches, commitPendingSnapshot, dropPendingSnapshot, saveSnapshot } from './snapshot';
 
@@ -80,6 +82,10 @@ export interface ObjectState extends ArrangeAndPaintActions {
   removeObjectsByIds: (ids: readonly string[]) => void;
   removeObjectsByIdsNoHistory: (ids: readonly string[]) => void;
   mergeSelected: (operation: MergeOperation) => Promise<void>;
+  copySelected: () => Promise<void>;
+  cutSelected: () => Promise<void>;
+  paste: () => Promise<void>;
+  copyForPartsFigure: () => Promise<void>;
   unmergeSelected: () => void;
   updateObject: (id: string, patch: ModelPatch) => void;
   moveObjectToLayer: (id: string, layerId: number, beforeId: string | null) => void;
@@ -380,6 +386,10 @@ export const useObjectStore = create<ObjectState>()(
 
       mergeSelected,
       unmergeSelected,
+      copySelected,
+      cutSelected,
+      paste,
+      copyForPartsFigure,
       ...arrangeAndPaintActions(),
 
       updateObject: (id, patch) => {

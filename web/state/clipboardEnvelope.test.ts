@@ -1,0 +1,118 @@
+// @vitest-environment happy-dom
+import { createCipheriv, createDecipheriv, randomBytes } from 'node:crypto';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { createBoard } from '../document/records';
+import { CLIPBOARD_KEY_SETTING, openClipboardText, sealClipboardText } from './clipboardEnvelope';
+
+const KEY = Buffer.alloc(32, 7);
+const NOW = Date.UTC(2026, 0, 10, 12, 0, 0);
+const MINUTE = 60_000;
+
+function nodeSeal(payload: string, key: Buffer = KEY): string {
+  const iv = randomBytes(12);
+  const cipher = createCipheriv('aes-256-gcm', key, iv);
+  const out = Buffer.concat([cipher.update(payload, 'utf8'), cipher.final(), cipher.getAuthTag()]);
+  return JSON.stringify({ ciphertext: out.toString('base64'), iv: iv.toString('base64') });
+}
+
+function nodeOpen(envelope: string): string {
+  const { ciphertext, iv } = JSON.parse(envelope) as { ciphertext: string; iv: string };
+  const data = Buffer.from(ciphertext, 'base64');
+  const decipher = createDecipheriv('aes-256-gcm', KEY, Buffer.from(iv, 'base64'));
+  decipher.setAuthTag(data.subarray(data.length - 16));
+  return Buffer.concat([decipher.update(data.subarray(0, data.length - 16)), decipher.final()]).toString(
+    'utf8',
+  );
+}
+
+const body = (over: Record<string, unknown> = {}) =>
+  JSON.stringify({ app: 'brenvo-v4', version: 1, objects: [{ type: 'board', id: 'b' }], ...over });
+const payload = (ts: number, text: string = body()) => JSON.stringify({ ts, body: text });
+
+beforeEach(() => {
+  localStorage.setItem(CLIPBOARD_KEY_SETTING, KEY.toString('base64'));
+  vi.useFakeTimers({ toFake: ['Date'] });
+  vi.setSystemTime(NOW);
+});
+afterEach(() => {
+  vi.useRealTimers();
+  localStorage.clear();
+});
+
+describe('the envelope against node’s own AES-256-GCM', () => {
+  it('is two Base64 members in order around payload {ts, body} and body {app, version, objects}', async () => {
+    const record = createBoard({ id: 'one' });
+    const text = await sealClipboardText([record]);
+    const envelope = JSON.parse(text) as Record<string, string>;
+    expect(Object.keys(envelope)).toEqual(['ciphertext', 'iv']);
+    expect(Buffer.from(envelope.iv, 'base64')).toHaveLength(12);
+    const opened = JSON.parse(nodeOpen(text)) as { ts: number; body: string };
+    expect(Object.keys(opened)).toEqual(['ts', 'body']);
+    expect(opened.ts).toBe(NOW);
+    const parsed = JSON.parse(opened.body) as Record<string, unknown>;
+    expect(Object.keys(parsed)).toEqual(['app', 'version', 'objects']);
+    expect(parsed).toEqual({ app: 'brenvo-v4', version: 1, objects: [record] });
+  });
+
+  it('opens what node sealed, and a new IV makes every copy differ', async () => {
+    expect(await openClipboardText(nodeSeal(payload(NOW)))).toEqual([{ type: 'board', id: 'b' }]);
+    const a = await sealClipboardText([]);
+    const b = await sealClipboardText([]);
+    expect(JSON.parse(a).iv).not.toBe(JSON.parse(b).iv);
+  });
+
+  it.each([
+    ['29 minutes old', NOW - 29 * MINUTE],
+    ['exactly 30 minutes old', NOW - 30 * MINUTE],
+    ['sealed this instant', NOW],
+  ])('accepts an envelope %s', async (_, ts) => {
+    expect(await openClipboardText(nodeSeal(payload(ts)))).toHaveLength(1);
+  });
+
+  const flip = (text: string, member: 'ciphertext' | 'iv'): string => {
+    const envelope = JSON.parse(text) as Record<string, string>;
+    const chars = envelope[member].split('');
+    chars[2] = chars[2] === 'A' ? 'B' : 'A';
+    envelope[member] = chars.join('');
+    return JSON.stringify(envelope);
+  };
+
+  it.each<[string, () => string]>([
+    ['31 minutes old', () => nodeSeal(payload(NOW - 31 * MINUTE))],
+    ['dated one second in the future', () => nodeSeal(payload(NOW + 1000))],
+    ['one character of ciphertext changed', () => flip(nodeSeal(payload(NOW)), 'ciphertext')],
+    ['one character of iv changed', () => flip(nodeSeal(payload(NOW)), 'iv')],
+    ['sealed under another key', () => nodeSeal(payload(NOW), Buffer.alloc(32, 9))],
+    ['body version 2', () => nodeSeal(payload(NOW, body({ version: 2 })))],
+    ['another app', () => nodeSeal(payload(NOW, body({ app: 'someone-else' })))],
+    ['objects not a list', () => nodeSeal(payload(NOW, body({ objects: {} })))],
+    ['a body that is not JSON', () => nodeSeal(payload(NOW, '{nope'))],
+    ['a payload without ts', () => nodeSeal(JSON.stringify({ body: body() }))],
+    ['a ts that is not a number', () => nodeSeal(JSON.stringify({ ts: String(NOW), body: body() }))],
+    ['a payload that is not JSON', () => nodeSeal('plain words')],
+    ['text from another program', () => 'Hello from a text editor'],
+    ['JSON without iv', () => JSON.stringify({ ciphertext: 'AAAA' })],
+    ['members that are not Base64', () => JSON.stringify({ ciphertext: '***', iv: '***' })],
+    ['a JSON list', () => '[1,2]'],
+  ])('gives null for %s', async (_, make) => {
+    expect(await openClipboardText(make())).toBeNull();
+  });
+});
+
+describe('the installation key', () => {
+  it('is made on first use as 44 Base64 characters and kept, so a later open still works', async () => {
+    localStorage.clear();
+    const text = await sealClipboardText([createBoard({ id: 'k' })]);
+    const stored = localStorage.getItem(CLIPBOARD_KEY_SETTING)!;
+    expect(stored).toHaveLength(44);
+    expect(Buffer.from(stored, 'base64')).toHaveLength(32);
+    expect(await openClipboardText(text)).toHaveLength(1);
+    expect(text).not.toContain(stored);
+  });
+
+  it('a new key (another installation) cannot open what the old one sealed', async () => {
+    const text = await sealClipboardText([createBoard({ id: 'k' })]);
+    localStorage.setItem(CLIPBOARD_KEY_SETTING, Buffer.alloc(32, 1).toString('base64'));
+    expect(await openClipboardText(text)).toBeNull();
+  });
+});
