@@ -35,6 +35,9 @@ import { copySelected, cutSelected, paste } from './clipboardActions';
 import { copyForPartsFigure } from './partsFigureAction';
 import { forgetRecord } from './recordCache';
 import { applyHistoryPatches, commitPendingSnapshot, dropPendingSnapshot, saveSnapshot } from './snapshot';
+import { polygonModelRecords } from './polygonModels';
+
+export { createPolygonModelObject } from './polygonModels';
 
 /** Kinds `addObject` makes; the others come through their own roads. */
 export type AddableKind =
@@ -76,6 +79,8 @@ export interface ObjectState extends ArrangeAndPaintActions {
   addProtractorAt: (position: Vec3, quaternion: Quat) => string | null;
   addScrewAt: (position: Vec3, quaternion: Quat, size: Vec3, screwLength: number) => string | null;
   addFromStandard: (standard: Standard, setId: string, position: Vec3) => string | null;
+  /** A part model and its sub-parts in one step; the new ids, main piece first, or null. */
+  addPolygon: (modelName: string, position: Vec3) => string[] | null;
   replaceWithStandard: (id: string, standard: Standard, setId: string) => void;
   removeObject: (id: string) => void;
   removeSelectedObjects: () => void;
@@ -189,29 +194,34 @@ function viewport(): EditorViewport {
 
 export const useObjectStore = create<ObjectState>()(
   subscribeWithSelector((set, get) => {
-    /** The common end of every adding action, inside one step; answers the new id. */
-    const addRecord = (
+    /** Adds one record with its mesh to the active folder, inside the caller's step. */
+    const placeRecord = (
       record: ModelPlain,
       afterMesh?: (object: SceneModel, mesh: SceneMesh) => void,
     ): string | null => {
+      const activeLayerId = useLayerStore.getState().activeLayerId;
+      const object = instantiateWithDisplayId({ ...record, layerId: activeLayerId });
+      if (!object) return null;
+      let mesh: SceneMesh;
+      try {
+        mesh = object.createMesh();
+      } catch (error) {
+        console.error(`[objectStore] could not build the mesh of a new ${record.type}`, error);
+        return null;
+      }
+      viewport().addMesh(object.id, mesh, object);
+      afterMesh?.(object, mesh);
+      forgetRecord(object);
+      set({ objects: [...get().objects, object] });
+      useLayerStore.getState().requestExpand(activeLayerId);
+      return object.id;
+    };
+
+    /** The common end of every adding action, inside one step; answers the new id. */
+    const addRecord = (record: ModelPlain, afterMesh?: (object: SceneModel, mesh: SceneMesh) => void) => {
       saveSnapshot();
       try {
-        const activeLayerId = useLayerStore.getState().activeLayerId;
-        const object = instantiateWithDisplayId({ ...record, layerId: activeLayerId });
-        if (!object) return null;
-        let mesh: SceneMesh;
-        try {
-          mesh = object.createMesh();
-        } catch (error) {
-          console.error(`[objectStore] could not build the mesh of a new ${record.type}`, error);
-          return null;
-        }
-        viewport().addMesh(object.id, mesh, object);
-        afterMesh?.(object, mesh);
-        forgetRecord(object);
-        set({ objects: [...get().objects, object] });
-        useLayerStore.getState().requestExpand(activeLayerId);
-        return object.id;
+        return placeRecord(record, afterMesh);
       } finally {
         commitPendingSnapshot();
       }
@@ -319,6 +329,17 @@ export const useObjectStore = create<ObjectState>()(
           object.rebuildMeshInPlace(mesh, object.size, object.position);
           viewport().refreshOutlineFor(object.id);
         });
+      },
+
+      addPolygon: (modelName, position) => {
+        const records = polygonModelRecords(modelName, position);
+        if (!records) return null;
+        saveSnapshot();
+        try {
+          return records.map((record) => placeRecord(record)).filter((id): id is string => id !== null);
+        } finally {
+          commitPendingSnapshot();
+        }
       },
 
       replaceWithStandard: (id, standard, setId) => {
