@@ -4,6 +4,7 @@ import { PreviewSpace } from './PreviewSpace';
 import { RoomEnvironment } from 'three/examples/jsm/environments/RoomEnvironment.js';
 import { CSS2DRenderer } from 'three/examples/jsm/renderers/CSS2DRenderer.js';
 import { FontManager } from '../geometry/drawing/FontManager';
+import { disposeObjectMesh } from '../geometry/meshes/disposeMesh';
 import { findExtrudeTextFallbacks, rebuildExtrudeTextFallbacksOnFont } from '../geometry/meshes/extrudeMesh';
 import { PartsLabelManager } from '../geometry/partsLabels';
 import { setTextureAnisotropy } from '../geometry/textures';
@@ -1129,11 +1130,8 @@ export class EditorViewport implements EngineForPointer {
     if (!mesh) return;
     this._importPreviewMesh = null;
     this._importPreviewLastTime = null;
-    mesh.traverse((node) => {
-      (node as THREE.Mesh).geometry?.dispose();
-      for (const material of materialsOf(node)) material.dispose();
-    });
-    mesh.removeFromParent();
+    // Imported models carry textures of their own; those must go with the geometry.
+    disposeObjectMesh(mesh);
   }
 
   get importPreviewMesh(): THREE.Object3D | null {

@@ -1,0 +1,61 @@
+// The model under choice in the import panel, shown spinning in the viewport's import preview.
+import { SRGBColorSpace, type LineBasicMaterial, type Mesh, type MeshStandardMaterial } from 'three';
+import { createPolygonObject } from '../document/records';
+import type { Rgb } from '../document/recordTypes';
+import { createPolygonMesh } from '../geometry/meshes/polygonMesh';
+import { EditorViewport } from '../viewport/EditorViewport';
+import type { DmeshData } from './dmesh';
+
+const CM = 0.01;
+
+function extent(mesh: DmeshData): { x: number; y: number; z: number } {
+  if (mesh.vertices.length === 0) return { x: 0, y: 0, z: 0 };
+  const min = { x: Infinity, y: Infinity, z: Infinity };
+  const max = { x: -Infinity, y: -Infinity, z: -Infinity };
+  for (const v of mesh.vertices) {
+    if (v.x < min.x) min.x = v.x;
+    if (v.y < min.y) min.y = v.y;
+    if (v.z < min.z) min.z = v.z;
+    if (v.x > max.x) max.x = v.x;
+    if (v.y > max.y) max.y = v.y;
+    if (v.z > max.z) max.z = v.z;
+  }
+  return { x: max.x - min.x, y: max.y - min.y, z: max.z - min.z };
+}
+
+/** Puts the model into the viewport's import preview as a polygon object named `name`. */
+export function showImportPreview(name: string, mesh: DmeshData, color: Rgb, hideEdges: boolean): Mesh {
+  const size = extent(mesh);
+  const plain = createPolygonObject(name, mesh.vertices, mesh.faces, {
+    name,
+    color: { ...color },
+    size: { x: size.x * CM, y: size.y * CM, z: size.z * CM },
+    materials: mesh.materials,
+    noOutline: hideEdges,
+  });
+  const object = createPolygonMesh(plain);
+  EditorViewport.getInstance().setImportPreviewMesh(object);
+  return object;
+}
+
+/**
+ * Recolours the shown preview in place, the way its builder colours a part, so a colour change
+ * costs no new geometry. Answers false when there is nothing to recolour.
+ */
+export function recolorImportPreview(color: Rgb): boolean {
+  const root = EditorViewport.getInstance().importPreviewMesh as Mesh | null;
+  if (!root || Array.isArray(root.material)) return false;
+  (root.material as MeshStandardMaterial).color.setRGB(color.r, color.g, color.b, SRGBColorSpace);
+  const L = 0.2126 * color.r + 0.7152 * color.g + 0.0722 * color.b;
+  const f = 0.55 + (0.32 - 0.55) * L;
+  for (const child of root.children) {
+    if (!child.userData.isEdgeLine) continue;
+    const line = child as unknown as { material: LineBasicMaterial };
+    line.material.color.setRGB(color.r * f, color.g * f, color.b * f, SRGBColorSpace);
+  }
+  return true;
+}
+
+export function clearImportPreview(): void {
+  EditorViewport.getInstance().clearImportPreview();
+}
