@@ -1,20 +1,61 @@
 // The one XML reader of the page, for the previous generation's set and design files. A document
-// type declaration is refused before parsing, so no entity is ever expanded or fetched.
+// type declaration is refused before parsing, so no entity is ever expanded or fetched; a document
+// nested deeper than any real file is refused before anything walks it.
 
 export class XmlReadError extends Error {}
 
 const DECLARATION = /<!(DOCTYPE|ENTITY)/i;
 
-/** The parsed document; throws `XmlReadError` for a declaration or a document that does not parse. */
-export function parseXmlDocument(text: string, failureText: string): Document {
-  if (DECLARATION.test(text)) throw new XmlReadError(failureText);
+/** Deeper than any file of ours; walkers below may recurse without fear. */
+export const MAX_XML_DEPTH = 64;
+
+/** The failure text alone, or built from the parser's own message. */
+export type XmlFailure = string | ((reason: string) => string);
+
+const failureText = (failure: XmlFailure, reason: string): string =>
+  typeof failure === 'string' ? failure : failure(reason);
+
+/** One walk without recursion: the parser's error element, or a nesting past the bound. */
+function findFault(root: Element, bound: number): { parserError: Element } | { tooDeep: true } | null {
+  let depth = 1;
+  let node: Element | null = root;
+  while (node) {
+    if (node.localName === 'parsererror') return { parserError: node };
+    const child: Element | null = node.firstElementChild;
+    if (child) {
+      depth += 1;
+      if (depth > bound) return { tooDeep: true };
+      node = child;
+      continue;
+    }
+    while (node !== root && node && !node.nextElementSibling) {
+      node = node.parentElement;
+      depth -= 1;
+    }
+    if (!node || node === root) return null;
+    node = node.nextElementSibling;
+  }
+  return null;
+}
+
+const parserMessage = (error: Element): string =>
+  (error.textContent ?? '').replace(/\s+/g, ' ').trim() || 'parsererror';
+
+/** The parsed document; throws `XmlReadError` for a declaration, bad XML or excessive nesting. */
+export function parseXmlDocument(text: string, failure: XmlFailure): Document {
+  if (DECLARATION.test(text)) throw new XmlReadError(failureText(failure, 'DOCTYPE is not allowed'));
   let doc: Document;
   try {
     doc = new DOMParser().parseFromString(text, 'application/xml');
-  } catch {
-    throw new XmlReadError(failureText);
+  } catch (error) {
+    throw new XmlReadError(failureText(failure, error instanceof Error ? error.message : String(error)));
   }
-  if (doc.getElementsByTagName('parsererror').length > 0) throw new XmlReadError(failureText);
+  const root = doc.documentElement;
+  if (!root) throw new XmlReadError(failureText(failure, 'no root element'));
+  const fault = findFault(root, MAX_XML_DEPTH);
+  if (fault && 'parserError' in fault)
+    throw new XmlReadError(failureText(failure, parserMessage(fault.parserError)));
+  if (fault) throw new XmlReadError(failureText(failure, `nesting deeper than ${MAX_XML_DEPTH} levels`));
   return doc;
 }
 
