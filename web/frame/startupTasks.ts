@@ -3,6 +3,7 @@ import { ensureUserDocumentsDir } from '../files/documents';
 import { isDesktopShell } from '../files/platform';
 import { getMatches } from '../host/system';
 import { i18n } from '../i18n';
+import { loadUserPartsAtStartup } from '../library/userPartFiles';
 import { loadPaintShelfAtStartup } from '../materials/paintPersistence';
 import { loadStandardSetsAtStartup, syncStandardSetWithLanguage } from '../materials/standardStartup';
 import { toolGuideText, useEditorStore } from '../state/editorStore';
@@ -57,6 +58,7 @@ export function runStartupTasksOnce(): Promise<void> {
       runTask('[App] 文書フォルダの準備に失敗:', () => ensureUserDocumentsDir()),
       runTask('[App] ラベル用フォントの読み込みに失敗:', () => FontManager.getInstance().LoadJP()),
       runTask('[App] ユーザー定義規格セットの読み込みに失敗:', () => loadStandardSetsAtStartup()),
+      runTask('[App] ユーザー取り込みパーツの読み込みに失敗:', () => loadUserPartsAtStartup()),
       runTask('[App] 塗料棚の読み込みに失敗:', () => loadPaintShelfAtStartup()),
       runTask('[App] 起動時ファイル引数の処理に失敗:', openCommandLineFile),
     ]).then(() => undefined);

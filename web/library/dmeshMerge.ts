@@ -2,7 +2,7 @@
 // by side in the preview.
 import type { MeshFace, MeshMaterialRecord, Rgb, Vec3 } from '../document/recordTypes';
 import type { DmeshData } from './dmesh';
-import { centerDmeshData } from './centerDmesh';
+import { centerDmeshData } from './partModelBox';
 
 /** The colour a record without one is drawn in. */
 export const FALLBACK_PART_COLOR: Rgb = { r: 0.7, g: 0.7, b: 0.75 };

@@ -5,27 +5,13 @@ import type { Rgb } from '../document/recordTypes';
 import { createPolygonMesh } from '../geometry/meshes/polygonMesh';
 import { EditorViewport } from '../viewport/EditorViewport';
 import type { DmeshData } from './dmesh';
+import { partModelSize } from './partModelBox';
 
 const CM = 0.01;
 
-function extent(mesh: DmeshData): { x: number; y: number; z: number } {
-  if (mesh.vertices.length === 0) return { x: 0, y: 0, z: 0 };
-  const min = { x: Infinity, y: Infinity, z: Infinity };
-  const max = { x: -Infinity, y: -Infinity, z: -Infinity };
-  for (const v of mesh.vertices) {
-    if (v.x < min.x) min.x = v.x;
-    if (v.y < min.y) min.y = v.y;
-    if (v.z < min.z) min.z = v.z;
-    if (v.x > max.x) max.x = v.x;
-    if (v.y > max.y) max.y = v.y;
-    if (v.z > max.z) max.z = v.z;
-  }
-  return { x: max.x - min.x, y: max.y - min.y, z: max.z - min.z };
-}
-
 /** Puts the model into the viewport's import preview as a polygon object named `name`. */
 export function showImportPreview(name: string, mesh: DmeshData, color: Rgb, hideEdges: boolean): Mesh {
-  const size = extent(mesh);
+  const size = partModelSize(mesh);
   const plain = createPolygonObject(name, mesh.vertices, mesh.faces, {
     name,
     color: { ...color },

@@ -1,9 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FakeHost } from '../host/fakeHost';
+import { useUserPartsStore } from './userPartsStore';
 import {
   deleteUserPart,
   drawableMesh,
   loadUserParts,
+  loadUserPartsAtStartup,
   saveUserPart,
   userPartFileName,
   userPartFileText,
@@ -39,6 +41,7 @@ beforeEach(() => {
 });
 afterEach(() => {
   host.uninstall();
+  useUserPartsStore.setState({ parts: [] });
   vi.restoreAllMocks();
 });
 
@@ -130,6 +133,15 @@ describe('loadUserParts', () => {
     expect(log).toMatch(/g\.json/);
     expect(log).toMatch(/i\.json/);
     expect(log).not.toMatch(/notes\.txt/);
+  });
+
+  it('fills the store at start-up, oldest first, and leaves it alone when there are none', async () => {
+    await loadUserPartsAtStartup();
+    expect(useUserPartsStore.getState().parts).toEqual([]);
+    put('a.json', { schema: 'brenv4-user-part', version: '4.0', part: part('a', { createdAt: '2025-02-01T00:00:00Z' }) });
+    put('b.json', { schema: 'brenv4-user-part', version: '4.0', part: part('b', { createdAt: '2025-01-01T00:00:00Z' }) });
+    await loadUserPartsAtStartup();
+    expect(useUserPartsStore.getState().parts.map((p) => p.id)).toEqual(['b', 'a']);
   });
 
   it('reads back what it saved', async () => {

@@ -4,6 +4,7 @@ import { isDesktopShell } from '../host/bridge';
 import { appDataDir, exists, join, mkdir, readDir, readFile, remove, stat, writeFile } from '../host/fs';
 import type { MeshFace, Vec3 } from '../document/recordTypes';
 import type { DmeshData } from './dmesh';
+import { useUserPartsStore } from './userPartsStore';
 
 export type UserPartSourceFormat = 'stl' | 'obj' | 'gltf' | 'mqo' | 'dmesh';
 
@@ -186,4 +187,10 @@ export async function loadUserParts(): Promise<UserPartRecord[]> {
     }
   }
   return parts;
+}
+
+/** Start-up: the files' parts into the store, when there are any. */
+export async function loadUserPartsAtStartup(): Promise<void> {
+  const parts = await loadUserParts();
+  if (parts.length > 0) useUserPartsStore.getState().restoreParts(parts);
 }
