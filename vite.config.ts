@@ -70,6 +70,7 @@ export default defineConfig({
         materials: resolve(root, 'e2e/pages/materials.html'),
         panels: resolve(root, 'e2e/pages/panels.html'),
         actionsHost: resolve(root, 'e2e/pages/actions-host.html'),
+        exports: resolve(root, 'e2e/pages/exports.html'),
       },
     },
   },

@@ -64,7 +64,7 @@ const hiddenMaterial = (material: THREE.Material | THREE.Material[]): boolean =>
   Array.isArray(material) ? material.length > 0 && material.every((m) => !m.visible) : !material.visible;
 
 /** Drawn solid meshes below a display object; invisible branches, lines and flat text stay out. */
-function collectSolidMeshes(node: THREE.Object3D, found: THREE.Mesh[]): void {
+export function collectSolidMeshes(node: THREE.Object3D, found: THREE.Mesh[]): void {
   if (!node.visible) return;
   if (node instanceof THREE.Line || node instanceof THREE.Points || node instanceof THREE.Sprite) return;
   const fatLine = (node as { isLineSegments2?: boolean; isLine2?: boolean }).isLineSegments2 === true;

@@ -18,8 +18,13 @@ export function pickBrowserFile(accept: string[]): Promise<File | null> {
   });
 }
 
-/** Offers bytes as a download named `fileName`. */
-export function downloadBytes(bytes: Uint8Array | string, fileName: string, mimeType: string): void {
+/** Offers bytes as a download named `fileName`; the address is released `revokeAfterMs` later. */
+export function downloadBytes(
+  bytes: Uint8Array | string,
+  fileName: string,
+  mimeType: string,
+  revokeAfterMs = 30_000,
+): void {
   const part: BlobPart = typeof bytes === 'string' ? bytes : new Uint8Array(bytes);
   const url = URL.createObjectURL(new Blob([part], { type: mimeType }));
   const link = document.createElement('a');
@@ -31,7 +36,7 @@ export function downloadBytes(bytes: Uint8Array | string, fileName: string, mime
   link.click();
   link.remove();
   // Give the browser time to start the download before the address goes away.
-  setTimeout(() => URL.revokeObjectURL(url), 30_000);
+  setTimeout(() => URL.revokeObjectURL(url), revokeAfterMs);
 }
 
 export async function writeBrowserClipboardText(text: string): Promise<void> {

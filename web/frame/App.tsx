@@ -18,6 +18,7 @@ import { SettingsDialog } from '../dialogs/settings/SettingsDialog';
 import { ViewNavPrompt } from '../dialogs/settings/ViewNavPrompt';
 import { ShortcutsDialog } from '../dialogs/shortcuts/ShortcutsDialog';
 import { DeflectionDialog } from '../dialogs/deflection/DeflectionDialog';
+import { LaserExportDialogHost } from '../exports/LaserExportDialog';
 import { StlExportDialogHost } from '../exports/StlExportDialog';
 import { StandardSetManagerHost } from '../materials/ui/StandardSetManagerModal';
 import { EditorViewport } from '../viewport/EditorViewport';
@@ -96,6 +97,7 @@ export function App() {
         <StatusBar />
       </div>
       <StlExportDialogHost />
+      <LaserExportDialogHost />
       <StandardSetManagerHost />
       <SettingsDialog />
       <ShortcutsDialog />
