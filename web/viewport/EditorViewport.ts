@@ -33,6 +33,7 @@ import {
 import { FloorGrid } from './FloorGrid';
 import { createViewportManipulator, keepManipulatorScale } from './manipulatorUpkeep';
 import { MeshRegistry, type OutlineHost, type RegisteredModel } from './meshRegistry';
+import { MovablePlayback } from './movablePlayback';
 import { OutlineRenderer } from './OutlineRenderer';
 import type { TransformManipulator } from '../tools/TransformManipulator';
 import * as effects from './effects';
@@ -126,6 +127,7 @@ export class EditorViewport implements EngineForPointer {
   private readonly _fillLight: THREE.DirectionalLight;
   private readonly _partsLabelManager: PartsLabelManager;
   private readonly _shadowWatch = new ShadowCasterWatch();
+  private readonly _movable: MovablePlayback;
 
   private _renderer: THREE.WebGLRenderer | null = null;
   private _autoQuality: PixelRatioController | null = null;
@@ -249,6 +251,7 @@ export class EditorViewport implements EngineForPointer {
     this._registry = new MeshRegistry(this._scene);
     this._registry.setPartsLabelHost(this._partsLabelManager);
     this._registry.setRemovalListener((id, mesh) => this.forgetRemovedMesh(id, mesh));
+    this._movable = new MovablePlayback(this);
   }
 
   // ---- accessors -------------------------------------------------------------------------
@@ -275,6 +278,11 @@ export class EditorViewport implements EngineForPointer {
 
   get outlineRenderer(): OutlineRenderer | null {
     return this._outlineRenderer;
+  }
+
+  /** Movable groups: markers, playback, held poses and the recording hooks. */
+  get movable(): MovablePlayback {
+    return this._movable;
   }
 
   get partsLabelManager(): PartsLabelManager {
@@ -524,6 +532,7 @@ export class EditorViewport implements EngineForPointer {
     this._nav.subscribe();
     const subs = this._storeUnsubscribes;
     if (this._drag) subs.push(installHandleSteps(this, this.pointer, this._drag));
+    subs.push(this._movable.subscribe(this.pointer));
     subs.push(
       useEditorStore.subscribe(
         (s) => [s.selectedObjectIds, s.primarySelectionId] as const,
@@ -649,7 +658,7 @@ export class EditorViewport implements EngineForPointer {
     const manipulator = this._manipulator;
     if (!manipulator) return;
     manipulator.setMode(useEditorStore.getState().toolMode);
-    if (this._selectedMesh) this.reattachManipulatorToSelection();
+    if (this._selectedMesh || this._movable.markers.selectedMarker) this.reattachManipulatorToSelection();
     else manipulator.detach();
   }
   /** Turns every selected part back to no rotation, as one undo step. */
@@ -931,6 +940,7 @@ export class EditorViewport implements EngineForPointer {
     this.updateFollowLights(camera);
     const context = this.upkeepContext(camera);
     this._hoverRenderer?.updateScale(camera, context.width, context.height);
+    this._movable.frame(camera);
     updateCommentMeshes(this._registry, context);
     updateDimensionMeshes(this._registry, context);
     updatePictureMeshes(this._registry, context);

@@ -191,7 +191,8 @@ export function updateCommentMeshes(source: AnnotationSource, context: UpkeepCon
     const w = worldPerPixel(context.camera, scratch.world, context.height);
     (data.commentTextGroup as THREE.Object3D | undefined)?.scale.setScalar(1000 * w * lookup.textScale);
 
-    const drag = data._dragArrowPoint as THREE.Vector3 | undefined;
+    // A dragged comment's arrow, or where a movable group draws it.
+    const drag = (data._dragArrowPoint ?? data.movableArrowPoint) as THREE.Vector3Like | undefined;
     const start = new THREE.Vector3();
     const arrow = new THREE.Vector3();
     if (drag) {

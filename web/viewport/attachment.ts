@@ -4,6 +4,7 @@ import type { EdgeCut, SlantCut } from '../document/recordTypes';
 import type { SceneModel } from '../document/SceneModel';
 import { useAppModeStore } from '../state/appModeStore';
 import { selectPrimaryObjectId, useEditorStore } from '../state/editorStore';
+import { useMovableStore } from '../state/movableStore';
 import { useObjectStore } from '../state/objectStore';
 import type { TransformManipulator } from '../tools/TransformManipulator';
 
@@ -21,8 +22,15 @@ const SLANT_SECTIONS: Readonly<Record<string, 'circle' | 'rect' | 'sheet'>> = {
 /** Kinds whose handles never move to an end. */
 const NO_REF_KINDS: ReadonlySet<string> = new Set(['protractor', 'picture', 'textBoard']);
 
+/** What the handles ask of movable groups: hidden while groups play; the chosen group's marker. */
+export interface MovableAttachFacts {
+  readonly suppressedByAnim: boolean;
+  readonly markers: { readonly selectedMarker: THREE.Object3D | null };
+}
+
 export interface AttachHost {
   readonly manipulator: TransformManipulator | null;
+  readonly movable?: MovableAttachFacts;
   readonly selectedMesh: THREE.Object3D | null;
   readonly manipulatorVisible: boolean;
   activeCommentHandle: string | null;
@@ -160,11 +168,35 @@ export function tryAttachManipulator(
 ): boolean {
   const manipulator = host.manipulator;
   if (!manipulator) return false;
-  if (!host.manipulatorVisible) {
+  if (!host.manipulatorVisible || host.movable?.suppressedByAnim) {
     manipulator.detach();
     return false;
   }
   manipulator.attach(position, orientation, size, space, computeRefPositionContext(host));
+  return true;
+}
+
+const isTurnOrMoveTool = () => {
+  const tool = useEditorStore.getState().toolMode;
+  return tool === 'move' || tool === 'rotate';
+};
+
+function isMovableTarget(id: string): boolean {
+  return useMovableStore.getState().groups.some((g) => g.targetObjectIds.includes(id));
+}
+
+/** In the motion mode the chosen group's marker takes the move and turn handles, even while groups play. */
+function attachToSelectedGroupMarker(host: AttachHost): boolean {
+  const marker = host.movable?.markers.selectedMarker;
+  const manipulator = host.manipulator;
+  if (!marker || !manipulator) return false;
+  if (!host.manipulatorVisible || !isTurnOrMoveTool()) {
+    manipulator.detach();
+    return true;
+  }
+  manipulator.setUseRoundEdge(false);
+  manipulator.setUseSlantCut(false);
+  manipulator.attach(marker.position, marker.quaternion, DEFAULT_SIZE, computeSpaceQuaternion(host), null);
   return true;
 }
 
@@ -174,9 +206,12 @@ export function reattachManipulatorToSelection(host: AttachHost): void {
   const mesh = host.selectedMesh;
   const object = primaryObject();
   const { selectedObjectIds } = useEditorStore.getState();
-  // The motion mode's group markers come with movable playback; no part takes handles there yet.
-  const movable = useAppModeStore.getState().appMode === 'movable';
-  if (!host.manipulatorVisible || selectedObjectIds.length === 0 || !mesh || !object || movable) {
+  const movableMode = useAppModeStore.getState().appMode === 'movable';
+  if (movableMode && attachToSelectedGroupMarker(host)) return;
+  const blocked =
+    host.movable?.suppressedByAnim === true ||
+    (movableMode && !(isTurnOrMoveTool() && selectedObjectIds.every(isMovableTarget)));
+  if (!host.manipulatorVisible || selectedObjectIds.length === 0 || !mesh || !object || blocked) {
     manipulator.detach();
     return;
   }

@@ -15,7 +15,14 @@ export const PLACEMENT_TOOLS: ReadonlySet<ToolMode> = new Set<ToolMode>([
   'addTextBoard',
 ]);
 
+/** The movable groups' clicks, offered before the parts' (the motion mode only). */
+export interface MovableClicks {
+  tryHandleMovableGroupAxisClick(ray: THREE.Ray): boolean;
+  tryHandleMovableAxisCapture(hits: readonly ContainerHit[]): boolean;
+}
+
 export interface ClickHost extends SelectionHost {
+  readonly movableClicks?: MovableClicks | null;
   registryEntries(): Iterable<[string, THREE.Object3D]>;
   getActiveCamera(): THREE.Camera;
   isManipulatorDragging(): boolean;
@@ -74,7 +81,9 @@ export function performClickSelection(host: ClickHost, raycaster: THREE.Raycaste
     if (hits.length === 0) selectObject(host, null);
     return;
   }
+  if (host.movableClicks?.tryHandleMovableGroupAxisClick(raycaster.ray)) return;
   const hits = host.sortHits(castContainers(raycaster, targets(host), true));
+  if (host.movableClicks?.tryHandleMovableAxisCapture(hits)) return;
   if (tryHandlePaintModeClick(hits)) return;
   if (tryHandleCommentHandleClick(host, hits)) return;
   if (PLACEMENT_TOOLS.has(tool)) {

@@ -5,7 +5,10 @@ import type { EdgeCut, ModelPatch, Vec3 } from '../document/recordTypes';
 import type { SceneModel } from '../document/SceneModel';
 import { minSizeForRoundEdgeCuts } from '../geometry/latheSolid';
 import { maxSizeOnAxis } from '../state/arrangeActions';
+import { useAppModeStore } from '../state/appModeStore';
 import { useEditorStore } from '../state/editorStore';
+import type { Pose } from '../state/movableGroups';
+import { useMovableStore } from '../state/movableStore';
 import { useObjectStore } from '../state/objectStore';
 import { useSettingsStore } from '../state/settingsStore';
 import { commitPendingSnapshot, saveSnapshot } from '../state/snapshot';
@@ -21,6 +24,7 @@ import {
   computeSpaceQuaternion,
   objectSizeOf,
   type AttachHost,
+  type MovableAttachFacts,
 } from './attachment';
 import {
   handleManipulatorEdgeCutChange,
@@ -37,6 +41,12 @@ export interface DragHost extends AttachHost {
   rebuildMesh(id: string): void;
   /** A wheel step is being applied: snapping stays off. */
   readonly wheelAdjusting: boolean;
+  readonly movable?: MovableDragLinks;
+}
+
+/** What a drag needs of movable groups: the chosen group's marker, and records seen through groups. */
+export interface MovableDragLinks extends MovableAttachFacts {
+  designPoseOf(objectId: string, pose: Pose): Pose;
 }
 
 interface StartState {
@@ -127,8 +137,41 @@ export class DragTransforms {
   /** The drag began at the press: one step opens and the start poses are kept. */
   beginDrag(): void {
     this.dragging = true;
+    const marker = this.movableMarker();
+    if (marker) {
+      // A group's axis is no undo step: only the marker's start is kept.
+      this.markerStart = { position: marker.position.clone(), quaternion: marker.quaternion.clone() };
+      this.startStates.clear();
+      this.startComment = null;
+      this.startCenter.copy(marker.position);
+      return;
+    }
     saveSnapshot();
     this.captureDragStartStates();
+  }
+
+  private markerStart: { position: THREE.Vector3; quaternion: THREE.Quaternion } | null = null;
+
+  /** In the motion mode, the selected group's marker when the handles are on it. */
+  movableMarker(): THREE.Object3D | null {
+    if (useAppModeStore.getState().appMode !== 'movable') return null;
+    return this.host.movable?.markers.selectedMarker ?? null;
+  }
+
+  private moveMarker(position: THREE.Vector3 | null, rotation: THREE.Quaternion | null): void {
+    const marker = this.movableMarker();
+    const start = this.markerStart;
+    const id = useMovableStore.getState().selectedGroupId;
+    if (!marker || !start || !id) return;
+    if (position) {
+      marker.position.copy(position);
+      useMovableStore.getState().updateGroup(id, { axisPosition: toVec(position) });
+      this.host.manipulator?.updateBalloonValue(position.clone().sub(start.position).length() * 1000);
+    }
+    if (rotation) {
+      marker.quaternion.copy(start.quaternion).premultiply(rotation);
+      useMovableStore.getState().updateGroup(id, { axisQuaternion: toQuat(marker.quaternion) });
+    }
   }
 
   captureDragStartStates(): void {
@@ -258,6 +301,10 @@ export class DragTransforms {
   // ---- moves ---------------------------------------------------------------------------
 
   handleManipulatorMove(position: THREE.Vector3): void {
+    if (this.markerStart) {
+      this.moveMarker(position, null);
+      return;
+    }
     if (this.startComment) {
       this.applyCommentHandleDrag(position);
       return;
@@ -348,6 +395,11 @@ export class DragTransforms {
 
   handleManipulatorRotation(axis: AxisName, degrees: number): void {
     const r = this.rotationFor(axis, degrees);
+    if (this.markerStart) {
+      this.moveMarker(null, r);
+      this.host.manipulator?.updateBalloonValue(degrees);
+      return;
+    }
     const several = this.startStates.size > 1;
     for (const [id, start] of this.startStates) {
       const mesh = this.host.getMesh(id);
@@ -518,7 +570,10 @@ export class DragTransforms {
       const mesh = this.host.getMesh(id);
       const object = objectOf(id);
       if (!mesh || !object) continue;
-      const patch: ModelPatch = { position: toVec(mesh.position), quaternion: toQuat(mesh.quaternion) };
+      // A part drawn through movable groups keeps its design pose in the record.
+      const drawn = { position: toVec(mesh.position), quaternion: toQuat(mesh.quaternion) };
+      const pose = this.host.movable ? this.host.movable.designPoseOf(id, drawn) : drawn;
+      const patch: ModelPatch = { position: pose.position, quaternion: pose.quaternion };
       const arrow = mesh.userData._dragArrowPoint as THREE.Vector3 | undefined;
       if (arrow) {
         patch.arrowPoint = toVec(arrow);
@@ -526,13 +581,13 @@ export class DragTransforms {
       }
       delete mesh.userData._snapBasePos;
       const same =
-        object.position.x === mesh.position.x &&
-        object.position.y === mesh.position.y &&
-        object.position.z === mesh.position.z &&
-        object.quaternion.x === mesh.quaternion.x &&
-        object.quaternion.y === mesh.quaternion.y &&
-        object.quaternion.z === mesh.quaternion.z &&
-        object.quaternion.w === mesh.quaternion.w &&
+        object.position.x === pose.position.x &&
+        object.position.y === pose.position.y &&
+        object.position.z === pose.position.z &&
+        object.quaternion.x === pose.quaternion.x &&
+        object.quaternion.y === pose.quaternion.y &&
+        object.quaternion.z === pose.quaternion.z &&
+        object.quaternion.w === pose.quaternion.w &&
         !arrow;
       if (!same) store.updateObject(id, patch);
     }
@@ -551,6 +606,13 @@ export class DragTransforms {
   endDrag(): void {
     const m = this.host.manipulator;
     m?.onMouseUp();
+    if (this.markerStart) {
+      this.markerStart = null;
+      this.dragging = false;
+      m?.hideBalloon();
+      this.host.reattachManipulatorToSelection();
+      return;
+    }
     const tool = useEditorStore.getState().toolMode;
     if (tool === 'move' || tool === 'rotate') this.commitDragTransformToStore();
     else this.commitActiveResizeSnap();

@@ -24,6 +24,8 @@ export interface HandleStepsHost extends AttachHost {
   updateHover(ndc: THREE.Vector2, width: number, height: number, overHandle: boolean): void;
 }
 
+const DEFAULT_HANDLE_SIZE = { x: 0.1, y: 0.1, z: 0.1 };
+
 type Commented = SceneModel & { arrowPoint: Vec3; text: string };
 
 function setCursor(host: HandleStepsHost, pointer: boolean): void {
@@ -56,12 +58,14 @@ export function installHandleSteps(
 
   pointer.setDownStep('manipulator', (_event, c) => {
     const m = host.manipulator;
-    const mesh = host.selectedMesh;
+    const marker = drag.movableMarker();
+    const mesh = marker ?? host.selectedMesh;
     if (!m || !mesh) return false;
     const camera = host.getActiveCamera();
     m.onMouseMove(c.ndc, camera);
-    const anchor = computeManipulatorAnchor(host);
-    const began = m.onMouseDown(c.ndc, c.canvas, anchor, objectSizeOf(mesh), camera, c.width, c.height);
+    const anchor = marker ? marker.position.clone() : computeManipulatorAnchor(host);
+    const size = marker ? DEFAULT_HANDLE_SIZE : objectSizeOf(mesh);
+    const began = m.onMouseDown(c.ndc, c.canvas, anchor, size, camera, c.width, c.height);
     if (!began) return m.cubeClickHandledPeek();
     if (host.controls) host.controls.enabled = false;
     c.beginDrag();

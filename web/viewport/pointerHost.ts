@@ -2,6 +2,7 @@
 import type * as THREE from 'three';
 import type { SceneModel } from '../document/SceneModel';
 import type { ToolMode } from '../state/editorStore';
+import type { MovableClicks } from './clickSelection';
 import type { ContainerHit } from './rayHits';
 import type { PointerHost } from './pointerInput';
 
@@ -9,6 +10,7 @@ import type { PointerHost } from './pointerInput';
 export interface EngineForPointer {
   readonly renderer: THREE.WebGLRenderer | null;
   readonly selectedMesh: THREE.Object3D | null;
+  readonly movable?: { readonly markers: MovableClicks };
   activeCommentHandle: string | null;
   getMesh(id: string): THREE.Object3D | undefined;
   registryEntries(): Iterable<[string, THREE.Object3D]>;
@@ -34,6 +36,9 @@ export function pointerHostOf(engine: EngineForPointer): PointerHost {
     },
     get selectedMesh() {
       return engine.selectedMesh;
+    },
+    get movableClicks() {
+      return engine.movable?.markers ?? null;
     },
     get activeCommentHandle() {
       return engine.activeCommentHandle;
