@@ -28,8 +28,8 @@ describe('the view a design file carries', () => {
     await page.evaluate(() => window.filesHost.ready());
 
     // Set in the same task as the open: no animation in between.
-    const opened = await page.evaluate((text) => {
-      window.filesHost.open(text, 'Shelf.brenv4');
+    const opened = await page.evaluate(async (text) => {
+      await window.filesHost.open(text, 'Shelf.brenv4');
       return window.filesHost.state();
     }, design);
     expect(opened.camera).toEqual(SAVED);
@@ -55,10 +55,10 @@ describe('the view a design file carries', () => {
     expect(home.objects).toEqual([]);
 
     // An open while the camera is still on its way home wins over the animation.
-    await page.evaluate((text) => {
-      window.filesHost.open(text, 'Shelf.brenv4');
+    await page.evaluate(async (text) => {
+      await window.filesHost.open(text, 'Shelf.brenv4');
       window.filesHost.newDocument();
-      window.filesHost.open(text, 'Shelf.brenv4');
+      await window.filesHost.open(text, 'Shelf.brenv4');
     }, design);
     await page.evaluate(pastAMoveHome);
     expect((await page.evaluate(() => window.filesHost.state())).camera).toEqual(SAVED);

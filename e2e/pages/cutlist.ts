@@ -140,8 +140,8 @@ const lab = {
   newDesign(): void {
     newDocument();
   },
-  openDesign(text: string): void {
-    applyLoadedProject(readProjectContent(text, 'design.brenv4'));
+  async openDesign(text: string): Promise<void> {
+    applyLoadedProject(await readProjectContent(text, 'design.brenv4'));
   },
   /** A benchmark part list on the sheet, as the sheet view shows it. */
   async corpus(corpus: Corpus, count: number, mode: PackingMode): Promise<number> {

@@ -156,8 +156,8 @@ async function run(): Promise<void> {
 const browserApi = {
   ready: viewportReady,
   /** Opens a design file's text as the open flow does after reading it. */
-  open(text: string, fileName: string): void {
-    applyLoadedProject(readProjectContent(text, fileName));
+  async open(text: string, fileName: string): Promise<void> {
+    applyLoadedProject(await readProjectContent(text, fileName));
   },
   newDocument,
   state,

@@ -1,4 +1,6 @@
 // @vitest-environment happy-dom
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CutListBase } from '../cutlist/CutListItems';
 import { CutListManager } from '../cutlist/CutListManager';
@@ -19,10 +21,11 @@ import { useSnapAlbumStore } from '../state/snapAlbumStore';
 import { resetEditorState } from '../state/testing';
 import { useWalkthroughStore } from '../state/walkthroughStore';
 import { carriedMembers, clearCarriedMembers } from './carriedMembers';
+import { baseNameOf } from './documentRecord';
+import { XML_PARSE_FAILED } from './legacy/LegacyProjectImporter';
 import { buildProjectDocument, stringifyProjectDocument } from './projectFile';
 import { fixtureProjectInput } from './projectFixture';
 import {
-  LEGACY_FILE_REFUSED,
   applyLoadedProject,
   loadProjectFromPath,
   newDocument,
@@ -248,16 +251,67 @@ describe('opening a design', () => {
     expect(useRecentFilesStore.getState().list).toEqual([]);
   });
 
-  it('keeps the kerf and packing mode when the design has no cut list', () => {
+  it('keeps the kerf and packing mode when the design has no cut list', async () => {
     useCutListSettingsStore.getState().setCutWidthMm(5);
-    applyLoadedProject(readProjectContent('{"version":1,"objects":[]}', 'a.brenv4'));
+    applyLoadedProject(await readProjectContent('{"version":1,"objects":[]}', 'a.brenv4'));
     expect(useCutListSettingsStore.getState()).toMatchObject({ cutWidthMm: 5, packingMode: 'guillotine' });
   });
 
-  it('refuses a previous-generation file', () => {
-    expect(() => readProjectContent('<?xml version="1.0"?><a/>', 'a.json')).toThrow(LEGACY_FILE_REFUSED);
-    expect(() => readProjectContent('{"version":1,"objects":[]}', 'OLD.BRENV')).toThrow(LEGACY_FILE_REFUSED);
-    expect(() => readProjectContent('  <_2xModel/>', 'x')).toThrow(LEGACY_FILE_REFUSED);
+  it.each([
+    ['an XML text under another name', '<?xml version="1.0"?><a/>', 'a.json', null],
+    ['a root element without declaration', '  <_2xModel/>', 'x', null],
+    ['JSON text named .BRENV', '{"version":1,"objects":[]}', 'OLD.BRENV', XML_PARSE_FAILED],
+  ])('reads %s as a previous-generation file', async (_what, text, name, failure) => {
+    const reading = readProjectContent(text, name);
+    if (failure) await expect(reading).rejects.toThrow(failure);
+    else expect((await reading).rootName).toBe(baseNameOf(name, ''));
+  });
+});
+
+describe('opening a previous-generation file', () => {
+  const corpus = (name: string) => readFileSync(join(__dirname, 'legacy/corpus', name), 'utf8');
+
+  it('puts its folders, slides, paints and layout into the stores, binds no path and lists it', async () => {
+    const alert = vi.fn();
+    vi.stubGlobal('alert', alert);
+    useDialogStore.getState().setLastSavedPath('/old.brenv4');
+    host.files.set(`${DOCS}/Old Shelf.brenv`, encode(corpus('paints-folders.brenv')));
+    const loaded = await loadProjectFromPath(`${DOCS}/Old Shelf.brenv`);
+    applyLoadedProject(loaded!);
+    expect(rootName()).toBe('Old Shelf');
+    expect(useLayerStore.getState().layers.map((l) => l.name)).toEqual([
+      'Old Shelf', 'レイヤー7', 'Doors', 'Half camera', 'レイヤー10',
+    ]);
+    expect(useSnapAlbumStore.getState().snaps.map((s) => s.name)).toEqual(['Doors', 'スライド2']);
+    expect(usePaintStore.getState().snapshot.paints.map((p) => p.name)).toContain('Walnut');
+    expect(objects().map((o) => o.id)).toEqual(['legacy-P1', 'legacy-P2']);
+    expect(useDialogStore.getState().lastSavedPath).toBeNull();
+    expect(useRecentFilesStore.getState().list[0]).toMatchObject({ path: `${DOCS}/Old Shelf.brenv` });
+    expect(useEditorStore.getState().isDirty).toBe(false);
+    expect(alert).toHaveBeenCalledOnce();
+    const [heading, ...lines] = (alert.mock.calls[0][0] as string).split('\n');
+    expect(heading).toBe(i18n.t('notify.importWarnings', { warnings: '' }).trim());
+    expect(lines).toHaveLength(1);
+    vi.unstubAllGlobals();
+  });
+
+  it('hands the placements on as a layout with a 3 mm kerf and the custom lengths on as pending', async () => {
+    const alert = vi.fn();
+    vi.stubGlobal('alert', alert);
+    const loaded = await readProjectContent(corpus('cutlist.brenv'), 'cutlist.brenv');
+    expect(loaded.project.cutList).toEqual({
+      cutWidthMm: 3,
+      layouts: [
+        { baseId: 0, partsId: 'legacy-K1', x: 0.1, z: 0.2, reverseTB: true, reverseLR: true },
+        { baseId: 1, partsId: 'legacy-K3', x: 0.5, z: 0 },
+        { baseId: 0, partsId: 'legacy-K5', x: 0, z: 0.25 },
+      ],
+    });
+    expect(loaded.legacyBaseOverrides?.map((o) => o.customLengthMm)).toEqual([910, 2400, 450]);
+    applyLoadedProject(loaded);
+    expect(useCutListSettingsStore.getState()).toMatchObject({ cutWidthMm: 3, packingMode: 'adjacent' });
+    expect(CutListManager.getInstance().ConsumePendingLegacyBaseOverrides()).toHaveLength(3);
+    vi.unstubAllGlobals();
   });
 });
 
@@ -286,7 +340,8 @@ describe('a read that fails changes no store', () => {
     ],
     ['an object that is not a record', 'a.brenv4', '{"version":1,"objects":[null]}', /1 件目/],
     ['an object its class cannot take', 'a.brenv4', '{"version":1,"objects":[{"type":"lumber"}]}', /1 件目/],
-    ['a legacy file', 'a.brenv', '<?xml version="1.0"?>', LEGACY_FILE_REFUSED],
+    ['a legacy file that does not parse', 'a.brenv', '<?xml version="1.0"?>', XML_PARSE_FAILED],
+    ['a legacy file with a declaration', 'a.brenv', '<!DOCTYPE x [<!ENTITY a "a">]><_2xModel/>', XML_PARSE_FAILED],
   ];
 
   beforeEach(async () => {
@@ -435,7 +490,7 @@ describe('the cut-list layout in the design file', () => {
     await open('/d/other.brenv4');
     const earlier = manager.openSheetSession();
     earlier.build(objects());
-    const text = stringifyProjectDocument(readProjectContent(design(savedCutList), 'a.brenv4').project);
+    const text = stringifyProjectDocument((await readProjectContent(design(savedCutList), 'a.brenv4')).project);
     host.files.set('/d/a.brenv4', encode(text));
     await open('/d/a.brenv4');
     // The view of the earlier document closes because this one was loaded: it hands nothing back.

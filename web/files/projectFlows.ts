@@ -3,7 +3,6 @@ import { CutListManager } from '../cutlist/CutListManager';
 import { useCutListSettingsStore } from '../cutlist/cutListSettingsStore';
 import type { LegacyBaseOverride } from '../cutlist/summary';
 import { ROOT_LAYER_ID, createDefaultLayer } from '../document/layers';
-import { modelFromPlain } from '../document/modelFromPlain';
 import { baseName, writeTextFile } from '../host/fs';
 import { usePaintStore } from '../materials/paintStore';
 import type { PaintCatalog } from '../materials/paints';
@@ -30,7 +29,9 @@ import {
 } from './documentRecord';
 import { openProjectDialog, readProjectByPath, saveProjectDialog } from './fileDialogs';
 import { isDesktopShell } from './platform';
-import { badObjectText, parseProjectText, type ProjectDocument } from './projectFile';
+import { readLegacyContent } from './legacyContent';
+import { parseProjectText, type ProjectDocument } from './projectFile';
+import { checkObjects } from './projectGate';
 import { useRecentFilesStore } from './recentFilesStore';
 import { cameraGoHome, restoreProjectCamera } from './viewportCamera';
 
@@ -39,9 +40,6 @@ export interface LoadedProject {
   rootName?: string;
   legacyBaseOverrides?: LegacyBaseOverride[];
 }
-
-export const LEGACY_FILE_REFUSED =
-  '旧バージョンのファイル (.brenv) はまだ読み込めません。このバージョンで保存した .brenv4 ファイルを開いてください。';
 
 const PROJECT_EXTENSION = '.brenv4';
 const isProjectFileName = (name: string): boolean => name.toLowerCase().endsWith(PROJECT_EXTENSION);
@@ -52,26 +50,16 @@ export function isLegacyContent(text: string, fileName: string): boolean {
   return start.startsWith('<?xml') || start.startsWith('<_2xModel');
 }
 
-/** Every object must become one before anything is applied; a record that throws fails the read. */
-function checkObjects(project: ProjectDocument): void {
-  project.objects.forEach((plain, index) => {
-    try {
-      modelFromPlain(plain);
-    } catch {
-      throw new Error(badObjectText(index));
-    }
-  });
-}
-
-export function readProjectContent(text: string, fileName: string): LoadedProject {
-  if (isLegacyContent(text, fileName)) throw new Error(LEGACY_FILE_REFUSED);
+/** A design file's or a previous-generation file's text, read through one gate; binds no path. */
+export async function readProjectContent(text: string, fileName: string): Promise<LoadedProject> {
+  if (isLegacyContent(text, fileName)) return readLegacyContent(text, fileName);
   const project = parseProjectText(text);
   checkObjects(project);
   return { project };
 }
 
 export async function readProjectFile(file: File): Promise<LoadedProject & { warnings: string[] }> {
-  const loaded = readProjectContent(await file.text(), file.name);
+  const loaded = await readProjectContent(await file.text(), file.name);
   return { ...loaded, warnings: [] };
 }
 
@@ -112,11 +100,11 @@ export async function openProject(): Promise<LoadedProject | null> {
   if (!isDesktopShell()) {
     const file = await pickBrowserFile(['.brenv4', '.brenv', '.json']);
     if (!file) return null;
-    return readProjectContent(await file.text(), file.name);
+    return await readProjectContent(await file.text(), file.name);
   }
   const file = await openProjectDialog();
   if (!file) return null;
-  const loaded = readProjectContent(file.text, file.fileName);
+  const loaded = await readProjectContent(file.text, file.fileName);
   useDialogStore.getState().setLastSavedPath(isProjectFileName(file.fileName) ? file.path : null);
   useRecentFilesStore.getState().addRecentFile(file.path, file.fileName, loaded.project.thumbnail);
   return loaded;
@@ -137,7 +125,7 @@ export async function loadProjectFromPath(
     useRecentFilesStore.getState().removeRecentFile(path);
     return null;
   }
-  const loaded = readProjectContent(file.text, file.fileName);
+  const loaded = await readProjectContent(file.text, file.fileName);
   useDialogStore
     .getState()
     .setLastSavedPath(bindAsLastSaved && isProjectFileName(file.fileName) ? path : null);

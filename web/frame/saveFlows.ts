@@ -70,6 +70,12 @@ export async function confirmSaveIfDirty(reason: UnsavedReason): Promise<boolean
   return (await saveFromMenu(false)) === 'saved';
 }
 
+/** A read that failed says why: the reader's text is the reason (a broken file, a refused one). */
+function notifyOpenFailed(error: unknown): void {
+  const reason = error instanceof Error ? error.message : String(error);
+  notify(t('dialog.fileOpenFailedReason', { reason }), { severity: 'error', duration: 0 });
+}
+
 /** Open with the file dialog, after the unsaved-changes question. */
 export async function openFromMenu(): Promise<void> {
   if (!(await confirmSaveIfDirty('open'))) return;
@@ -80,7 +86,7 @@ export async function openFromMenu(): Promise<void> {
     notify(t('notify.opened'), { severity: 'success', duration: 1500 });
   } catch (error) {
     console.error('openProject failed', error);
-    notify(t('notify.openFailedSimple'), { severity: 'error', duration: 0 });
+    notifyOpenFailed(error);
   }
 }
 
@@ -107,7 +113,7 @@ async function openByPath(path: string, options: LoadFromPathOptions, failureLog
     return true;
   } catch (error) {
     console.error(failureLog, error);
-    notify(t('notify.openFailedSimple'), { severity: 'error', duration: 0 });
+    notifyOpenFailed(error);
     return false;
   }
 }
