@@ -69,6 +69,7 @@ export default defineConfig({
         actions: resolve(root, 'e2e/pages/actions.html'),
         materials: resolve(root, 'e2e/pages/materials.html'),
         panels: resolve(root, 'e2e/pages/panels.html'),
+        print: resolve(root, 'e2e/pages/print.html'),
         actionsHost: resolve(root, 'e2e/pages/actions-host.html'),
         exports: resolve(root, 'e2e/pages/exports.html'),
       },

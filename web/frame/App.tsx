@@ -14,6 +14,7 @@ import { useAppModeStore, type AppMode } from '../state/appModeStore';
 import { useCutListSettingsStore } from '../cutlist/cutListSettingsStore';
 import { CutListPaneSplitter } from '../cutlist/ui/CutListPaneSplitter';
 import { CutListSheetView } from '../cutlist/ui/CutListSheetView';
+import { PrintModeView } from '../cutlist/print/PrintModeView';
 import { SettingsDialog } from '../dialogs/settings/SettingsDialog';
 import { ViewNavPrompt } from '../dialogs/settings/ViewNavPrompt';
 import { ShortcutsDialog } from '../dialogs/shortcuts/ShortcutsDialog';
@@ -31,7 +32,12 @@ const VIGNETTE =
 function WorkArea({ mode }: { mode: AppMode }) {
   const paneWidthPx = useCutListSettingsStore((s) => s.paneWidthPx);
   const cutListRow = useRef<HTMLDivElement>(null);
-  if (mode === 'print') return <div className="flex-1 min-h-0" data-slot="print-mode" />;
+  if (mode === 'print')
+    return (
+      <div className="flex flex-1 min-w-0 min-h-0" data-slot="print-mode">
+        <PrintModeView />
+      </div>
+    );
   if (mode === 'cutlist') {
     return (
       <div ref={cutListRow} className="flex flex-1 min-w-0 min-h-0">

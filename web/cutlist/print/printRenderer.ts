@@ -1,0 +1,184 @@
+// The one WebGL renderer every print view draws through: made on first use, dropped when the mode
+// closes or an off-screen attempt fails (the next use makes a fresh one).
+import { HalfFloatType, PMREMGenerator, UnsignedByteType, Vector2, WebGLRenderTarget, WebGLRenderer, type Scene, type Texture } from 'three';
+import { OutputPass } from 'three/examples/jsm/postprocessing/OutputPass.js';
+import { RoomEnvironment } from 'three/examples/jsm/environments/RoomEnvironment.js';
+import type { PrintCamera } from './printViewCamera';
+
+interface SharedRenderer {
+  renderer: WebGLRenderer;
+  /** The room light of the editor's view, made in this context (a texture lives in one context only). */
+  environment: Texture;
+  /** Off-screen frames are drawn linear; this pass gives them the colours the canvas shows. */
+  output: OutputPass;
+}
+
+let shared: SharedRenderer | null = null;
+const SIZE = new Vector2();
+
+export function acquirePrintRenderer(): SharedRenderer {
+  if (shared) return shared;
+  const renderer = new WebGLRenderer({ antialias: true, alpha: true, preserveDrawingBuffer: false });
+  renderer.setPixelRatio(1);
+  renderer.setClearColor(0xffffff, 1);
+  const pmrem = new PMREMGenerator(renderer);
+  const room = new RoomEnvironment();
+  const environment = pmrem.fromScene(room, 0.04).texture;
+  room.dispose();
+  pmrem.dispose();
+  const output = new OutputPass();
+  output.renderToScreen = false;
+  shared = { renderer, environment, output };
+  return shared;
+}
+
+export function hasPrintRenderer(): boolean {
+  return shared !== null;
+}
+
+export function disposePrintRenderer(): void {
+  if (!shared) return;
+  const { renderer, environment, output } = shared;
+  shared = null;
+  output.dispose();
+  environment.dispose();
+  renderer.dispose();
+  renderer.forceContextLoss();
+}
+
+/** Renders with the print environment in place of the view's own, then puts the view's back. */
+function renderWithEnvironment(target: SharedRenderer, scene: Scene, camera: PrintCamera): void {
+  const environment = scene.environment;
+  scene.environment = target.environment;
+  try {
+    target.renderer.render(scene, camera);
+  } finally {
+    scene.environment = environment;
+  }
+}
+
+/** Draws one frame into a box's own canvas, which holds `width` x `height` device pixels. */
+export function renderToCanvas(scene: Scene, camera: PrintCamera, canvas: HTMLCanvasElement): void {
+  const target = acquirePrintRenderer();
+  const { renderer } = target;
+  const size = renderer.getSize(SIZE);
+  if (size.x !== canvas.width || size.y !== canvas.height) renderer.setSize(canvas.width, canvas.height, false);
+  renderer.setRenderTarget(null);
+  renderer.clear();
+  renderWithEnvironment(target, scene, camera);
+  const context = canvas.getContext('2d');
+  if (!context) return;
+  context.clearRect(0, 0, canvas.width, canvas.height);
+  context.drawImage(renderer.domElement, 0, 0);
+}
+
+
+export interface OffscreenAttempt {
+  width: number;
+  height: number;
+  samples: number;
+}
+
+const UNKNOWN_TEXTURE_LIMIT = 4096;
+
+/** The attempts in order: full size with 8, 4, 2 and no multisamples, then half size without. */
+export function offscreenAttempts(width: number, height: number, maxTextureSize: number | null): OffscreenAttempt[] {
+  const limit = maxTextureSize && maxTextureSize > 0 ? maxTextureSize : UNKNOWN_TEXTURE_LIMIT;
+  const scale = Math.min(1, limit / Math.max(width, height));
+  const w = Math.max(1, Math.floor(width * scale));
+  const h = Math.max(1, Math.floor(height * scale));
+  return [
+    ...[8, 4, 2, 0].map((samples) => ({ width: w, height: h, samples })),
+    { width: Math.max(1, Math.floor(w / 2)), height: Math.max(1, Math.floor(h / 2)), samples: 0 },
+  ];
+}
+
+/**
+ * One off-screen render and read-back; answers the pixels top row first. A frame that came back
+ * without a single painted pixel (the background is opaque) counts as failed.
+ */
+function renderAttempt(attempt: OffscreenAttempt, scene: Scene, camera: PrintCamera): ImageData {
+  const target = acquirePrintRenderer();
+  const { renderer } = target;
+  const { width, height, samples } = attempt;
+  const { extensions } = renderer;
+  const floatColour = extensions.has('EXT_color_buffer_float') || extensions.has('EXT_color_buffer_half_float');
+  const drawn = new WebGLRenderTarget(width, height, { samples, type: floatColour ? HalfFloatType : UnsignedByteType });
+  const shown = new WebGLRenderTarget(width, height);
+  try {
+    renderer.setRenderTarget(drawn);
+    renderer.clear();
+    renderWithEnvironment(target, scene, camera);
+    target.output.render(renderer, shown, drawn, 0, false);
+    const pixels = new Uint8Array(width * height * 4);
+    renderer.readRenderTargetPixels(shown, 0, 0, width, height, pixels);
+    if (renderer.getContext().isContextLost()) throw new Error('WebGL context lost');
+    let painted = false;
+    for (let i = 3; i < pixels.length && !painted; i += 4) painted = pixels[i] !== 0;
+    if (!painted) throw new Error('the render target read back empty');
+    const image = new ImageData(width, height);
+    const row = width * 4;
+    for (let y = 0; y < height; y++) image.data.set(pixels.subarray((height - 1 - y) * row, (height - y) * row), y * row);
+    return image;
+  } finally {
+    renderer.setRenderTarget(null);
+    drawn.dispose();
+    shown.dispose();
+  }
+}
+
+function pngDataUrl(image: ImageData): string {
+  const canvas = document.createElement('canvas');
+  canvas.width = image.width;
+  canvas.height = image.height;
+  try {
+    const context = canvas.getContext('2d');
+    if (!context) throw new Error('[PrintViewBox] 2D Canvas コンテキストが取得できません');
+    context.putImageData(image, 0, 0);
+    return canvas.toDataURL('image/png');
+  } finally {
+    // Large canvases are let go at once rather than when the collector gets to them.
+    canvas.width = 0;
+    canvas.height = 0;
+  }
+}
+
+/**
+ * Renders off screen at `width` x `height` (scaled to the largest texture) and answers a PNG data
+ * URL; the empty text when every attempt failed. `prepare` readies the scene for the render and
+ * answers its undo, which runs after every attempt, a failed one included.
+ */
+export function renderOffscreenDataUrl(
+  scene: Scene,
+  camera: PrintCamera,
+  width: number,
+  height: number,
+  prepare: () => () => void,
+): string {
+  let maxTextureSize: number | null = null;
+  try {
+    maxTextureSize = acquirePrintRenderer().renderer.capabilities.maxTextureSize;
+  } catch {
+    maxTextureSize = null;
+  }
+  const attempts = offscreenAttempts(width, height, maxTextureSize);
+  for (const [index, attempt] of attempts.entries()) {
+    const { width: w, height: h, samples } = attempt;
+    if (index > 0) console.warn('[PrintViewBox] オフスクリーンレンダリングをフォールバック実行:', { width: w, height: h, samples });
+    let undo: (() => void) | null = null;
+    try {
+      undo = prepare();
+      const image = renderAttempt(attempt, scene, camera);
+      undo();
+      undo = null;
+      return pngDataUrl(image);
+    } catch (error) {
+      console.warn('[PrintViewBox] オフスクリーンレンダリング試行失敗', { width: w, height: h, samples }, error);
+      disposePrintRenderer();
+    } finally {
+      undo?.();
+    }
+  }
+  console.error('[PrintViewBox] オフスクリーンレンダリング全段階失敗');
+  return '';
+}

@@ -1,0 +1,73 @@
+// Print pages drawn as images: frame, titles, each view in its slot and the captions under them.
+import { loadTableFonts, TABLE_FONT_LIST } from '../pdf/summaryTables';
+import { PRINT_PX_PER_MM, type PrintPageLayout } from './printLayout';
+
+const PT_TO_MM = 25.4 / 72;
+
+function context2d(canvas: HTMLCanvasElement): CanvasRenderingContext2D {
+  const context = canvas.getContext('2d');
+  if (!context) throw new Error('[PrintPageRenderer] 2D Canvas コンテキストが取得できません');
+  return context;
+}
+
+function loadImage(dataUrl: string): Promise<HTMLImageElement> {
+  return new Promise((resolve, reject) => {
+    const image = new Image();
+    image.onload = () => resolve(image);
+    image.onerror = () => reject(new Error('[PrintPageRenderer] 画像のロードに失敗しました'));
+    image.src = dataUrl;
+  });
+}
+
+function drawPage(page: PrintPageLayout, images: ReadonlyMap<string, HTMLImageElement>): string {
+  const mm = (v: number) => v * PRINT_PX_PER_MM;
+  const canvas = document.createElement('canvas');
+  canvas.width = Math.round(mm(page.widthMm));
+  canvas.height = Math.round(mm(page.heightMm));
+  try {
+    const ctx = context2d(canvas);
+    ctx.fillStyle = '#ffffff';
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    const inset = page.frameInsetMm;
+    ctx.strokeStyle = '#bbbbbb';
+    ctx.lineWidth = 1;
+    ctx.strokeRect(mm(inset), mm(inset), mm(page.widthMm - 2 * inset), mm(page.heightMm - 2 * inset));
+
+    ctx.fillStyle = '#222222';
+    ctx.font = `500 ${mm(10 * PT_TO_MM)}px ${TABLE_FONT_LIST}`;
+    ctx.textBaseline = 'alphabetic';
+    ctx.textAlign = 'left';
+    ctx.fillText(page.titleLeft, mm(page.titleLeftXMm), mm(page.titleBaselineMm));
+    ctx.textAlign = 'right';
+    ctx.fillText(page.titleRight, mm(page.titleRightXMm), mm(page.titleBaselineMm));
+
+    for (const slot of page.slots) {
+      const image = images.get(slot.source.viewKey);
+      if (image) ctx.drawImage(image, mm(slot.x), mm(slot.y), mm(slot.width), mm(slot.height));
+      else {
+        ctx.strokeStyle = '#dddddd';
+        ctx.strokeRect(mm(slot.x), mm(slot.y), mm(slot.width), mm(slot.height));
+      }
+    }
+    ctx.fillStyle = '#444444';
+    ctx.font = `500 ${mm(8 * PT_TO_MM)}px ${TABLE_FONT_LIST}`;
+    ctx.textAlign = 'center';
+    for (const slot of page.slots)
+      if (slot.showCaption) ctx.fillText(slot.source.caption, mm(slot.captionX), mm(slot.captionY));
+    return canvas.toDataURL('image/png');
+  } finally {
+    canvas.width = 0;
+    canvas.height = 0;
+  }
+}
+
+/** One PNG data URL per page; `images` holds each view's picture by its view key. */
+export async function renderPrintPages(
+  pages: readonly PrintPageLayout[],
+  images: Readonly<Record<string, string>>,
+): Promise<string[]> {
+  await loadTableFonts();
+  const loaded = new Map<string, HTMLImageElement>();
+  for (const [viewKey, dataUrl] of Object.entries(images)) if (dataUrl) loaded.set(viewKey, await loadImage(dataUrl));
+  return pages.map((page) => drawPage(page, loaded));
+}
