@@ -1,7 +1,11 @@
-// The motion toolbar's view of movable groups, slides and their playback. The movable-group
-// store, the slide player and the viewport's playback fill this in when they are built; until
-// then there are no groups and no slides, so Play stays disabled.
+// The motion toolbar's view of movable groups, slides and their playback: the movable-group
+// store, the slide player and the viewport's playback behind one small interface.
 import { useSyncExternalStore } from 'react';
+import { groupsTriggeredBySnaps, isRootGroup } from '../../state/movableGroups';
+import { useMovableStore } from '../../state/movableStore';
+import { useSnapAlbumStore } from '../../state/snapAlbumStore';
+import { EditorViewport } from '../../viewport/EditorViewport';
+import { snapPlayer } from '../../viewport/snapPlayer';
 
 export interface MovablePlaybackFacts {
   /** Movable groups other than the root. */
@@ -31,16 +35,62 @@ const NOTHING: MovablePlaybackFacts = Object.freeze({
   paused: false,
 });
 
-let playback: MovablePlayback = {
-  facts: () => NOTHING,
-  subscribe: () => () => undefined,
-  startSlides: () => undefined,
-  startAllGroups: () => undefined,
-  stopAll: () => undefined,
-  togglePause: () => undefined,
+const viewportMovable = () => EditorViewport.getInstance().movable;
+
+let lastFacts: MovablePlaybackFacts = NOTHING;
+
+function currentFacts(): MovablePlaybackFacts {
+  const { groups, isPlaying, isPaused } = useMovableStore.getState();
+  const snaps = useSnapAlbumStore.getState().snaps;
+  const nonRoot = groups.filter((g) => !isRootGroup(g));
+  const next: MovablePlaybackFacts = {
+    groupCount: nonRoot.length,
+    slideCount: snaps.length,
+    slidesTriggerGroups:
+      snaps.length > 0 && groupsTriggeredBySnaps(groups, new Set(snaps.map((s) => s.id))).length > 0,
+    playing: snapPlayer.playing || isPlaying,
+    paused: snapPlayer.paused || isPaused,
+  };
+  const same = (Object.keys(next) as (keyof MovablePlaybackFacts)[]).every((k) => next[k] === lastFacts[k]);
+  if (!same) lastFacts = next;
+  return lastFacts;
+}
+
+/** The slide player, the movable store and the viewport's playback, as the toolbar uses them. */
+const REAL_PLAYBACK: MovablePlayback = {
+  facts: currentFacts,
+  subscribe: (listener) => {
+    const undo = [
+      useMovableStore.subscribe(listener),
+      useSnapAlbumStore.subscribe(listener),
+      snapPlayer.subscribe(() => listener()),
+    ];
+    return () => undo.forEach((u) => u());
+  },
+  startSlides: (staySeconds, waitForMotion) =>
+    snapPlayer.start(useSnapAlbumStore.getState().snaps, staySeconds, 0, waitForMotion),
+  startAllGroups: () => {
+    const groups = useMovableStore.getState().groups.filter((g) => !isRootGroup(g));
+    if (groups.length > 0) viewportMovable().startMovablePlay(groups);
+  },
+  stopAll: () => {
+    snapPlayer.stop();
+    viewportMovable().stopMovablePlay();
+  },
+  togglePause: () => {
+    if (snapPlayer.playing) {
+      if (snapPlayer.paused) snapPlayer.resume();
+      else snapPlayer.pause();
+      return;
+    }
+    if (useMovableStore.getState().isPaused) viewportMovable().resumeMovablePlay();
+    else viewportMovable().pauseMovablePlay();
+  },
 };
 
-/** Installs the real playback; `facts` must answer the same object while nothing changed. */
+let playback: MovablePlayback = REAL_PLAYBACK;
+
+/** Puts another playback in place (tests); `facts` must answer the same object while nothing changed. */
 export function setMovablePlayback(next: MovablePlayback): void {
   playback = next;
 }
