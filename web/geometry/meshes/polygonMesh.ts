@@ -28,68 +28,91 @@ import { finishObjectMesh, opacityOf, withOpacity } from './common';
 
 const CM = 0.01;
 
-interface Triangles {
-  positions: number[];
-  uvs: number[];
-}
-
-/** The two coordinates across the triangle's dominant normal axis, in metres. */
-function triangleAxisUVs(p: number[], out: number[]): void {
-  const e1 = [p[3] - p[0], p[4] - p[1], p[5] - p[2]],
-    e2 = [p[6] - p[0], p[7] - p[1], p[8] - p[2]];
-  const n = [
-    Math.abs(e1[1] * e2[2] - e1[2] * e2[1]),
-    Math.abs(e1[2] * e2[0] - e1[0] * e2[2]),
-    Math.abs(e1[0] * e2[1] - e1[1] * e2[0]),
-  ];
+/** The two coordinates across the triangle's dominant normal axis, written at `at` of `out`. */
+function triangleAxisUVs(p: Float32Array, at: number, out: Float32Array, uvAt: number): void {
+  const e1x = p[at + 3] - p[at],
+    e1y = p[at + 4] - p[at + 1],
+    e1z = p[at + 5] - p[at + 2];
+  const e2x = p[at + 6] - p[at],
+    e2y = p[at + 7] - p[at + 1],
+    e2z = p[at + 8] - p[at + 2];
+  const nx = Math.abs(e1y * e2z - e1z * e2y),
+    ny = Math.abs(e1z * e2x - e1x * e2z),
+    nz = Math.abs(e1x * e2y - e1y * e2x);
   for (let k = 0; k < 3; k++) {
-    const [x, y, z] = [p[k * 3], p[k * 3 + 1], p[k * 3 + 2]];
-    if (n[0] >= n[1] && n[0] >= n[2]) out.push(z, y);
-    else if (n[1] >= n[2]) out.push(x, z);
-    else out.push(x, y);
+    const x = p[at + k * 3],
+      y = p[at + k * 3 + 1],
+      z = p[at + k * 3 + 2];
+    const o = uvAt + k * 2;
+    const useX = !(nx >= ny && nx >= nz);
+    out[o] = useX ? x : z;
+    out[o + 1] = useX && ny >= nz ? z : y;
   }
 }
 
-/** Fans every face into triangles, bin by material, with UVs by the rules of part models. */
+/**
+ * Fans every face into triangles, bin by material, with UVs by the rules of part models. Counts
+ * first and writes into arrays of the final size, so a million-triangle part costs no more than
+ * its buffers.
+ */
 export function fanFaces(
   vertices: readonly Vec3[],
   faces: readonly MeshFace[],
   scale: number,
   binCount: number,
 ): { geometry: BufferGeometry; bins: number[] } {
-  const bins: Triangles[] = Array.from({ length: Math.max(1, binCount) }, () => ({ positions: [], uvs: [] }));
-  const hasFaceUVs = faces.some((f) => f.uvs && f.uvs.length === f.indices.length && f.indices.length >= 3);
+  const binTotal = Math.max(1, binCount);
+  const binOf = (face: MeshFace) =>
+    typeof face.materialIndex === 'number' && face.materialIndex >= 0 && face.materialIndex < binCount
+      ? face.materialIndex
+      : 0;
+  const drawable = (face: MeshFace, k: number) =>
+    vertices[face.indices[0]] !== undefined &&
+    vertices[face.indices[k]] !== undefined &&
+    vertices[face.indices[k + 1]] !== undefined;
+  const counts = new Array<number>(binTotal).fill(0);
+  let hasFaceUVs = false;
   for (const face of faces) {
     if (!face.indices || face.indices.length < 3) continue;
-    const mi =
-      typeof face.materialIndex === 'number' && face.materialIndex >= 0 && face.materialIndex < binCount
-        ? face.materialIndex
-        : 0;
-    const bin = bins[mi];
+    if (face.uvs && face.uvs.length === face.indices.length) hasFaceUVs = true;
+    const bin = binOf(face);
+    for (let k = 1; k + 1 < face.indices.length; k++) if (drawable(face, k)) counts[bin] += 1;
+  }
+  const next = new Array<number>(binTotal);
+  let total = 0;
+  for (let b = 0; b < binTotal; b++) {
+    next[b] = total;
+    total += counts[b];
+  }
+  const positions = new Float32Array(total * 9);
+  const uvs = new Float32Array(total * 6);
+  for (const face of faces) {
+    if (!face.indices || face.indices.length < 3) continue;
+    const bin = binOf(face);
     const faceUVs = face.uvs && face.uvs.length === face.indices.length ? face.uvs : null;
     for (let k = 1; k + 1 < face.indices.length; k++) {
+      if (!drawable(face, k)) continue;
+      const triangle = next[bin]++;
+      const at = triangle * 9,
+        uvAt = triangle * 6;
       const corners = [0, k, k + 1];
-      const vs = corners.map((c) => vertices[face.indices[c]]);
-      if (vs.some((v) => !v)) continue;
-      const p = vs.flatMap((v) => [v.x * scale, v.y * scale, v.z * scale]);
-      bin.positions.push(...p);
-      if (faceUVs) for (const c of corners) bin.uvs.push(faceUVs[c].u, faceUVs[c].v);
-      else if (hasFaceUVs) bin.uvs.push(0, 0, 0, 0, 0, 0);
-      else triangleAxisUVs(p, bin.uvs);
+      for (let c = 0; c < 3; c++) {
+        const v = vertices[face.indices[corners[c]]];
+        positions[at + c * 3] = v.x * scale;
+        positions[at + c * 3 + 1] = v.y * scale;
+        positions[at + c * 3 + 2] = v.z * scale;
+        if (faceUVs) {
+          uvs[uvAt + c * 2] = faceUVs[corners[c]].u;
+          uvs[uvAt + c * 2 + 1] = faceUVs[corners[c]].v;
+        }
+      }
+      if (!faceUVs && !hasFaceUVs) triangleAxisUVs(positions, at, uvs, uvAt);
     }
   }
-  const positions: number[] = [],
-    uvs: number[] = [];
   const geometry = new BufferGeometry();
-  const counts: number[] = [];
-  for (const b of bins) {
-    counts.push(b.positions.length / 3);
-    positions.push(...b.positions);
-    uvs.push(...b.uvs);
-  }
-  geometry.setAttribute('position', new BufferAttribute(new Float32Array(positions), 3));
-  geometry.setAttribute('uv', new BufferAttribute(new Float32Array(uvs), 2));
-  return { geometry, bins: counts };
+  geometry.setAttribute('position', new BufferAttribute(positions, 3));
+  geometry.setAttribute('uv', new BufferAttribute(uvs, 2));
+  return { geometry, bins: counts.map((c) => c * 3) };
 }
 
 function setNormals(geometry: BufferGeometry, creaseDeg: number): void {
