@@ -7,11 +7,15 @@ import { modelFromPlain } from '../document/modelFromPlain';
 import type { ModelPlain, Quat, Vec3 } from '../document/recordTypes';
 import type { SceneModel } from '../document/SceneModel';
 import type { Standard } from '../materials/standardTypes';
+import { buildPolygonPreviewSet } from './polygonPreview';
+
+export { buildPolygonPreviewSet } from './polygonPreview';
 
 export type PreviewMode = 'idle' | 'add' | 'replace';
 
 export const PREVIEW_LIFT_M = 0.3;
 export const PREVIEW_SPIN_STEP_RAD = THREE.MathUtils.degToRad(1);
+const UP = new THREE.Vector3(0, 1, 0);
 
 export const REPLACEABLE_PREVIEW_KINDS: ReadonlySet<string> = new Set([
   'lumber',
@@ -40,6 +44,14 @@ export interface PreviewAcceptAdd {
   floorY: number;
   standard: Standard;
   setId: string;
+}
+
+export interface PreviewAcceptAddPolygon {
+  mesh: THREE.Mesh;
+  subMeshes: THREE.Mesh[];
+  currentY: number;
+  floorY: number;
+  modelName: string;
 }
 
 /** How the panel asks the main view about the parts it hides and the camera it moves. */
@@ -100,7 +112,11 @@ export class PreviewSpace {
   private _mode: PreviewMode = 'idle';
   private _currentStandard: Standard | null = null;
   private _currentSetId: string | null = null;
+  private _currentPolygonModelName: string | null = null;
+  /** The main preview first, then the sub-parts of a part model. */
   private _previewMeshes: THREE.Mesh[] = [];
+  private _previewSubMeshes: THREE.Mesh[] = [];
+  private _previewSubLocalOffsets: THREE.Vector3[] = [];
   private _floorY = 0;
   private _spinRotation = 0;
   private readonly _addPosition = new THREE.Vector3();
@@ -139,6 +155,10 @@ export class PreviewSpace {
     return this._currentStandard;
   }
 
+  get currentPolygonModelName(): string | null {
+    return this._currentPolygonModelName;
+  }
+
   get previewMeshes(): readonly THREE.Mesh[] {
     return this._previewMeshes;
   }
@@ -148,8 +168,48 @@ export class PreviewSpace {
     this._mode = 'add';
     this._currentStandard = standard;
     this._currentSetId = setId;
+    this._currentPolygonModelName = null;
     this._acceptingFreeze = false;
     this.showSpinningPreview();
+  }
+
+  /** A part model (and its sub-parts) floating and turning at the orbit target. */
+  setPolygon(modelName: string): void {
+    this.restoreTargets();
+    this._mode = 'add';
+    this._currentPolygonModelName = modelName;
+    this._currentStandard = null;
+    this._currentSetId = null;
+    this._acceptingFreeze = false;
+    this.releasePreviews();
+    const set = buildPolygonPreviewSet(modelName);
+    if (!set) return;
+    this._floorY = set.floorY;
+    this._addPosition.y = set.floorY + PREVIEW_LIFT_M;
+    this.adopt(set.main);
+    for (const sub of set.subs) {
+      this.adopt(sub.mesh);
+      this._previewSubMeshes.push(sub.mesh);
+      this._previewSubLocalOffsets.push(sub.offset);
+    }
+    this.placeSpinning(set.main);
+    this._links?.ensureVisible(this._previewMeshes);
+  }
+
+  /** Freezes a part model's preview unturned, its sub-parts at their offsets, for the drop. */
+  prepareAcceptAddPolygon(): PreviewAcceptAddPolygon | null {
+    const mesh = this._previewMeshes[0];
+    const modelName = this._currentPolygonModelName;
+    if (this._mode !== 'add' || !mesh || modelName === null) return null;
+    this._spinRotation = 0;
+    const initial = mesh.userData.initialPreviewQuaternion as THREE.Quaternion | undefined;
+    if (initial) mesh.quaternion.copy(initial);
+    this._previewSubMeshes.forEach((sub, i) => {
+      sub.position.copy(mesh.position).add(this._previewSubLocalOffsets[i]);
+      sub.quaternion.copy(sub.userData.initialPreviewQuaternion as THREE.Quaternion);
+    });
+    this._acceptingFreeze = true;
+    return { mesh, subMeshes: [...this._previewSubMeshes], currentY: mesh.position.y, floorY: this._floorY, modelName };
   }
 
   setReplaceMode(targets: readonly PreviewReplaceTarget[]): void {
@@ -219,6 +279,7 @@ export class PreviewSpace {
     this._mode = 'idle';
     this._currentStandard = null;
     this._currentSetId = null;
+    this._currentPolygonModelName = null;
     this._acceptingFreeze = false;
     this.releasePreviews();
   }
@@ -245,6 +306,7 @@ export class PreviewSpace {
     const mesh = createPreviewMeshForStandard(standard, setId);
     if (!mesh) return;
     this._floorY = standardFloorY(standard);
+    this._addPosition.y = this._floorY + PREVIEW_LIFT_M;
     this.adopt(mesh);
     this.placeSpinning(mesh);
     this._links?.ensureVisible(this._previewMeshes);
@@ -253,8 +315,11 @@ export class PreviewSpace {
   private placeSpinning(mesh: THREE.Mesh): void {
     mesh.position.copy(this._addPosition);
     const initial = mesh.userData.initialPreviewQuaternion as THREE.Quaternion;
-    const spin = new THREE.Quaternion().setFromAxisAngle(new THREE.Vector3(0, 1, 0), this._spinRotation);
-    mesh.quaternion.copy(spin.multiply(initial));
+    mesh.quaternion.setFromAxisAngle(UP, this._spinRotation).multiply(initial);
+    this._previewSubMeshes.forEach((sub, i) => {
+      sub.position.copy(this._previewSubLocalOffsets[i]).applyQuaternion(mesh.quaternion).add(mesh.position);
+      sub.quaternion.copy(mesh.quaternion);
+    });
   }
 
   private adopt(mesh: THREE.Mesh): void {
@@ -279,5 +344,7 @@ export class PreviewSpace {
       disposeObject(child);
     }
     this._previewMeshes = [];
+    this._previewSubMeshes = [];
+    this._previewSubLocalOffsets = [];
   }
 }
