@@ -22,4 +22,4 @@ bench: build
 	@set -e; for b in bench/*/run; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
 
 clean:
-	rm -rf dist build test-results
+	rm -rf dist dist-harness build test-results

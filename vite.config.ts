@@ -1,6 +1,6 @@
 import { cpSync, existsSync, createReadStream, statSync } from 'node:fs';
 import { join, resolve, normalize, sep } from 'node:path';
-import { defineConfig, type Plugin } from 'vite';
+import { build, defineConfig, type Plugin } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { buildSettingDefines } from './scripts/buildSettings.mjs';
@@ -9,9 +9,40 @@ const root = resolve(import.meta.dirname);
 // Served data keeps its folder names and file names unhashed: the page loads it by fixed paths.
 const DATA_DIRS = ['textures', 'fonts'];
 
+// The test and bench pages are built by a second pass of their own into dist-harness/, so the
+// product's dist/ (which the host packs into the program) holds the product's files alone.
+const HARNESS_MODE = 'harness';
+
+function harnessPagesApart(): Plugin {
+  let harness = false;
+  return {
+    name: 'brenvo-harness-pages',
+    apply: 'build',
+    config(config, { mode }) {
+      harness = mode === HARNESS_MODE;
+      const options = config.build?.rollupOptions;
+      if (!options?.input || typeof options.input !== 'object' || Array.isArray(options.input)) return;
+      const { main, ...pages } = options.input;
+      options.input = harness ? pages : { main };
+      if (harness) {
+        config.build!.outDir = 'dist-harness';
+        config.publicDir = false;
+      }
+    },
+    async closeBundle() {
+      if (harness) return;
+      await build({ configFile: resolve(root, 'vite.config.ts'), mode: HARNESS_MODE, logLevel: 'warn' });
+    },
+  };
+}
+
 function servedData(): Plugin {
+  let harness = false;
   return {
     name: 'brenvo-served-data',
+    configResolved(config) {
+      harness = config.mode === HARNESS_MODE;
+    },
     configureServer(server) {
       server.middlewares.use((req, res, next) => {
         const url = decodeURIComponent((req.url ?? '').split('?')[0]);
@@ -23,6 +54,7 @@ function servedData(): Plugin {
       });
     },
     closeBundle() {
+      if (harness) return;
       for (const dir of DATA_DIRS) {
         const from = join(root, dir);
         if (existsSync(from)) cpSync(from, join(root, 'dist', dir), { recursive: true });
@@ -34,7 +66,7 @@ function servedData(): Plugin {
 export default defineConfig({
   root,
   publicDir: 'icons/public',
-  plugins: [react(), tailwindcss(), servedData()],
+  plugins: [react(), tailwindcss(), servedData(), harnessPagesApart()],
   define: buildSettingDefines(process.env),
   build: {
     outDir: 'dist',

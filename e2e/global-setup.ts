@@ -12,6 +12,7 @@ declare module 'vitest' {
 export default async function setup(project: TestProject): Promise<() => Promise<void>> {
   const dist = resolve(import.meta.dirname, '..', 'dist');
   if (!existsSync(resolve(dist, 'index.html'))) throw new Error('dist/ is not built: run `npm run build` first');
+  if (!existsSync(resolve(dist, '..', 'dist-harness', 'e2e'))) throw new Error('dist-harness/ is not built: run `npm run build` first');
   const server = await startStaticServer(dist);
   project.provide('baseUrl', server.url);
   return server.close;

@@ -1,4 +1,5 @@
 import { createServer } from 'node:http';
+import { existsSync } from 'node:fs';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 
@@ -27,22 +28,33 @@ export function contentTypeOf(path) {
 
 /**
  * Serves a built folder on 127.0.0.1; unknown paths answer the start page, as the host does.
+ * The test and bench pages are built apart from the product (a sibling "-harness" folder) and
+ * served over it, so a harness page and the product's own files share one origin.
  * @param {string} rootDir
  * @param {number} [port]
  * @returns {Promise<{ url: string, close: () => Promise<void> }>}
  */
 export async function startStaticServer(rootDir, port = 0) {
   const root = resolve(rootDir);
+  const roots = [`${root}-harness`, root].filter((dir) => existsSync(dir));
+  /** @param {string} urlPath */
+  async function findFile(urlPath) {
+    for (const dir of roots) {
+      const file = normalize(join(dir, urlPath));
+      if (file !== dir && !file.startsWith(dir + sep)) return null;
+      const info = await stat(file).catch(() => null);
+      if (info && !info.isDirectory()) return file;
+    }
+    return join(root, 'index.html');
+  }
   const server = createServer(async (req, res) => {
     try {
       const urlPath = decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname);
-      let file = normalize(join(root, urlPath));
-      if (file !== root && !file.startsWith(root + sep)) {
+      const file = await findFile(urlPath);
+      if (!file) {
         res.writeHead(403).end();
         return;
       }
-      const info = await stat(file).catch(() => null);
-      if (!info || info.isDirectory()) file = join(root, 'index.html');
       const body = await readFile(file);
       res.writeHead(200, { 'Content-Type': contentTypeOf(file), 'Cache-Control': 'no-store' });
       res.end(body);

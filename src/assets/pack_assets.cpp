@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,7 +86,7 @@ std::string quoted(const std::string& text) {
 
 int main(int argc, char** argv) {
   if (argc < 5) {
-    std::cerr << "usage: pack_assets DIST BLOB INDEX CACHE [host:NAME=FILE ...]\n";
+    std::cerr << "usage: pack_assets DIST BLOB INDEX CACHE [host:NAME=FILE ...] [layer:DIR ...]\n";
     return 2;
   }
   try {
@@ -103,8 +104,23 @@ int main(int argc, char** argv) {
       std::cerr << "pack_assets: " << dist << " does not exist; the page is not built "
                 << "(run `npx vite build` first). The program will have no page.\n";
     }
+    // Extra folders (the test build's harness pages) add the files dist/ does not have.
+    std::set<std::string> keys;
+    for (const Input& input : inputs) keys.insert(input.key);
     for (int i = 5; i < argc; ++i) {
       std::string arg = argv[i];
+      if (!arg.starts_with("layer:")) continue;
+      fs::path layer = arg.substr(6);
+      if (!fs::is_directory(layer)) throw std::runtime_error("no folder " + layer.string());
+      for (const auto& item : fs::recursive_directory_iterator(layer)) {
+        if (!item.is_regular_file()) continue;
+        std::string key = "/" + fs::relative(item.path(), layer).generic_string();
+        if (keys.insert(key).second) inputs.push_back({key, item.path(), {}, {}});
+      }
+    }
+    for (int i = 5; i < argc; ++i) {
+      std::string arg = argv[i];
+      if (arg.starts_with("layer:")) continue;
       size_t eq = arg.find('=');
       if (!arg.starts_with("host:") || eq == std::string::npos) {
         throw std::runtime_error("bad host entry " + arg);
