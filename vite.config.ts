@@ -4,6 +4,8 @@ import { build, defineConfig, type Plugin } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { buildSettingDefines } from './scripts/buildSettings.mjs';
+import packageJson from './package.json' with { type: 'json' };
+import pagePackageCredits from './web/dialogs/about/pagePackageCredits.json' with { type: 'json' };
 
 const root = resolve(import.meta.dirname);
 // Served data keeps its folder names and file names unhashed: the page loads it by fixed paths.
@@ -32,6 +34,38 @@ function harnessPagesApart(): Plugin {
     async closeBundle() {
       if (harness) return;
       await build({ configFile: resolve(root, 'vite.config.ts'), mode: HARNESS_MODE, logLevel: 'warn' });
+    },
+  };
+}
+
+// The About dialog's credits list the dependencies really bundled into the page: the build writes
+// them into the page and fails on a bundled dependency that has no credit entry.
+const SHIPPED_PLACEHOLDER = /(['"`])__BRENVO_SHIPPED_PACKAGES__\1/g;
+
+function creditedPackages(): Plugin {
+  let harness = false;
+  return {
+    name: 'brenvo-credited-packages',
+    apply: 'build',
+    configResolved(config) {
+      harness = config.mode === HARNESS_MODE;
+    },
+    renderChunk(code) {
+      if (harness || !code.includes('__BRENVO_SHIPPED_PACKAGES__')) return null;
+      const bundled = new Set<string>();
+      for (const id of this.getModuleIds()) {
+        const info = this.getModuleInfo(id) as { isIncluded?: boolean | null } | null;
+        if (info && info.isIncluded === false) continue;
+        const match = /[\\/]node_modules[\\/]((?:@[^\\/]+[\\/])?[^\\/]+)/.exec(id);
+        if (match) bundled.add(match[1].replace('\\', '/'));
+      }
+      const shipped = Object.keys(packageJson.dependencies).filter((name) => bundled.has(name));
+      const credited = new Set(pagePackageCredits.map((entry) => entry.packageName));
+      const missing = shipped.filter((name) => !credited.has(name));
+      if (missing.length > 0) {
+        this.error(`the page bundles ${missing.join(', ')} without a credit: add it to web/dialogs/about/pagePackageCredits.json`);
+      }
+      return code.replace(SHIPPED_PLACEHOLDER, JSON.stringify(JSON.stringify(shipped)));
     },
   };
 }
@@ -66,7 +100,7 @@ function servedData(): Plugin {
 export default defineConfig({
   root,
   publicDir: 'icons/public',
-  plugins: [react(), tailwindcss(), servedData(), harnessPagesApart()],
+  plugins: [react(), tailwindcss(), servedData(), harnessPagesApart(), creditedPackages()],
   define: buildSettingDefines(process.env),
   build: {
     outDir: 'dist',

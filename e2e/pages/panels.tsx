@@ -17,6 +17,7 @@ import { useObjectStore } from '../../web/state/objectStore';
 import { usePaintToolStore } from '../../web/state/paintToolStore';
 import { redoStep, undoStep } from '../../web/state/snapshot';
 import { EditorViewport } from '../../web/viewport/EditorViewport';
+import { setLanguage } from '../../web/i18n/index';
 
 applyStoredTheme();
 registerInterfaceFont();
@@ -36,6 +37,7 @@ const api = {
   },
   undoStep,
   redoStep,
+  setLanguage,
   /** Replaces the document's objects with these records, with an empty history and a clean document. */
   setObjects(plains: ModelPlain[]): string[] {
     useObjectStore.getState().restoreSnapshot(plains, []);

@@ -19,6 +19,7 @@ import { SettingsDialog } from '../dialogs/settings/SettingsDialog';
 import { ViewNavPrompt } from '../dialogs/settings/ViewNavPrompt';
 import { ShortcutsDialog } from '../dialogs/shortcuts/ShortcutsDialog';
 import { DeflectionDialog } from '../dialogs/deflection/DeflectionDialog';
+import { AboutDialog } from '../dialogs/about/AboutDialog';
 import { LaserExportDialogHost } from '../exports/LaserExportDialog';
 import { StlExportDialogHost } from '../exports/StlExportDialog';
 import { StandardSetManagerHost } from '../materials/ui/StandardSetManagerModal';
@@ -108,6 +109,7 @@ export function App() {
       <SettingsDialog />
       <ShortcutsDialog />
       <DeflectionDialog />
+      <AboutDialog />
       <ViewNavPrompt />
       <ConfirmDialogHost />
       <WelcomeDialog />
