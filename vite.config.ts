@@ -136,6 +136,7 @@ export default defineConfig({
         materials: resolve(root, 'e2e/pages/materials.html'),
         panels: resolve(root, 'e2e/pages/panels.html'),
         print: resolve(root, 'e2e/pages/print.html'),
+        parts: resolve(root, 'e2e/pages/parts.html'),
         actionsHost: resolve(root, 'e2e/pages/actions-host.html'),
         exports: resolve(root, 'e2e/pages/exports.html'),
       },

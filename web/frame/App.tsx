@@ -5,6 +5,7 @@ import { HomeButton } from './HomeButton';
 import { AppMenuBar } from './menus/AppMenuBar';
 import { ModeToolbars } from './toolbars/ModeToolbars';
 import { LeftPanelTabs } from './LeftPanelTabs';
+import { linkPartsShelf } from './partsShelfLink';
 import { usePanelLayoutStore } from './panelLayoutStore';
 import { RightPanel } from './RightPanel';
 import { startFrameHostTasks } from './frameHostTasks';
@@ -26,6 +27,8 @@ import { StandardSetManagerHost } from '../materials/ui/StandardSetManagerModal'
 import { EditorViewport } from '../viewport/EditorViewport';
 import { Viewport } from '../viewport/Viewport';
 import { WelcomeDialog } from '../welcome/WelcomeDialog';
+
+linkPartsShelf();
 
 const VIGNETTE =
   'radial-gradient(ellipse at 50% 50%, var(--color-viewport-vignette-center) 0%, var(--color-viewport-vignette-center) 50%, var(--color-viewport-vignette-edge) 100%)';
