@@ -138,6 +138,7 @@ export default defineConfig({
         print: resolve(root, 'e2e/pages/print.html'),
         parts: resolve(root, 'e2e/pages/parts.html'),
         actionsHost: resolve(root, 'e2e/pages/actions-host.html'),
+        library: resolve(root, 'e2e/pages/library.html'),
         exports: resolve(root, 'e2e/pages/exports.html'),
       },
     },
