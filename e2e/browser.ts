@@ -1,6 +1,6 @@
 import { mkdirSync } from 'node:fs';
 import { resolve } from 'node:path';
-import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
+import { chromium, type Browser, type BrowserContext, type BrowserContextOptions, type Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, inject, onTestFailed } from 'vitest';
 
 export const CHROMIUM_PATH = process.env.CHROMIUM_PATH ?? '/usr/bin/chromium';
@@ -85,7 +85,9 @@ export interface PageSession {
  * work before closing them, and a failing test leaves a screenshot of every page it opened under
  * test-results/screenshots.
  */
-export function useBrowser(): { open: (path?: string, init?: (ctx: BrowserContext) => Promise<void>) => Promise<PageSession> } {
+export function useBrowser(): {
+  open: (path?: string, init?: (ctx: BrowserContext) => Promise<void>, options?: BrowserContextOptions) => Promise<PageSession>;
+} {
   let browser: Browser | undefined;
   let contexts: BrowserContext[] = [];
   let pages: Page[] = [];
@@ -115,9 +117,13 @@ export function useBrowser(): { open: (path?: string, init?: (ctx: BrowserContex
     await browser?.close();
   });
 
-  async function open(path = '/', init?: (ctx: BrowserContext) => Promise<void>): Promise<PageSession> {
+  async function open(
+    path = '/',
+    init?: (ctx: BrowserContext) => Promise<void>,
+    options: BrowserContextOptions = {},
+  ): Promise<PageSession> {
     if (!browser) throw new Error('browser not started');
-    const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+    const context = await browser.newContext({ viewport: { width: 1400, height: 900 }, ...options });
     // Software WebGL on a busy two-core machine can take far longer than Playwright's 30 s default
     // to bring up the whole page; the tests' own limits still apply.
     context.setDefaultTimeout(90_000);

@@ -11,7 +11,6 @@ const OUT = resolve(import.meta.dirname, '..', '..', 'test-results', 'laser');
 const PAGE = '/e2e/pages/exports.html';
 const MARGIN = 5;
 
-
 async function ready(page: Page): Promise<void> {
   await page.waitForFunction(
     () => 'exportsTest' in window && document.querySelector('[data-testid=app-menu-bar]') !== null,

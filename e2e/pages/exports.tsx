@@ -1,6 +1,7 @@
 // The real frame with a handle for the export checks: laser designs on the real cut list, the
 // capture mode, and the video recorders.
 import { StrictMode } from 'react';
+import * as THREE from 'three';
 import { createRoot } from 'react-dom/client';
 import '../../web/styles.css';
 import { CutListManager } from '../../web/cutlist/CutListManager';
@@ -28,7 +29,40 @@ interface PartBoxMm {
   height: number;
 }
 
+let keysHeard = 0;
+window.addEventListener('keydown', () => (keysHeard += 1));
+document.addEventListener('keydown', () => (keysHeard += 1));
+
 const api = {
+  /** Key presses that reached the page's ordinary listeners. */
+  keysHeard: () => keysHeard,
+  /** Nothing drawn but a plain background of this colour. */
+  solidScene(color: string): void {
+    const scene = EditorViewport.getInstance().getScene();
+    for (const child of scene.children) child.visible = false;
+    scene.background = new THREE.Color(color);
+    EditorViewport.getInstance().renderOnce();
+  },
+  /** The picture on the clipboard: its size and the RGBA pixels at the given points. */
+  async clipboardPicture(
+    points: [number, number][],
+  ): Promise<{ type: string; width: number; height: number; pixels: number[][] }> {
+    const items = await navigator.clipboard.read();
+    const type = items[0]?.types.find((t) => t.startsWith('image/')) ?? '';
+    const bitmap = await createImageBitmap(await items[0].getType(type));
+    const canvas = document.createElement('canvas');
+    canvas.width = bitmap.width;
+    canvas.height = bitmap.height;
+    const ctx = canvas.getContext('2d')!;
+    ctx.drawImage(bitmap, 0, 0);
+    const pixels = points.map(([x, y]) => [...ctx.getImageData(x, y, 1, 1).data]);
+    return { type, width: bitmap.width, height: bitmap.height, pixels };
+  },
+  canvasBox(): { left: number; top: number; width: number; height: number; pixelWidth: number } {
+    const canvas = EditorViewport.getInstance().getRenderer()!.domElement;
+    const r = canvas.getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height, pixelWidth: canvas.width };
+  },
   stores: { useDialogStore, useObjectStore, useEditorStore, useLayerStore, useCaptureModeStore },
   EditorViewport,
   setObjects(plains: ModelPlain[]): string[] {

@@ -21,6 +21,7 @@ import { ViewNavPrompt } from '../dialogs/settings/ViewNavPrompt';
 import { ShortcutsDialog } from '../dialogs/shortcuts/ShortcutsDialog';
 import { DeflectionDialog } from '../dialogs/deflection/DeflectionDialog';
 import { AboutDialog } from '../dialogs/about/AboutDialog';
+import { CaptureOverlay } from '../exports/CaptureOverlay';
 import { LaserExportDialogHost } from '../exports/LaserExportDialog';
 import { StlExportDialogHost } from '../exports/StlExportDialog';
 import { StandardSetManagerHost } from '../materials/ui/StandardSetManagerModal';
@@ -72,6 +73,7 @@ function WorkArea({ mode }: { mode: AppMode }) {
       <div className="absolute inset-0 pointer-events-none" style={{ background: VIGNETTE }} aria-hidden />
       <LeftPanelTabs />
       <HomeButton />
+      <CaptureOverlay />
     </div>
   );
 }

@@ -1,9 +1,10 @@
 import { create } from 'zustand';
 import { useEditorStore } from '../state/editorStore';
+import { EditorViewport } from '../viewport/EditorViewport';
 
 export interface CaptureModeState {
   active: boolean;
-  /** Clears the selection first, so that no outline shows in the captured picture. */
+  /** Clears the selection and the hover first, so that no outline shows in the captured picture. */
   begin: () => void;
   end: () => void;
 }
@@ -12,6 +13,7 @@ export const useCaptureModeStore = create<CaptureModeState>()((set) => ({
   active: false,
   begin: () => {
     useEditorStore.getState().clearSelection();
+    EditorViewport.getInstance().clearHoverVisuals();
     set({ active: true });
   },
   end: () => set({ active: false }),
