@@ -129,6 +129,7 @@ export default defineConfig({
         solids: resolve(root, 'e2e/pages/solids.html'),
         files: resolve(root, 'e2e/pages/files.html'),
         filesHost: resolve(root, 'e2e/pages/files-host.html'),
+        legacy: resolve(root, 'e2e/pages/legacy.html'),
         pdfDialog: resolve(root, 'e2e/pages/pdf-dialog.html'),
         frameBars: resolve(root, 'e2e/pages/frame-bars.html'),
         pickers: resolve(root, 'e2e/pages/pickers.html'),
