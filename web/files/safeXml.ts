@@ -38,8 +38,11 @@ function findFault(root: Element, bound: number): { parserError: Element } | { t
   return null;
 }
 
-const parserMessage = (error: Element): string =>
-  (error.textContent ?? '').replace(/\s+/g, ' ').trim() || 'parsererror';
+/** The parser's own sentence: Chromium wraps it in a heading and a trailer, kept out here. */
+function parserMessage(error: Element): string {
+  const detail = error.getElementsByTagName('div')[0] ?? error;
+  return (detail.textContent ?? '').replace(/\s+/g, ' ').trim() || 'parsererror';
+}
 
 /** The parsed document; throws `XmlReadError` for a declaration, bad XML or excessive nesting. */
 export function parseXmlDocument(text: string, failure: XmlFailure): Document {
