@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Writes the importer's test files under e2e/library/fixtures/: STL (binary and text), OBJ, GLB and
 // glTF with side files, all from three.js's exporters running in Chromium, and an MQO text.
-// Regenerate with: npx vite build && node scripts/data/mesh-fixtures.mjs
+// Regenerate with: npx vite build && node scripts/data/mesh-fixtures.mjs (the test pages are served over dist/)
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
