@@ -66,7 +66,7 @@ describe('glTF in the browser', () => {
     expect(result.size.x).toBeCloseTo(0.45, 5);
     const url = result.textureUrls[0]!;
     expect(url.startsWith('data:image/png;base64,')).toBe(true);
-    const image = (await page.evaluate((u) => window.libraryTest.imageInfo(u as never, [[4, 4] as never, [12, 4] as never]), url)) as {
+    const image = (await page.evaluate((u) => window.libraryTest.imageInfo(u as never, [[4, 4], [12, 4]] as never), url)) as {
       width: number;
       height: number;
       pixels: number[][];
