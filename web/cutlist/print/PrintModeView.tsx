@@ -70,7 +70,7 @@ export function PrintModeView() {
   const none = sources.length === 0;
   return (
     <div className="flex h-full min-h-0 w-full flex-col bg-bg-app" data-testid="print-mode-view">
-      <header className="flex flex-wrap items-center gap-3 border-b border-border-subtle bg-bg-panel px-3 py-2">
+      <div className="flex flex-wrap items-center gap-3 border-b border-border-subtle bg-bg-panel px-3 py-2">
         <h2 className="m-0 text-[15px] font-semibold">{t('cutlist.print.title')}</h2>
         <span className="text-[12px] text-fg-secondary">{t('cutlist.print.hint')}</span>
         <div className="ml-auto flex flex-wrap items-center gap-3">
@@ -109,10 +109,10 @@ export function PrintModeView() {
             {t('cutlist.print.exportButton')}
           </LoadingButton>
         </div>
-      </header>
+      </div>
       <div className="flex min-h-0 flex-1">
         <PrintSourcePanel />
-        <main className="min-w-0 flex-1 overflow-auto bg-bg-app p-4" data-testid="print-preview">
+        <main className="min-w-0 flex-1 overflow-auto bg-bg-app p-4" data-testid="print-preview" tabIndex={0}>
           {none ? (
             <p className="m-0 p-6 text-center text-[13px] text-fg-secondary">{t('cutlist.print.noSources')}</p>
           ) : (
