@@ -18,6 +18,13 @@ import { usePaintToolStore } from '../../web/state/paintToolStore';
 import { redoStep, undoStep } from '../../web/state/snapshot';
 import { EditorViewport } from '../../web/viewport/EditorViewport';
 import { setLanguage } from '../../web/i18n/index';
+import * as movableGroups from '../../web/state/movableGroups';
+import { useAppModeStore } from '../../web/state/appModeStore';
+import { useMovableStore } from '../../web/state/movableStore';
+import { useSnapAlbumStore } from '../../web/state/snapAlbumStore';
+import { useWalkthroughStore } from '../../web/state/walkthroughStore';
+import { projectFingerprintText } from '../../web/files/documentRecord';
+import { snapPlayer } from '../../web/viewport/snapPlayer';
 
 applyStoredTheme();
 registerInterfaceFont();
@@ -34,6 +41,16 @@ const api = {
     usePaintStore,
     usePaintToolStore,
     useThemeStore,
+    useAppModeStore,
+    useMovableStore,
+    useSnapAlbumStore,
+    useWalkthroughStore,
+  },
+  movableGroups,
+  snapPlayer,
+  /** The design file's record as a save would write it (without view and thumbnail). */
+  documentRecord(): { objects: ModelPlain[] } {
+    return JSON.parse(projectFingerprintText(useObjectStore.getState().objects));
   },
   undoStep,
   redoStep,

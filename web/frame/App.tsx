@@ -28,6 +28,8 @@ import { StandardSetManagerHost } from '../materials/ui/StandardSetManagerModal'
 import { EditorViewport } from '../viewport/EditorViewport';
 import { Viewport } from '../viewport/Viewport';
 import { WelcomeDialog } from '../welcome/WelcomeDialog';
+import { SimulationPanel } from '../panels/SimulationPanel';
+import { WalkthroughPanel } from '../panels/WalkthroughPanel';
 
 linkPartsShelf();
 
@@ -59,7 +61,9 @@ function WorkArea({ mode }: { mode: AppMode }) {
   if (mode === 'movable') {
     return (
       <div className="flex flex-1 min-w-0 min-h-0">
-        <div className="shrink-0 h-full" data-slot="simulation-panel" />
+        <div className="shrink-0 h-full" data-slot="simulation-panel">
+          <SimulationPanel />
+        </div>
         <div className="relative flex-1 min-w-0 h-full" data-testid="view-box">
           <Viewport />
           <HomeButton />
@@ -108,6 +112,7 @@ export function App() {
         </div>
         <StatusBar />
       </div>
+      <WalkthroughPanel />
       <StlExportDialogHost />
       <LaserExportDialogHost />
       <StandardSetManagerHost />

@@ -2,6 +2,7 @@ import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { CutListSummaryPanel } from '../cutlist/ui/CutListSummaryPanel';
 import { PropertyPanel } from '../panels/PropertyPanel';
+import { SnapAlbumPanel } from '../panels/SnapAlbumPanel';
 import { useAppModeStore } from '../state/appModeStore';
 import { Tooltip } from './components/Tooltip';
 import { clampSidePanelWidth, readSidePanelWidth, writeSidePanelWidth } from './panelLayoutStore';
@@ -104,7 +105,9 @@ export function RightPanel() {
             <PropertyPanel />
           </div>
           <SectionHeader>{t('panel.side.headerSnapAlbum')}</SectionHeader>
-          <div className="flex-1 min-h-0 overflow-auto" data-slot="snap-album" />
+          <div className="flex-1 min-h-0 overflow-auto" data-slot="snap-album">
+            <SnapAlbumPanel />
+          </div>
         </>
       )}
     </aside>
