@@ -45,6 +45,7 @@ import { pointerHostOf, type EngineForPointer } from './pointerHost';
 import { PointerInput } from './pointerInput';
 import * as attachment from './attachment';
 import { DragTransforms } from './dragTransforms';
+import { PlacementTools } from './placement/PlacementTools';
 import { WheelEdits } from './wheelEdits';
 import { installHandleSteps } from './handleSteps';
 import { SnapPointRenderer } from '../tools/SnapPointRenderer';
@@ -158,6 +159,7 @@ export class EditorViewport implements EngineForPointer {
   private _wheel: WheelEdits | null = null;
   private _snapRenderer: SnapPointRenderer | null = null;
   readonly paintHover = new PaintHoverHighlight();
+  private _placement: PlacementTools | null = null;
   /** The handle of the selected comment that the manipulator follows. */
   activeCommentHandle: string | null = null;
 
@@ -415,6 +417,7 @@ export class EditorViewport implements EngineForPointer {
     this._drag = new DragTransforms(this);
     this._drag.setupManipulatorCallbacks();
     this._wheel = new WheelEdits(this, this._drag);
+    this._placement = new PlacementTools(this);
     const wheel = this._wheel;
     this.wheelSteps.push((event) => wheel.onWheel(event));
 
@@ -456,6 +459,8 @@ export class EditorViewport implements EngineForPointer {
     this._hoverRenderer = null;
     this._snapRenderer?.dispose();
     this._snapRenderer = null;
+    this._placement?.dispose();
+    this._placement = null;
     this._outlineRenderer = null;
     this._nav.dispose();
     this._controls?.dispose();
@@ -533,6 +538,7 @@ export class EditorViewport implements EngineForPointer {
     const subs = this._storeUnsubscribes;
     if (this._drag) subs.push(installHandleSteps(this, this.pointer, this._drag));
     subs.push(this._movable.subscribe(this.pointer));
+    if (this._placement) subs.push(this._placement.install(this.pointer));
     subs.push(
       useEditorStore.subscribe(
         (s) => [s.selectedObjectIds, s.primarySelectionId] as const,
@@ -615,6 +621,7 @@ export class EditorViewport implements EngineForPointer {
     const pointer = new PointerInput(this.pointerHost);
     pointer.setMoveStep('hover', (_event, c) => {
       this.updateHover(c.ndc, c.width, c.height, false);
+      this._placement?.onPointerMove(c.ndc);
       return true;
     });
     this._pointer = pointer;
@@ -727,7 +734,14 @@ export class EditorViewport implements EngineForPointer {
     return sortRayHits(hits);
   }
   /** Placement tools take every click; their clicks come with their tools. */
-  handlePlacementClick(_tool: ToolMode, _hits: readonly ContainerHit[], _event: MouseEvent): void {}
+  handlePlacementClick(tool: ToolMode, hits: readonly ContainerHit[], event: MouseEvent): void {
+    this._placement?.handleClick(tool, hits, event);
+  }
+
+  /** The placement tools and the measure display; null before the first mount. */
+  get placement(): PlacementTools | null {
+    return this._placement;
+  }
 
   /** Shows the hover look on one object (null clears it). */
   setHoveredObject(id: string | null): void {
@@ -942,6 +956,7 @@ export class EditorViewport implements EngineForPointer {
     this._hoverRenderer?.updateScale(camera, context.width, context.height);
     this._movable.frame(camera);
     updateCommentMeshes(this._registry, context);
+    this._placement?.updateFrame(context);
     updateDimensionMeshes(this._registry, context);
     updatePictureMeshes(this._registry, context);
     this.updateFloorLift();

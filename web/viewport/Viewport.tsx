@@ -4,6 +4,7 @@ import { notify } from '../frame/dialogs/snackbar';
 import { i18n } from '../i18n';
 import { useDialogStore } from '../state/dialogStore';
 import { useEditorStore } from '../state/editorStore';
+import { CommentTextOverlay } from './CommentTextOverlay';
 import { EditorViewport } from './EditorViewport';
 
 function guardUnsavedLeave(event: BeforeUnloadEvent): void {
@@ -71,6 +72,8 @@ export function Viewport() {
       onDragOver={stopDefault}
       onDragEnter={stopDefault}
       onDrop={onDropFile}
-    />
+    >
+      <CommentTextOverlay />
+    </div>
   );
 }
