@@ -27,6 +27,7 @@ import { StlExportDialogHost } from '../exports/StlExportDialog';
 import { StandardSetManagerHost } from '../materials/ui/StandardSetManagerModal';
 import { EditorViewport } from '../viewport/EditorViewport';
 import { Viewport } from '../viewport/Viewport';
+import { ToolModeBar } from '../tools/ToolModeBar';
 import { WelcomeDialog } from '../welcome/WelcomeDialog';
 import { SimulationPanel } from '../panels/SimulationPanel';
 import { WalkthroughPanel } from '../panels/WalkthroughPanel';
@@ -66,6 +67,7 @@ function WorkArea({ mode }: { mode: AppMode }) {
         </div>
         <div className="relative flex-1 min-w-0 h-full" data-testid="view-box">
           <Viewport />
+          <ToolModeBar />
           <HomeButton />
         </div>
       </div>
@@ -76,6 +78,7 @@ function WorkArea({ mode }: { mode: AppMode }) {
       <Viewport />
       <div className="absolute inset-0 pointer-events-none" style={{ background: VIGNETTE }} aria-hidden />
       <LeftPanelTabs />
+      <ToolModeBar />
       <HomeButton />
       <CaptureOverlay />
     </div>

@@ -46,6 +46,7 @@ import { PointerInput } from './pointerInput';
 import * as attachment from './attachment';
 import { DragTransforms } from './dragTransforms';
 import { PlacementTools } from './placement/PlacementTools';
+import { ScrewButtonsUpkeep } from './screwButtons';
 import { WheelEdits } from './wheelEdits';
 import { installHandleSteps } from './handleSteps';
 import { SnapPointRenderer } from '../tools/SnapPointRenderer';
@@ -160,6 +161,7 @@ export class EditorViewport implements EngineForPointer {
   private _snapRenderer: SnapPointRenderer | null = null;
   readonly paintHover = new PaintHoverHighlight();
   private _placement: PlacementTools | null = null;
+  private _screwQuickButtons: ScrewButtonsUpkeep | null = null;
   /** The handle of the selected comment that the manipulator follows. */
   activeCommentHandle: string | null = null;
 
@@ -418,6 +420,7 @@ export class EditorViewport implements EngineForPointer {
     this._drag.setupManipulatorCallbacks();
     this._wheel = new WheelEdits(this, this._drag);
     this._placement = new PlacementTools(this);
+    this._screwQuickButtons = new ScrewButtonsUpkeep(this);
     const wheel = this._wheel;
     this.wheelSteps.push((event) => wheel.onWheel(event));
 
@@ -461,6 +464,8 @@ export class EditorViewport implements EngineForPointer {
     this._snapRenderer = null;
     this._placement?.dispose();
     this._placement = null;
+    this._screwQuickButtons?.dispose();
+    this._screwQuickButtons = null;
     this._outlineRenderer = null;
     this._nav.dispose();
     this._controls?.dispose();
@@ -539,6 +544,7 @@ export class EditorViewport implements EngineForPointer {
     if (this._drag) subs.push(installHandleSteps(this, this.pointer, this._drag));
     subs.push(this._movable.subscribe(this.pointer));
     if (this._placement) subs.push(this._placement.install(this.pointer));
+    if (this._screwQuickButtons) subs.push(this._screwQuickButtons.subscribe());
     subs.push(
       useEditorStore.subscribe(
         (s) => [s.selectedObjectIds, s.primarySelectionId] as const,
@@ -621,7 +627,6 @@ export class EditorViewport implements EngineForPointer {
     const pointer = new PointerInput(this.pointerHost);
     pointer.setMoveStep('hover', (_event, c) => {
       this.updateHover(c.ndc, c.width, c.height, false);
-      this._placement?.onPointerMove(c.ndc);
       return true;
     });
     this._pointer = pointer;
@@ -701,6 +706,7 @@ export class EditorViewport implements EngineForPointer {
   }
   updateHover(ndc: THREE.Vector2, width: number, height: number, overHandle: boolean): void {
     updateHoverHighlight(this, this.pointer.raycaster, ndc, width, height, overHandle);
+    this._placement?.onPointerMove(ndc);
   }
   /** A mouse press over the view is under way (a handle drag, an area, a click not yet released). */
   isPointerPressed(): boolean {
@@ -736,6 +742,11 @@ export class EditorViewport implements EngineForPointer {
   /** Placement tools take every click; their clicks come with their tools. */
   handlePlacementClick(tool: ToolMode, hits: readonly ContainerHit[], event: MouseEvent): void {
     this._placement?.handleClick(tool, hits, event);
+  }
+
+  /** The row under a single selected screw; null before the first mount. */
+  get screwQuickButtons(): ScrewButtonsUpkeep | null {
+    return this._screwQuickButtons;
   }
 
   /** The placement tools and the measure display; null before the first mount. */

@@ -39,7 +39,11 @@ export class ScrewTool {
   _screwPreviewKey: ScrewKey | null = null;
   readonly _screwMatingRaycaster = new THREE.Raycaster();
 
-  constructor(private readonly ctx: PlacementContext) {}
+  constructor(private readonly ctx: PlacementContext) {
+    // Edge lines and points would answer within a metre; only surfaces count as a mate.
+    this._screwMatingRaycaster.params.Line.threshold = 0;
+    this._screwMatingRaycaster.params.Points.threshold = 0;
+  }
 
   /** Parts a screw may bite into: not screws, not locked, with a shown mesh. */
   private mateCandidates(except: string): MateCandidate[] {
