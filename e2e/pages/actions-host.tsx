@@ -160,6 +160,12 @@ async function command(cmd: string): Promise<void> {
     }
     case 'noop':
       return;
+    case 'menu':
+      await runMenuAction(arg);
+      return;
+    case 'crypto':
+      log({ step: 'crypto', secure: window.isSecureContext, subtle: typeof crypto.subtle?.encrypt === 'function' });
+      return;
     case 'rotate': {
       // Backups of a large design one after another, each a little different, until killed.
       const parts = Array.from({ length: Number(arg) || 3000 }, (_, i) => lumber(`p${i}`, (i % 60) * 0.1));
