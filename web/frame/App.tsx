@@ -23,6 +23,7 @@ import { DeflectionDialog } from '../dialogs/deflection/DeflectionDialog';
 import { AboutDialog } from '../dialogs/about/AboutDialog';
 import { CaptureOverlay } from '../exports/CaptureOverlay';
 import { LaserExportDialogHost } from '../exports/LaserExportDialog';
+import { Mp4ExportDialogHost } from '../exports/Mp4ExportDialog';
 import { StlExportDialogHost } from '../exports/StlExportDialog';
 import { StandardSetManagerHost } from '../materials/ui/StandardSetManagerModal';
 import { EditorViewport } from '../viewport/EditorViewport';
@@ -118,6 +119,7 @@ export function App() {
       <WalkthroughPanel />
       <StlExportDialogHost />
       <LaserExportDialogHost />
+      <Mp4ExportDialogHost />
       <StandardSetManagerHost />
       <SettingsDialog />
       <ShortcutsDialog />
