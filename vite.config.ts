@@ -141,6 +141,7 @@ export default defineConfig({
         parts: resolve(root, 'e2e/pages/parts.html'),
         actionsHost: resolve(root, 'e2e/pages/actions-host.html'),
         library: resolve(root, 'e2e/pages/library.html'),
+        welcome: resolve(root, 'e2e/pages/welcome.html'),
         exports: resolve(root, 'e2e/pages/exports.html'),
       },
     },

@@ -5,7 +5,10 @@ describe('start page', () => {
   const browser = useBrowser();
 
   it('loads with no console error and renders into #root', async () => {
-    const { page, errors } = await browser.open('/');
+    // The welcome screen's feeds would go online; e2e/welcome checks them against a local stub.
+    const { page, errors } = await browser.open('/', async (ctx) => {
+      await ctx.addInitScript(() => localStorage.setItem('brenv4.welcomeShowOnStartup', 'false'));
+    });
     await page.waitForLoadState('networkidle');
     expect(await page.title()).toBe('Brenvo');
     expect(await page.locator('html').getAttribute('lang')).toBe('en');

@@ -55,7 +55,7 @@ function components(base: string, look: MarkdownLook): Components {
       return (
         <a
           href={target}
-          className="text-accent underline-offset-2 hover:underline"
+          className="text-accent underline underline-offset-2"
           onClick={(event: MouseEvent) => {
             // The page never navigates: links go to the system browser.
             event.preventDefault();

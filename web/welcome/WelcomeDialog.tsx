@@ -195,7 +195,7 @@ function OpenWelcome({ leftTab, rightTab, onLeftTab, onRightTab, onClose }: Open
           </WelcomeTabColumn>
         </div>
         <div className="flex items-center justify-between gap-3 px-5 py-2 border-t border-border-subtle">
-          <span className="text-[12px] text-fg-muted select-text" data-testid="welcome.version">
+          <span className="text-[12px] text-fg-secondary select-text" data-testid="welcome.version">
             {t('about.version', { version })}
           </span>
           <ShowOnStartupBox />

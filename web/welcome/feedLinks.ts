@@ -32,3 +32,16 @@ export function secureAddress(raw: unknown, base: string): string | null {
   const address = resolveAgainst(raw.trim(), base);
   return protocolOf(address) === 'https:' ? address : null;
 }
+
+/** A feed's web link as written: opened only when it is an absolute http or https address. */
+export function absoluteWebLink(raw: unknown): string | null {
+  if (typeof raw !== 'string') return null;
+  const protocol = protocolOf(raw.trim());
+  return protocol === 'http:' || protocol === 'https:' ? raw.trim() : null;
+}
+
+/** An absolute https address as written, or null. */
+export function absoluteHttps(raw: unknown): string | null {
+  const link = absoluteWebLink(raw);
+  return link && protocolOf(link) === 'https:' ? link : null;
+}
