@@ -25,6 +25,7 @@ import { CaptureOverlay } from '../exports/CaptureOverlay';
 import { LaserExportDialogHost } from '../exports/LaserExportDialog';
 import { Mp4ExportDialogHost } from '../exports/Mp4ExportDialog';
 import { StlExportDialogHost } from '../exports/StlExportDialog';
+import { ImportPartDialog } from '../library/ui/ImportPartDialog';
 import { StandardSetManagerHost } from '../materials/ui/StandardSetManagerModal';
 import { EditorViewport } from '../viewport/EditorViewport';
 import { Viewport } from '../viewport/Viewport';
@@ -112,6 +113,7 @@ export function App() {
         <ModeToolbars mode={appMode} />
         <div className="flex flex-1 min-h-0">
           <WorkArea mode={appMode} />
+          {appMode === 'design' && <ImportPartDialog />}
           {rightPanelOpen && appMode !== 'movable' && appMode !== 'print' && <RightPanel />}
         </div>
         <StatusBar />

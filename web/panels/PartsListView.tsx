@@ -16,20 +16,6 @@ import { useLeftPanelStore } from '../state/leftPanelStore';
 import { useObjectStore } from '../state/objectStore';
 import { EditorViewport } from '../viewport/EditorViewport';
 import { PreviewSpace } from '../viewport/PreviewSpace';
-import type { Object3D } from 'three';
-
-/** The part-model half of the preview space, which arrives with the parts library. */
-interface PolygonPreview {
-  setPolygon?: (modelName: string) => void;
-  prepareAcceptAddPolygon?: () => {
-    mesh: Object3D;
-    subMeshes: Object3D[];
-    currentY: number;
-    floorY: number;
-  } | null;
-}
-
-const polygonPreview = () => PreviewSpace.getInstance() as unknown as PolygonPreview;
 
 const handlesBelongToMode = () => {
   const mode = useAppModeStore.getState().appMode;
@@ -47,7 +33,7 @@ export function PartsListView() {
   const [busy, setBusy] = useState(false);
 
   useEffect(() => {
-    if (selected) polygonPreview().setPolygon?.(selected);
+    if (selected) PreviewSpace.getInstance().setPolygon(selected);
     else PreviewSpace.getInstance().clearStandard();
   }, [selected]);
   useEffect(() => () => PreviewSpace.getInstance().clearStandard(), []);
@@ -68,7 +54,7 @@ export function PartsListView() {
     setBusy(true);
     try {
       const viewport = EditorViewport.getInstance();
-      const accepted = polygonPreview().prepareAcceptAddPolygon?.() ?? null;
+      const accepted = PreviewSpace.getInstance().prepareAcceptAddPolygon();
       if (accepted) await viewport.playDropEffectForMesh(accepted.mesh, accepted.currentY - accepted.floorY, accepted.subMeshes);
       const target = viewport.getCameraTarget();
       const ids =
@@ -144,7 +130,7 @@ export function PartsListView() {
                           onClick={() => setSelected(entry.modelName)}
                           onDoubleClick={() => {
                             setSelected(entry.modelName);
-                            polygonPreview().setPolygon?.(entry.modelName);
+                            PreviewSpace.getInstance().setPolygon(entry.modelName);
                             void add(entry.modelName);
                           }}
                         >

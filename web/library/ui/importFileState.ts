@@ -1,5 +1,6 @@
 import { create } from 'zustand';
 import type { DmeshData } from '../dmesh';
+import { useImportPanelStore } from '../importPanelStore';
 import { IMPORT_DEFAULT_COLOR, type ImportUnit, type ImportUpAxis } from '../importPanelModel';
 
 export type ImportPanelTab = 'catalog' | 'file';
@@ -58,3 +59,8 @@ export const useImportFileState = create<ImportFileState & { patch: (p: Partial<
       }),
   }),
 );
+
+// Each opening starts afresh.
+useImportPanelStore.subscribe((state, previous) => {
+  if (state.open && !previous.open) useImportFileState.getState().reset();
+});
