@@ -179,6 +179,8 @@ const lab = {
     lastSavedPath: useDialogStore.getState().lastSavedPath,
     dirty: useEditorStore.getState().isDirty,
     pendingLayouts: CutListManager.getInstance().SerializeLayouts().length,
+    recent: useRecentFilesStore.getState().list.map((e) => e.path),
+    activeSetId: useStandardSetStore.getState().activeSetId,
   }),
 };
 
