@@ -13,7 +13,13 @@ import { AppRoot } from '../../web/frame/AppRoot';
 import { useCaptureModeStore } from '../../web/frame/captureModeStore';
 import { applyStoredTheme } from '../../web/frame/theme/themeStore';
 import { registerInterfaceFont } from '../../web/frame/theme/interfaceFont';
+import { recordSnapFlythrough } from '../../web/exports/recordSnapFlythrough';
+import { recordTurntable } from '../../web/exports/recordTurntable';
+import { recordAndSaveVideo, type VideoRequest } from '../../web/exports/videoExport';
+import type { RecordResult } from '../../web/exports/videoSession';
 import { useDialogStore } from '../../web/state/dialogStore';
+import { useMovableStore } from '../../web/state/movableStore';
+import { useSnapAlbumStore } from '../../web/state/snapAlbumStore';
 import { useEditorStore } from '../../web/state/editorStore';
 import { useLayerStore } from '../../web/state/layerStore';
 import { useObjectStore } from '../../web/state/objectStore';
@@ -27,6 +33,42 @@ interface PartBoxMm {
   y: number;
   width: number;
   height: number;
+}
+
+// The most frames the encoder held after any encode call.
+let maxQueue = 0;
+if (typeof VideoEncoder !== 'undefined') {
+  const encode = VideoEncoder.prototype.encode;
+  VideoEncoder.prototype.encode = function (this: VideoEncoder, ...args: Parameters<VideoEncoder['encode']>) {
+    encode.apply(this, args);
+    maxQueue = Math.max(maxQueue, this.encodeQueueSize);
+  };
+}
+
+/** What recording must leave as it found it. */
+function viewState() {
+  const v = EditorViewport.getInstance();
+  const c = v.getActiveCamera();
+  const r = (n: number) => Math.round(n * 1e6) / 1e6;
+  return {
+    position: c.position.toArray().map(r),
+    target: v.getCameraTarget().toArray().map(r),
+    fov: r(v.camera.fov),
+    orthographic: c === v.orthoCamera,
+    folders: useLayerStore
+      .getState()
+      .layers.filter((l) => l.visible)
+      .map((l) => l.id),
+    hold: JSON.stringify(v.movable.getMovablePlayHoldSnapshot()),
+    pixelRatio: v.getRenderer()?.getPixelRatio() ?? 0,
+  };
+}
+
+function toBase64(bytes: Uint8Array): string {
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 0x8000)
+    text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return btoa(text);
 }
 
 let keysHeard = 0;
@@ -62,6 +104,126 @@ const api = {
     const canvas = EditorViewport.getInstance().getRenderer()!.domElement;
     const r = canvas.getBoundingClientRect();
     return { left: r.left, top: r.top, width: r.width, height: r.height, pixelWidth: canvas.width };
+  },
+  /**
+   * A lumber with a 3 s motion on the second of two slides (seen from two sides, the second in
+   * a folder of its own that the first slide hides).
+   */
+  slideDesign(): void {
+    const [id] = api.setObjects([createLumber({ name: '2x4', size: { x: 0.089, y: 0.089, z: 0.9 } })]);
+    const folder = useLayerStore.getState().addLayer('second').id;
+    const album = useSnapAlbumStore.getState();
+    album.resetAlbum();
+    const camera = (x: number, z: number) => ({
+      position: { x, y: 1.2, z },
+      target: { x: 0, y: 0, z: 0 },
+      fov: 50,
+      isOrthographic: false,
+    });
+    const all = useLayerStore.getState().layers.map((l) => l.id);
+    album.addSnap({ name: 'one', camera: camera(2, 2), visibleLayerIds: all.filter((l) => l !== folder) });
+    const second = useSnapAlbumStore
+      .getState()
+      .addSnap({ name: 'two', camera: camera(-2, 1.5), visibleLayerIds: all });
+    const movable = useMovableStore.getState();
+    movable.ensureRoot('root');
+    const group = movable.addGroup('rotate', 'door');
+    movable.updateGroup(group, {
+      triggerSnapId: second.id,
+      playDurationSec: 3,
+      playMode: 'once',
+      playDelaySec: 0,
+    });
+    movable.addTargets(group, [id]);
+  },
+  /** Runs a recorder; `abortAtFrame` aborts once that many frames were asked for. */
+  async record(
+    kind: 'turntable' | 'slides',
+    options: {
+      width: number;
+      height: number;
+      fps: number;
+      durationSec?: number;
+      preferMp4?: boolean;
+      abortAtFrame?: number;
+      staySec?: number;
+      transitionSec?: number;
+    },
+  ) {
+    maxQueue = 0;
+    const before = viewState();
+    const controller = new AbortController();
+    let asked = 0;
+    let askedAfterAbort = 0;
+    const common = {
+      fps: options.fps,
+      bitsPerSec: 2_000_000,
+      preferMp4: options.preferMp4 ?? true,
+      resolution: { width: options.width, height: options.height },
+      signal: controller.signal,
+      onProgress: (p: number) => {
+        if (p >= 0.9) return;
+        if (controller.signal.aborted) askedAfterAbort += 1;
+        asked += 1;
+        if (options.abortAtFrame !== undefined && asked >= options.abortAtFrame) controller.abort();
+      },
+    };
+    let result: RecordResult | null = null;
+    let error = '';
+    try {
+      result =
+        kind === 'turntable'
+          ? await recordTurntable({ ...common, durationSec: options.durationSec ?? 1 })
+          : await recordSnapFlythrough({
+              ...common,
+              snaps: useSnapAlbumStore.getState().snaps,
+              staySec: options.staySec ?? 1,
+              transitionSec: options.transitionSec ?? 0.5,
+              waitForMotion: true,
+            });
+    } catch (e) {
+      error = e instanceof Error ? `${e.name}: ${e.message}` : String(e);
+    }
+    const second = useSnapAlbumStore.getState().snaps[1];
+    return {
+      error,
+      motionMs: second ? EditorViewport.getInstance().movable.getMovablePlayDurationForSnap(second.id) : 0,
+      asked,
+      askedAfterAbort,
+      maxQueue,
+      before,
+      after: viewState(),
+      frameCount: result?.frameCount ?? 0,
+      mimeType: result?.mimeType ?? '',
+      isMp4: result?.isMp4 ?? false,
+      b64: result ? toBase64(new Uint8Array(await result.blob.arrayBuffer())) : '',
+    };
+  },
+  /** The dialog's start step with an abort at the given frame. */
+  async recordAndAbort(abortAtFrame: number): Promise<string> {
+    const controller = new AbortController();
+    let frames = 0;
+    const request: VideoRequest = {
+      mode: 'turntable',
+      snaps: [],
+      staySec: 2,
+      transitionSec: 1,
+      waitForMotion: false,
+      durationSec: 10,
+      fps: 30,
+      mbps: 2,
+      reverse: false,
+      width: 320,
+      height: 180,
+      fitMode: 'contain',
+    };
+    return recordAndSaveVideo(request, 'Bench', {
+      signal: controller.signal,
+      onPhase: () => undefined,
+      onProgress: () => {
+        if (++frames >= abortAtFrame) controller.abort();
+      },
+    });
   },
   stores: { useDialogStore, useObjectStore, useEditorStore, useLayerStore, useCaptureModeStore },
   EditorViewport,
