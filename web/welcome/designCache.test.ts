@@ -113,6 +113,14 @@ describe('downloadDesign', () => {
     await expect(downloadDesign(`${BASE}/a`, { base: BASE, fileName: 'a.brenv4', maxBytes: 100 })).rejects.toThrow(/larger than 100 bytes/);
   });
 
+  it.each([
+    ['a newer design', 'a.brenv4', '{"version":2,"objects":[]}', /未対応のバージョンです/],
+    ['a broken previous-generation design', 'a.brenv', '<_2xModel><_2xObject></_2xModel>', /^XMLの解析に失敗しました: /],
+  ])('refuses %s with the reader\'s message', async (_what, fileName, body, message) => {
+    vi.stubGlobal('fetch', async () => new Response(body));
+    await expect(downloadDesign(`${BASE}/a`, { base: BASE, fileName })).rejects.toThrow(message);
+  });
+
   it('the time-out covers the body', async () => {
     vi.stubGlobal('fetch', async (_url: string, init: RequestInit) => {
       const body = new ReadableStream<Uint8Array>({

@@ -28,6 +28,6 @@ export async function downloadDesign(raw: string, options: DownloadOptions): Pro
     failureMessage: (url, status) => `fetch failed: ${url} (status ${status})`,
   });
   // Throws the reader's own message for an error page, a cut-off body or a file of another kind.
-  readProjectContent(new TextDecoder().decode(bytes), options.fileName);
+  await readProjectContent(new TextDecoder().decode(bytes), options.fileName);
   return bytes;
 }
