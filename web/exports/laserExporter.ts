@@ -118,7 +118,11 @@ function projectedTriangles(root: THREE.Object3D): number[] {
 
 /** Outlines of a part seen along its thickness, in millimetres about its own origin. */
 export function extractPartOutlines(object: SceneModel): LaserOutline[] {
-  const mesh = cloneAtIdentityPose(object).createMesh();
+  // The cut list's parts are copies at the identity pose already; others are copied there.
+  const p = object.position;
+  const q = object.quaternion;
+  const atIdentity = p.x === 0 && p.y === 0 && p.z === 0 && q.x === 0 && q.y === 0 && q.z === 0 && q.w === 1;
+  const mesh = (atIdentity ? object : cloneAtIdentityPose(object)).createMesh();
   try {
     return outlinesFromPaths(uniteTriangles(projectedTriangles(mesh)));
   } finally {
