@@ -142,6 +142,7 @@ export default defineConfig({
         actionsHost: resolve(root, 'e2e/pages/actions-host.html'),
         library: resolve(root, 'e2e/pages/library.html'),
         welcome: resolve(root, 'e2e/pages/welcome.html'),
+        welcomeHost: resolve(root, 'e2e/pages/welcome-host.html'),
         exports: resolve(root, 'e2e/pages/exports.html'),
       },
     },
