@@ -125,6 +125,7 @@ export default defineConfig({
         viewport: resolve(root, 'e2e/pages/viewport.html'),
         benchViewport: resolve(root, 'bench/viewport/page.html'),
         benchFrameBars: resolve(root, 'bench/frame-bars/page.html'),
+        benchPrint: resolve(root, 'bench/print/page.html'),
         benchLegacy: resolve(root, 'bench/legacy/page.html'),
         pdf: resolve(root, 'e2e/pages/pdf.html'),
         solids: resolve(root, 'e2e/pages/solids.html'),

@@ -108,6 +108,14 @@ describe('CutListPdfPreviewDialog', () => {
     expect(screen.getByTestId('pdf-paper-label').textContent).toBe('Paper: Letter (Portrait)');
   });
 
+  it('reads a single page bare in English and with its unit in Japanese', async () => {
+    open({ renderPages: async () => ({ images: ['data:image/png;base64,one'], lastPageBottomMm: 120 }) });
+    await waitFor(() => expect(pageImages()).toHaveLength(1));
+    expect(screen.getByTestId('pdf-pages-label').textContent).toBe('Pages: 1');
+    await act(() => i18n.changeLanguage('ja'));
+    await waitFor(() => expect(screen.getByTestId('pdf-pages-label').textContent).toBe('ページ数: 1 ページ'));
+  });
+
   it('marks summaries without content, and leaves out a table that cannot be drawn', async () => {
     const warn = vi.fn();
     open({

@@ -8,7 +8,7 @@ import { useAppModeStore } from '../../state/appModeStore';
 import { useLayerStore } from '../../state/layerStore';
 import { useSettingsStore, type PaperSize } from '../../state/settingsStore';
 import { useSnapAlbumStore } from '../../state/snapAlbumStore';
-import { getVisibleLayerIds } from './folderVisibility';
+import { getVisibleLayerIds } from '../../viewport/snapViews';
 import { printDrawingTitle } from './composePrintPdf';
 import { exportPrintPdf, type PrintViewsHandle } from './printExport';
 import { layoutPrintPages } from './printLayout';

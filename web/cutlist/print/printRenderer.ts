@@ -11,6 +11,14 @@ interface SharedRenderer {
   environment: Texture;
   /** Off-screen frames are drawn linear; this pass gives them the colours the canvas shows. */
   output: OutputPass;
+  /** The last off-screen targets, kept for the next view of the same size. */
+  targets: OffscreenTargets | null;
+}
+
+interface OffscreenTargets {
+  key: string;
+  drawn: WebGLRenderTarget;
+  shown: WebGLRenderTarget;
 }
 
 let shared: SharedRenderer | null = null;
@@ -28,7 +36,7 @@ export function acquirePrintRenderer(): SharedRenderer {
   pmrem.dispose();
   const output = new OutputPass();
   output.renderToScreen = false;
-  shared = { renderer, environment, output };
+  shared = { renderer, environment, output, targets: null };
   return shared;
 }
 
@@ -38,8 +46,10 @@ export function hasPrintRenderer(): boolean {
 
 export function disposePrintRenderer(): void {
   if (!shared) return;
-  const { renderer, environment, output } = shared;
+  const { renderer, environment, output, targets } = shared;
   shared = null;
+  targets?.drawn.dispose();
+  targets?.shown.dispose();
   output.dispose();
   environment.dispose();
   renderer.dispose();
@@ -97,14 +107,26 @@ export function offscreenAttempts(width: number, height: number, maxTextureSize:
  * One off-screen render and read-back; answers the pixels top row first. A frame that came back
  * without a single painted pixel (the background is opaque) counts as failed.
  */
+function offscreenTargets(target: SharedRenderer, { width, height, samples }: OffscreenAttempt): OffscreenTargets {
+  const key = `${width}x${height}x${samples}`;
+  if (target.targets?.key === key) return target.targets;
+  target.targets?.drawn.dispose();
+  target.targets?.shown.dispose();
+  const { extensions } = target.renderer;
+  const floatColour = extensions.has('EXT_color_buffer_float') || extensions.has('EXT_color_buffer_half_float');
+  target.targets = {
+    key,
+    drawn: new WebGLRenderTarget(width, height, { samples, type: floatColour ? HalfFloatType : UnsignedByteType }),
+    shown: new WebGLRenderTarget(width, height),
+  };
+  return target.targets;
+}
+
 function renderAttempt(attempt: OffscreenAttempt, scene: Scene, camera: PrintCamera): ImageData {
   const target = acquirePrintRenderer();
   const { renderer } = target;
-  const { width, height, samples } = attempt;
-  const { extensions } = renderer;
-  const floatColour = extensions.has('EXT_color_buffer_float') || extensions.has('EXT_color_buffer_half_float');
-  const drawn = new WebGLRenderTarget(width, height, { samples, type: floatColour ? HalfFloatType : UnsignedByteType });
-  const shown = new WebGLRenderTarget(width, height);
+  const { width, height } = attempt;
+  const { drawn, shown } = offscreenTargets(target, attempt);
   try {
     renderer.setRenderTarget(drawn);
     renderer.clear();
@@ -122,8 +144,6 @@ function renderAttempt(attempt: OffscreenAttempt, scene: Scene, camera: PrintCam
     return image;
   } finally {
     renderer.setRenderTarget(null);
-    drawn.dispose();
-    shown.dispose();
   }
 }
 

@@ -1,7 +1,7 @@
 // The scene made ready for one print render, and put back exactly as it was afterwards.
 import { Color, GridHelper, LineSegments, Vector3, type Object3D, type Scene } from 'three';
 import { EditorViewport } from '../../viewport/EditorViewport';
-import { applyVisibleLayerIds, getVisibleLayerIds } from './folderVisibility';
+import { applyVisibleLayerIds, getVisibleLayerIds } from '../../viewport/snapViews';
 import type { PrintCamera } from './printViewCamera';
 import type { PrintSource } from './printSources';
 

@@ -1,0 +1,178 @@
+// Cost of one print view rendered off screen at a 4-up A4 slot (1638 x 1020 px), against a bare
+// three.js render and read-back of the same meshes, lights and environment at the same size and
+// samples. Ours includes the scene preparation and its undo, the colour pass, the row flip and the
+// PNG encoding; the figures split the encoding out so the two shares can be read apart.
+import * as THREE from 'three';
+import { RoomEnvironment } from 'three/examples/jsm/environments/RoomEnvironment.js';
+import { acquirePrintRenderer, renderOffscreenDataUrl } from '../../web/cutlist/print/printRenderer';
+import { preparePrintScene } from '../../web/cutlist/print/printScene';
+import type { PrintSource } from '../../web/cutlist/print/printSources';
+import { printViewCamera } from '../../web/cutlist/print/printViewCamera';
+import { modelFromPlain } from '../../web/document/modelFromPlain';
+import { createBoard, createLumber } from '../../web/document/records';
+import type { ModelPlain } from '../../web/document/recordTypes';
+import { mulberry32 } from '../../web/geometry/textures';
+import { useObjectStore } from '../../web/state/objectStore';
+import { useSettingsStore } from '../../web/state/settingsStore';
+import { EditorViewport } from '../../web/viewport/EditorViewport';
+import { median, time } from '../stats';
+
+const WIDTH = 1638;
+const HEIGHT = 1020;
+const SAMPLES = 8;
+
+/** A seeded yard of lumbers and boards on the floor. */
+function parts(count: number, seed: number): ModelPlain[] {
+  const rnd = mulberry32(seed);
+  const side = Math.ceil(Math.sqrt(count));
+  return Array.from({ length: count }, (_, i) => {
+    const x = ((i % side) / side - 0.5) * 4;
+    const z = (Math.floor(i / side) / side - 0.5) * 4;
+    if (i % 4 === 3) {
+      const size = { x: 0.2 + rnd() * 0.3, y: 0.012 + rnd() * 0.012, z: 0.2 + rnd() * 0.3 };
+      return createBoard({ size, position: { x, y: size.y / 2, z }, textureId: 1 + Math.floor(rnd() * 7) }) as ModelPlain;
+    }
+    const size = { x: 0.03 + rnd() * 0.06, y: 0.03 + rnd() * 0.06, z: 0.2 + rnd() * 0.6 };
+    return createLumber({ size, position: { x, y: size.y / 2, z }, textureId: 1 + Math.floor(rnd() * 7) }) as ModelPlain;
+  });
+}
+
+interface Bare {
+  renderer: THREE.WebGLRenderer;
+  scene: THREE.Scene;
+  target: THREE.WebGLRenderTarget;
+  pixels: Uint8Array;
+}
+
+function bareScene(plains: ModelPlain[]): Bare {
+  const renderer = new THREE.WebGLRenderer({ antialias: true, alpha: true });
+  renderer.setPixelRatio(1);
+  renderer.setClearColor(0xffffff, 1);
+  const scene = new THREE.Scene();
+  scene.background = new THREE.Color(0xffffff);
+  const pmrem = new THREE.PMREMGenerator(renderer);
+  const room = new RoomEnvironment();
+  scene.environment = pmrem.fromScene(room, 0.04).texture;
+  room.dispose();
+  pmrem.dispose();
+  scene.environmentIntensity = 0.25;
+  scene.add(new THREE.AmbientLight(0xffffff, 0.65));
+  const key = new THREE.DirectionalLight(0xffffff, 1);
+  key.position.set(5, 8, 5);
+  const fill = new THREE.DirectionalLight(0xffffff, 0.55);
+  fill.position.set(0, 5, 5);
+  scene.add(key, key.target, fill, ...plains.map((p) => modelFromPlain(p)!.createMesh()));
+  const target = new THREE.WebGLRenderTarget(WIDTH, HEIGHT, { samples: SAMPLES });
+  return { renderer, scene, target, pixels: new Uint8Array(WIDTH * HEIGHT * 4) };
+}
+
+function bareFrame(bare: Bare, camera: THREE.Camera): void {
+  bare.renderer.setRenderTarget(bare.target);
+  bare.renderer.clear();
+  bare.renderer.render(bare.scene, camera);
+  bare.renderer.readRenderTargetPixels(bare.target, 0, 0, WIDTH, HEIGHT, bare.pixels);
+  bare.renderer.setRenderTarget(null);
+}
+
+function pngOf(pixels: Uint8Array): number {
+  const canvas = document.createElement('canvas');
+  canvas.width = WIDTH;
+  canvas.height = HEIGHT;
+  canvas.getContext('2d')!.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer as ArrayBuffer), WIDTH, HEIGHT), 0, 0);
+  const length = canvas.toDataURL('image/png').length;
+  canvas.width = 0;
+  return length;
+}
+
+export interface PrintPoint {
+  count: number;
+  rounds: number;
+  oursMs: number;
+  bareMs: number;
+  pngMs: number;
+  ratio: { median: number; min: number; max: number };
+  ratioWithoutPng: { median: number; min: number; max: number };
+  calls: number;
+  triangles: number;
+  oursCalls: number;
+  oursTriangles: number;
+  programs: number;
+  pngKiB: number;
+}
+
+async function run(sizes: number[], rounds: number): Promise<PrintPoint[]> {
+  useSettingsStore.setState({ graphicsQuality: 'manual', manualPixelRatioStep: 1, outlineEnabled: false });
+  const viewport = EditorViewport.getInstance();
+  viewport.mount(document.getElementById('ours')!);
+  viewport.stopAnimationLoop();
+  const source: PrintSource = { kind: 'projection', projection: 'front', viewKey: 'projection:front', caption: 'Front' };
+  const points: PrintPoint[] = [];
+  for (const count of sizes) {
+    const plains = parts(count, 11 + count);
+    useObjectStore.getState().restoreSnapshot(plains, []);
+    const { camera } = printViewCamera(source, WIDTH / HEIGHT);
+    const bare = bareScene(plains);
+    const scene = viewport.getScene();
+    let length = 0;
+    const ours = () => {
+      length = renderOffscreenDataUrl(scene, camera, WIDTH, HEIGHT, () => preparePrintScene(source, camera)).length;
+    };
+    // Warm both: programs compiled, textures uploaded.
+    ours();
+    bareFrame(bare, camera);
+    const perRound: number[] = [];
+    const withoutPng: number[] = [];
+    const oursTimes: number[] = [];
+    const bareTimes: number[] = [];
+    const pngTimes: number[] = [];
+    for (let round = 0; round < rounds; round++) {
+      const first = round % 2 === 0;
+      let o = 0;
+      let b = 0;
+      if (first) o = time(ours);
+      b = time(() => bareFrame(bare, camera));
+      if (!first) o = time(ours);
+      const p = time(() => pngOf(bare.pixels));
+      oursTimes.push(o);
+      bareTimes.push(b);
+      pngTimes.push(p);
+      perRound.push(o / b);
+      withoutPng.push((o - p) / b);
+      await new Promise((r) => setTimeout(r, 0));
+    }
+    const info = bare.renderer.info;
+    // One whole view counted: the scene and the colour pass after it.
+    const oursInfo = acquirePrintRenderer().renderer.info;
+    oursInfo.autoReset = false;
+    oursInfo.reset();
+    ours();
+    oursInfo.autoReset = true;
+    const spread = (v: number[]) => ({ median: median(v), min: Math.min(...v), max: Math.max(...v) });
+    points.push({
+      count,
+      rounds,
+      oursMs: median(oursTimes),
+      bareMs: median(bareTimes),
+      pngMs: median(pngTimes),
+      ratio: spread(perRound),
+      ratioWithoutPng: spread(withoutPng),
+      calls: info.render.calls,
+      triangles: info.render.triangles,
+      oursCalls: oursInfo.render.calls,
+      oursTriangles: oursInfo.render.triangles,
+      programs: info.programs?.length ?? 0,
+      pngKiB: Math.round((length * 3) / 4 / 1024),
+    });
+    bare.target.dispose();
+    bare.renderer.dispose();
+    bare.renderer.forceContextLoss();
+  }
+  return points;
+}
+
+declare global {
+  interface Window {
+    runPrintBench: typeof run;
+  }
+}
+window.runPrintBench = run;
