@@ -38,8 +38,10 @@ describe('XML that must not be read', () => {
 
 describe('payloads that would grow without bound', () => {
   it('a picture that inflates past the cap keeps no image; broken data stays as it was', () => {
-    const bomb = bytesToBase64(deflateRaw(new Uint8Array(MAX_PICTURE_BYTES + 1024)));
-    expect(recodePictureImage(bomb)).toBe('');
+    // The real cap meets a 256 MB bomb in the browser check; here a small cap stands in for it.
+    const bomb = bytesToBase64(deflateRaw(new Uint8Array(64 * 1024)));
+    expect(recodePictureImage(bomb, 32 * 1024)).toBe('');
+    expect(recodePictureImage(bomb, MAX_PICTURE_BYTES)).not.toBe('');
     const truncated = bytesToBase64(deflateRaw(new Uint8Array(1000).fill(7)).slice(0, 4));
     expect(recodePictureImage(truncated)).toBe(truncated);
   });

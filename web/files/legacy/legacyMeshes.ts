@@ -91,11 +91,11 @@ export function readBooleanMeshTable(root: Element): Map<number, LegacyMesh> {
  * A picture's base64 of raw-deflated image bytes, as base64 of zlib-deflated bytes. Broken data
  * is left as it was; data that inflates past the cap keeps no image.
  */
-export function recodePictureImage(text: string): string {
+export function recodePictureImage(text: string, cap = MAX_PICTURE_BYTES): string {
   if (!text) return '';
   const bytes = base64ToBytesOrNull(text);
   if (!bytes) return text;
-  const inflated = inflateRawCapped(bytes, MAX_PICTURE_BYTES);
+  const inflated = inflateRawCapped(bytes, cap);
   if (inflated === 'overCap') return '';
   if (inflated === 'broken') return text;
   return bytesToBase64(deflate(inflated));
