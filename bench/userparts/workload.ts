@@ -54,3 +54,19 @@ export function partFileTexts(count: number, seed = 20261216): string[] {
   }
   return texts;
 }
+
+/** A seeded triangle soup in millimetres with `triangles` faces, as a mesh file gives it. */
+export function largeParsedMesh(triangles: number, seed = 7): { vertices: { x: number; y: number; z: number }[]; faces: { indices: number[] }[] } {
+  const random = mulberry32(seed);
+  const vertexCount = Math.ceil(triangles / 2) + 2;
+  const vertices = Array.from({ length: vertexCount }, () => ({
+    x: random() * 500 - 250,
+    y: random() * 500 - 250,
+    z: random() * 500 - 250,
+  }));
+  const faces = Array.from({ length: triangles }, (_, i) => {
+    const a = i % (vertexCount - 2);
+    return { indices: [a, a + 1, a + 2] };
+  });
+  return { vertices, faces };
+}

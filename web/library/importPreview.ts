@@ -9,8 +9,8 @@ import { partModelSize } from './partModelBox';
 
 const CM = 0.01;
 
-/** Puts the model into the viewport's import preview as a polygon object named `name`. */
-export function showImportPreview(name: string, mesh: DmeshData, color: Rgb, hideEdges: boolean): Mesh {
+/** The preview's mesh: the model as a polygon object named `name` at the origin. */
+export function buildImportPreviewMesh(name: string, mesh: DmeshData, color: Rgb, hideEdges: boolean): Mesh {
   const size = partModelSize(mesh);
   const plain = createPolygonObject(name, mesh.vertices, mesh.faces, {
     name,
@@ -19,7 +19,12 @@ export function showImportPreview(name: string, mesh: DmeshData, color: Rgb, hid
     materials: mesh.materials,
     noOutline: hideEdges,
   });
-  const object = createPolygonMesh(plain);
+  return createPolygonMesh(plain);
+}
+
+/** Puts the model into the viewport's import preview. */
+export function showImportPreview(name: string, mesh: DmeshData, color: Rgb, hideEdges: boolean): Mesh {
+  const object = buildImportPreviewMesh(name, mesh, color, hideEdges);
   EditorViewport.getInstance().setImportPreviewMesh(object);
   return object;
 }
@@ -30,7 +35,12 @@ export function showImportPreview(name: string, mesh: DmeshData, color: Rgb, hid
  */
 export function recolorImportPreview(color: Rgb): boolean {
   const root = EditorViewport.getInstance().importPreviewMesh as Mesh | null;
-  if (!root || Array.isArray(root.material)) return false;
+  return root ? recolorPolygonMesh(root, color) : false;
+}
+
+/** Recolours a single-material polygon mesh and its edge lines as its builder would colour them. */
+export function recolorPolygonMesh(root: Mesh, color: Rgb): boolean {
+  if (Array.isArray(root.material)) return false;
   (root.material as MeshStandardMaterial).color.setRGB(color.r, color.g, color.b, SRGBColorSpace);
   const L = 0.2126 * color.r + 0.7152 * color.g + 0.0722 * color.b;
   const f = 0.55 + (0.32 - 0.55) * L;
