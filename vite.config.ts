@@ -127,6 +127,7 @@ export default defineConfig({
         benchFrameBars: resolve(root, 'bench/frame-bars/page.html'),
         benchPrint: resolve(root, 'bench/print/page.html'),
         benchLegacy: resolve(root, 'bench/legacy/page.html'),
+        benchMovable: resolve(root, 'bench/movable/page.html'),
         pdf: resolve(root, 'e2e/pages/pdf.html'),
         solids: resolve(root, 'e2e/pages/solids.html'),
         files: resolve(root, 'e2e/pages/files.html'),

@@ -182,7 +182,7 @@ describe('movable playback in the real frame', () => {
   });
 
   it(
-    'a click on a marker selects its group unless a part lies in front; capture takes a part, not a dimension',
+    'a click on a marker selects its group unless a part lies in front; capture takes the clicked part',
     { timeout: 240_000 },
     async () => {
       const { page } = await openPanels(browser);
@@ -217,6 +217,27 @@ describe('movable playback in the real frame', () => {
         .toEqual([blocker]);
       expect(
         await page.evaluate(() => window.panelsTest.stores.useMovableStore.getState().selectedGroupId),
+      ).toBeNull();
+
+      // Capture: the door's axis from the next clicked part.
+      await page.evaluate(() =>
+        window.panelsTest.stores.useMovableStore.getState().setSelectedGroupId('door'),
+      );
+      await page.getByTestId('motion-capture-axis').click();
+      const part = await screenPoint(page, { x: 1.56, y: 1.55, z: 2.04 });
+      await page.mouse.click(part.x, part.y);
+      await expect
+        .poll(() =>
+          page.evaluate(
+            () =>
+              window.panelsTest.stores.useMovableStore
+                .getState()
+                .groups.find((g: { id: string }) => g.id === 'door').axisPosition,
+          ),
+        )
+        .toEqual({ x: 1.56, y: 1.54, z: 2.04 });
+      expect(
+        await page.evaluate(() => window.panelsTest.stores.useMovableStore.getState().axisCaptureGroupId),
       ).toBeNull();
     },
   );

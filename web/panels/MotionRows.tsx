@@ -295,6 +295,7 @@ export function MotionPageSection(props: MotionPageSectionProps) {
         onDragLeave={() => setOver(null)}
         onDrop={(event) => {
           event.preventDefault();
+          event.stopPropagation();
           setOver(null);
           const sim = parseSimPayload(event.dataTransfer.getData(SIM_DRAG_MIME));
           if (sim?.kind === 'group') props.onDropGroup(sim.groupId, event.shiftKey);

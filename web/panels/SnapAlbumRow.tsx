@@ -104,6 +104,7 @@ export function SnapAlbumRow(props: SnapAlbumRowProps) {
       <Tooltip content={t('dialog.snapDragHint')}>
         <span
           className="inline-flex cursor-grab text-fg-secondary"
+          role="img"
           aria-label={t('dialog.snapDragHint')}
           data-testid={`snap-handle-${snap.id}`}
           onPointerDown={() => setDraggable(true)}

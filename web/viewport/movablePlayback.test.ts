@@ -1,6 +1,7 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createBoard } from '../document/records';
+import { createBoard, createDimension } from '../document/records';
+import { quietTextLibrary } from '../geometry/annotations/testing';
 import { useAppModeStore } from '../state/appModeStore';
 import {
   createMovableGroup,
@@ -41,20 +42,18 @@ function setup(groupPatch: Partial<MovableGroup> = {}): MovableGroup {
   useObjectStore.getState().restoreSnapshot([createBoard({ position: { x: 0.6, y: 0.3, z: 0 } })], []);
   const g = { ...door(groupPatch), targetObjectIds: [board().id, 'gone'] };
   useMovableStore.getState().setGroups([createRootGroup(), g]);
-  useSnapAlbumStore
-    .getState()
-    .restoreSnaps([
-      {
-        id: 1,
-        name: 'a',
-        camera: {
-          position: { x: 0, y: 1, z: 4 },
-          target: { x: 0, y: 0, z: 0 },
-          fov: 40,
-          isOrthographic: false,
-        },
+  useSnapAlbumStore.getState().restoreSnaps([
+    {
+      id: 1,
+      name: 'a',
+      camera: {
+        position: { x: 0, y: 1, z: 4 },
+        target: { x: 0, y: 0, z: 0 },
+        fov: 40,
+        isOrthographic: false,
       },
-    ]);
+    },
+  ]);
   return g;
 }
 
@@ -66,6 +65,7 @@ function expectMeshAt(g: MovableGroup, value: number) {
 }
 
 beforeEach(() => {
+  quietTextLibrary();
   resetEditorState();
   clock = 0;
   vi.spyOn(performance, 'now').mockImplementation(() => clock);
@@ -165,5 +165,22 @@ describe('movable playback', () => {
     expect(again.position.x).toBeCloseTo(0.2, 9);
     expect(again.position.y).toBeCloseTo(0.35, 9);
     expect(again.position.z).toBeCloseTo(-0.5, 9);
+  });
+
+  it('takes an axis from a part, ignores a dimension, and ends the wait either way', () => {
+    setup();
+    useAppModeStore.getState().setAppMode('movable');
+    const dimension = createDimension({ x: 0, y: 0, z: 0 }, { x: 0.5, y: 0, z: 0 });
+    useObjectStore.getState().restoreSnapshot([board().toPlain(), dimension], []);
+    const store = useMovableStore.getState;
+    const axisOf = () => store().groups.find((g) => g.id === 'door')!.axisPosition;
+    const before = axisOf();
+    store().setAxisCaptureGroupId('door');
+    expect(movable().markers.tryHandleMovableAxisCapture([{ objectId: dimension.id } as never])).toBe(true);
+    expect([axisOf(), store().axisCaptureGroupId]).toEqual([before, null]);
+    expect(movable().markers.tryHandleMovableAxisCapture([{ objectId: board().id } as never])).toBe(false);
+    store().setAxisCaptureGroupId('door');
+    movable().markers.tryHandleMovableAxisCapture([{ objectId: board().id } as never]);
+    expect(axisOf()).toEqual({ x: 0.6, y: 0.3, z: 0 });
   });
 });
