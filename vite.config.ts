@@ -124,6 +124,7 @@ export default defineConfig({
         tools: resolve(root, 'e2e/pages/tools.html'),
         viewport: resolve(root, 'e2e/pages/viewport.html'),
         benchViewport: resolve(root, 'bench/viewport/page.html'),
+        benchPlacement: resolve(root, 'bench/placement/page.html'),
         benchFrameBars: resolve(root, 'bench/frame-bars/page.html'),
         benchPrint: resolve(root, 'bench/print/page.html'),
         benchLegacy: resolve(root, 'bench/legacy/page.html'),

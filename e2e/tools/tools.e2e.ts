@@ -5,10 +5,15 @@ import { saveScreenshot, useBrowser } from '../browser';
 type Lab = Window['lab'];
 type Setup = Parameters<Lab['setup']>[0];
 
-async function toolsPage(browser: ReturnType<typeof useBrowser>, setup: Setup): Promise<{ page: Page; errors: string[] }> {
+async function toolsPage(
+  browser: ReturnType<typeof useBrowser>,
+  setup: Setup,
+): Promise<{ page: Page; errors: string[] }> {
   const session = await browser.open('/e2e/pages/tools.html');
   const { page } = session;
-  await page.waitForFunction(() => window.labReady === true && window.lab.state().frames > 2, null, { timeout: 60_000 });
+  await page.waitForFunction(() => window.labReady === true && window.lab.state().frames > 2, null, {
+    timeout: 60_000,
+  });
   await page.evaluate((s) => window.lab.setup(s), setup);
   await page.waitForFunction(() => window.lab.state().frames > 6);
   return session;
@@ -23,7 +28,12 @@ async function handle(page: Page, name: string): Promise<{ x: number; y: number 
 }
 
 /** A real press, a drag in steps and a release. */
-async function drag(page: Page, from: { x: number; y: number }, to: { x: number; y: number }, steps = 12): Promise<void> {
+async function drag(
+  page: Page,
+  from: { x: number; y: number },
+  to: { x: number; y: number },
+  steps = 12,
+): Promise<void> {
   await page.mouse.move(from.x, from.y);
   await page.mouse.down();
   await page.mouse.move(to.x, to.y, { steps });
@@ -33,7 +43,10 @@ async function drag(page: Page, from: { x: number; y: number }, to: { x: number;
 const BEAM: Setup = {
   kind: 'lumber',
   mode: 'edge',
-  record: { size: { x: 0.09, y: 0.045, z: 0.6 }, edgeCuts: [{ edgeIndex: 8, mode: 'cut', faceADist: 0.01, faceBDist: 0.01 }] },
+  record: {
+    size: { x: 0.09, y: 0.045, z: 0.6 },
+    edgeCuts: [{ edgeIndex: 8, mode: 'cut', faceADist: 0.01, faceBDist: 0.01 }],
+  },
   eye: [0.45, 0.35, 0.55],
 };
 
@@ -73,7 +86,10 @@ describe('edge tools with the real mouse and keys', () => {
     const from = await handle(page, 'coneA');
     // Cone A of edge 8 runs across the top face towards −x.
     const towards = await page.evaluate(() => window.lab.local(-0.045, 0.0225, 0));
-    await drag(page, from, { x: from.x + (towards.x - from.x) * 0.5, y: from.y + (towards.y - from.y) * 0.5 });
+    await drag(page, from, {
+      x: from.x + (towards.x - from.x) * 0.5,
+      y: from.y + (towards.y - from.y) * 0.5,
+    });
     const s = await state(page);
     const cut = s.edgeCuts.find((c) => c.edgeIndex === 8)!;
     expect(cut.faceADist).toBeGreaterThan(0.015);
@@ -88,28 +104,32 @@ describe('edge tools with the real mouse and keys', () => {
   it.each([
     { shift: false, expected: 15 },
     { shift: true, expected: 14 },
-  ])('drags a slant cone to 14°: $expected° (Shift $shift)', async ({ shift, expected }) => {
-    const { page, errors } = await toolsPage(browser, {
-      kind: 'tube',
-      mode: 'edge',
-      record: { size: { x: 0.06, y: 0.06, z: 0.8 } },
-      eye: [0.05, 0.9, 0.75],
-      target: [0, 0, 0.3],
-    });
-    const from = await handle(page, 'slantA+');
-    const depth = 0.06 * Math.tan((14 * Math.PI) / 180);
-    const to = await page.evaluate((d) => window.lab.local(0.03, 0, 0.4 - d), depth);
-    if (shift) await page.keyboard.down('Shift');
-    await drag(page, from, to, 16);
-    if (shift) await page.keyboard.up('Shift');
-    const cuts = (await state(page)).slantCuts;
-    expect(cuts).toHaveLength(1);
-    expect(cuts[0]).toMatchObject({ end: 0, axis: 'y' });
-    expect(cuts[0].angleDeg).toBeCloseTo(expected, 0);
-    if (!shift) expect(cuts[0].angleDeg).toBe(15);
-    await saveScreenshot(page, `tools-slant-cap-${shift ? 'shift' : 'snap'}`);
-    expect(errors).toEqual([]);
-  }, 300_000);
+  ])(
+    'drags a slant cone to 14°: $expected° (Shift $shift)',
+    async ({ shift, expected }) => {
+      const { page, errors } = await toolsPage(browser, {
+        kind: 'tube',
+        mode: 'edge',
+        record: { size: { x: 0.06, y: 0.06, z: 0.8 } },
+        eye: [0.05, 0.9, 0.75],
+        target: [0, 0, 0.3],
+      });
+      const from = await handle(page, 'slantA+');
+      const depth = 0.06 * Math.tan((14 * Math.PI) / 180);
+      const to = await page.evaluate((d) => window.lab.local(0.03, 0, 0.4 - d), depth);
+      if (shift) await page.keyboard.down('Shift');
+      await drag(page, from, to, 16);
+      if (shift) await page.keyboard.up('Shift');
+      const cuts = (await state(page)).slantCuts;
+      expect(cuts).toHaveLength(1);
+      expect(cuts[0]).toMatchObject({ end: 0, axis: 'y' });
+      expect(cuts[0].angleDeg).toBeCloseTo(expected, 0);
+      if (!shift) expect(cuts[0].angleDeg).toBe(15);
+      await saveScreenshot(page, `tools-slant-cap-${shift ? 'shift' : 'snap'}`);
+      expect(errors).toEqual([]);
+    },
+    300_000,
+  );
 });
 
 describe('handles as drawn', () => {
@@ -117,30 +137,54 @@ describe('handles as drawn', () => {
   const LONG: Setup['record'] = { size: { x: 0.09, y: 0.045, z: 1.2 } };
 
   it('draws each mode’s handles, hovered where a hover shows more', async () => {
-    const { page, errors } = await toolsPage(browser, { kind: 'lumber', mode: 'move', record: LONG, eye: [1.1, 0.9, 1.5] });
+    const { page, errors } = await toolsPage(browser, {
+      kind: 'lumber',
+      mode: 'move',
+      record: LONG,
+      eye: [1.1, 0.9, 1.5],
+    });
     expect((await state(page)).referenceCubes).toBe(true);
     await saveScreenshot(page, 'tools-move-arrows-plates-cubes');
 
-    await page.evaluate(() => window.lab.setup({ kind: 'lumber', mode: 'rotate', record: { size: { x: 0.09, y: 0.045, z: 1.2 } }, eye: [1.1, 0.9, 1.5] }));
+    await page.evaluate(() =>
+      window.lab.setup({
+        kind: 'lumber',
+        mode: 'rotate',
+        record: { size: { x: 0.09, y: 0.045, z: 1.2 } },
+        eye: [1.1, 0.9, 1.5],
+      }),
+    );
     const arc = await handle(page, 'arc1');
     await page.mouse.move(arc.x, arc.y);
     await expect.poll(async () => (await state(page)).anyHovered, { message: 'an arc hovered' }).toBe(true);
     await saveScreenshot(page, 'tools-rotation-arc-rings');
 
-    await page.evaluate(() => window.lab.setup({ kind: 'lumber', mode: 'scale', record: { size: { x: 0.09, y: 0.045, z: 1.2 } }, eye: [1.1, 0.9, 1.5] }));
+    await page.evaluate(() =>
+      window.lab.setup({
+        kind: 'lumber',
+        mode: 'scale',
+        record: { size: { x: 0.09, y: 0.045, z: 1.2 } },
+        eye: [1.1, 0.9, 1.5],
+      }),
+    );
     await saveScreenshot(page, 'tools-resize-arrows');
 
     await page.evaluate(() => window.lab.showProtractorHandle(0.3, 60));
     const arrow = await handle(page, 'protractor');
     await page.mouse.move(arrow.x, arrow.y);
-    await expect.poll(async () => (await state(page)).anyHovered, { message: 'the protractor arrow hovered' }).toBe(true);
+    await expect
+      .poll(async () => (await state(page)).anyHovered, { message: 'the protractor arrow hovered' })
+      .toBe(true);
     await saveScreenshot(page, 'tools-protractor-angle-handle');
 
     await page.evaluate(() =>
       window.lab.setup({
         kind: 'cylinder',
         mode: 'edge',
-        record: { size: { x: 0.08, y: 0.08, z: 0.5 }, roundEdgeCuts: [{ edgeIndex: 0, mode: 'round', faceADist: 0.01, faceBDist: 0.01 }] },
+        record: {
+          size: { x: 0.08, y: 0.08, z: 0.5 },
+          roundEdgeCuts: [{ edgeIndex: 0, mode: 'round', faceADist: 0.01, faceBDist: 0.01 }],
+        },
         eye: [0.45, 0.5, 0.7],
       }),
     );

@@ -1207,6 +1207,8 @@ export class EditorViewport implements EngineForPointer {
     const wasSelected = this._selectedMesh !== null && this._selectedMesh === this._registry.getMesh(id);
     const mesh = this._registry.rebuildMesh(id);
     if (wasSelected && mesh) this._selectedMesh = mesh;
+    // The screw's row hung on the old mesh.
+    if (this._screwQuickButtons?.buttons.shownFor?.screw.id === id) this._screwQuickButtons.sync();
   }
 
   rebuildAllMeshes(): void {
