@@ -1,4 +1,4 @@
-// Copy, cut and paste through the browser's clipboard, and the parts figure from the Edit menu,
+// Copy, cut and paste through the browser's clipboard, and the parts figure from the Select menu,
 // with real keys in the real frame.
 import type { BrowserContext, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
@@ -86,7 +86,7 @@ describe('object clipboard in the browser', () => {
   );
 
   it(
-    'the Edit menu copies the material parts into "Parts diagram 1" laid out on the floor',
+    'the Select menu copies the material parts into "Parts diagram 1" laid out on the floor',
     { timeout: 300_000 },
     async () => {
       const { page, errors } = await browser.open('/e2e/pages/viewport.html', settings);
@@ -106,11 +106,7 @@ describe('object clipboard in the browser', () => {
         ]);
         t.stores.useObjectStore.getState().selectAll();
       });
-      await page
-        .getByRole('menuitem', { name: 'Edit' })
-        .or(page.getByText('Edit', { exact: true }))
-        .first()
-        .click();
+      await page.getByText('Select', { exact: true }).first().click();
       await page.getByText('Copy for parts diagram').click();
       await page.getByText('Copied 2 for parts diagram').waitFor({ timeout: 20_000 });
       const figure = await page.evaluate(() => {
