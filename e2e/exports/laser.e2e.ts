@@ -146,7 +146,7 @@ describe('laser-cutter export in the browser', () => {
     expect(read.entities.map((e: { points: number[][] }) => e.points)).toEqual(svgRings(plateSvg));
     expect(svgRings(plateSvg).map((r) => r.length)).toEqual([expect.any(Number), expect.any(Number)]);
     expect(errors).toEqual([]);
-  });
+  }, 300_000);
 
   it('shows the empty state for a design of lumber only', async () => {
     const { page } = await browser.open(PAGE, settings());

@@ -15,6 +15,9 @@ import { applyStoredTheme } from '../../web/frame/theme/themeStore';
 import { registerInterfaceFont } from '../../web/frame/theme/interfaceFont';
 import { recordSnapFlythrough } from '../../web/exports/recordSnapFlythrough';
 import { recordTurntable } from '../../web/exports/recordTurntable';
+import { pickVideoCodec } from '../../web/exports/videoCodecs';
+import { ArrayBufferTarget, Muxer } from 'mp4-muxer';
+import { ArrayBufferTarget as WebmTarget, Muxer as WebmMuxer } from 'webm-muxer';
 import { recordAndSaveVideo, type VideoRequest } from '../../web/exports/videoExport';
 import type { RecordResult } from '../../web/exports/videoSession';
 import { useDialogStore } from '../../web/state/dialogStore';
@@ -224,6 +227,88 @@ const api = {
         if (++frames >= abortAtFrame) controller.abort();
       },
     });
+  },
+  /**
+   * Per-frame milliseconds of a turntable at the given size, beside the bare encoder and muxer fed
+   * the same number of frames of the same size, and the bare forced render; `rounds` interleaved.
+   */
+  async benchVideo(width: number, height: number, fps: number, frames: number, rounds: number) {
+    const v = EditorViewport.getInstance();
+    const renderer = v.getRenderer()!;
+    const gl = renderer.getContext();
+    const pixel = new Uint8Array(4);
+    const candidate = (await pickVideoCodec(true, width, height, fps))!;
+    const canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    const ctx = canvas.getContext('2d')!;
+    const bareRender = () => {
+      const start = performance.now();
+      for (let i = 0; i < frames; i++) {
+        v.renderOnce();
+        gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+      }
+      return (performance.now() - start) / frames;
+    };
+    const bareEncode = async () => {
+      const start = performance.now();
+      const mp4 = candidate.container === 'mp4';
+      const target = mp4 ? new ArrayBufferTarget() : new WebmTarget();
+      const muxer = mp4
+        ? new Muxer({
+            target: target as ArrayBufferTarget,
+            video: { codec: 'avc', width, height, frameRate: fps },
+            fastStart: 'in-memory',
+          })
+        : new WebmMuxer({
+            target: target as WebmTarget,
+            video: { codec: 'V_VP9', width, height, frameRate: fps },
+          });
+      const encoder = new VideoEncoder({
+        output: (c, m) => muxer.addVideoChunk(c, m),
+        error: (e) => console.error(e),
+      });
+      encoder.configure({ codec: candidate.codec, width, height, bitrate: 8_000_000, framerate: fps });
+      for (let n = 0; n < frames; n++) {
+        ctx.drawImage(renderer.domElement, 0, 0, width, height);
+        const frame = new VideoFrame(canvas, {
+          timestamp: Math.round((n * 1e6) / fps),
+          duration: Math.round(1e6 / fps),
+        });
+        encoder.encode(frame, { keyFrame: n === 0 });
+        frame.close();
+        while (encoder.encodeQueueSize > 8) await new Promise((r) => setTimeout(r, 5));
+        await new Promise((r) => setTimeout(r, 0));
+      }
+      await encoder.flush();
+      encoder.close();
+      muxer.finalize();
+      return (performance.now() - start) / frames;
+    };
+    const ours = async () => {
+      const start = performance.now();
+      await recordTurntable({
+        durationSec: frames / fps,
+        fps,
+        bitsPerSec: 8_000_000,
+        resolution: { width, height },
+      });
+      return (performance.now() - start) / frames;
+    };
+    await ours();
+    const out: { ours: number; encode: number; render: number; ratio: number }[] = [];
+    for (let r = 0; r < rounds; r++) {
+      const o = await ours();
+      const e = await bareEncode();
+      const b = bareRender();
+      out.push({ ours: o, encode: e, render: b, ratio: o / (e + b) });
+    }
+    return {
+      codec: candidate.codec,
+      rounds: out,
+      calls: renderer.info.render.calls,
+      triangles: renderer.info.render.triangles,
+    };
   },
   stores: { useDialogStore, useObjectStore, useEditorStore, useLayerStore, useCaptureModeStore },
   EditorViewport,
