@@ -147,4 +147,19 @@ describe('import panel', () => {
     await page.getByTestId('import.cancel').click();
     await page.getByTestId('import.panel').waitFor({ state: 'detached' });
   });
+
+  it('looks right in the dark theme', async () => {
+    const { page, errors } = await openParts(browser, { 'brenv4.theme': 'dark' });
+    await emptyCatalog(page);
+    await openImportPanel(page);
+    await page.getByTestId('catalog.tab').waitFor();
+    await page.getByTestId('import.tab.file').click();
+    await chooseFile(page, 'shelf bracket.stl', boxStl(80, 40, 20));
+    await page.getByTestId('import.size').waitFor();
+    await saveScreenshot(page, 'import-file-tab-dark');
+    await page.getByTestId('import.cancel').click();
+    await page.getByTestId('parts.shelf').locator('[data-category-id="Hinge"] > button').click();
+    await saveScreenshot(page, 'parts-shelf-dark');
+    expect(errors).toEqual([]);
+  });
 });

@@ -64,57 +64,61 @@ function ImportPanel() {
     { id: 'file', label: t('import.tabFile') },
   ];
 
+  // A zero-width place beside the view box: the panel lies over the viewport's right side, so the
+  // viewport keeps its size and the preview stays in sight at its centre.
   return (
-    <div
-      ref={panel}
-      role="dialog"
-      aria-modal={false}
-      aria-label={t('import.title')}
-      tabIndex={-1}
-      data-testid="import.panel"
-      className="relative z-[21] flex h-full shrink-0 flex-col border-l border-border-divider bg-bg-panel text-fg-primary outline-none"
-      style={{ width }}
-    >
+    <div className="relative h-full w-0 shrink-0">
       <div
-        role="separator"
-        aria-orientation="vertical"
-        aria-label={t('import.resizeAria')}
-        aria-valuenow={width}
-        data-testid="import.resize"
-        className="absolute top-0 bottom-0 -left-1 z-10 w-2 cursor-col-resize hover:bg-accent/30"
-        onPointerDown={onSeparatorDown}
-        onPointerMove={onSeparatorMove}
-        onPointerUp={onSeparatorUp}
-        onPointerCancel={onSeparatorUp}
-      />
-      <div className="flex items-center gap-2 border-b border-border-divider px-3 py-2">
-        <h2 className="min-w-0 flex-1 truncate text-[14px] font-bold">{t('import.title')}</h2>
-        <IconButton aria-label={t('import.closeAria')} data-testid="import.close" onClick={closePanel}>
-          <Icon path={mdiClose} size="16px" />
-        </IconButton>
-      </div>
-      <div role="tablist" className="flex shrink-0 border-b border-border-divider">
-        {tabs.map(({ id, label }) => (
-          <button
-            key={id}
-            type="button"
-            role="tab"
-            aria-selected={tab === id}
-            data-testid={`import.tab.${id}`}
-            className={`flex-1 px-2 py-1.5 text-[13px] ${
-              tab === id ? 'border-b-2 border-accent text-accent' : 'text-fg-secondary hover:bg-bg-hover'
-            }`}
-            onClick={() => useImportFileState.getState().patch({ tab: id })}
-          >
-            {label}
-          </button>
-        ))}
-      </div>
-      <div className="min-h-0 flex-1 overflow-auto">
-        <div hidden={tab !== 'catalog'} className="h-full">
-          <PartsCatalogTab active={tab === 'catalog'} />
+        ref={panel}
+        role="dialog"
+        aria-modal={false}
+        aria-label={t('import.title')}
+        tabIndex={-1}
+        data-testid="import.panel"
+        className="absolute top-0 right-0 z-[21] flex h-full flex-col border-l border-border-divider bg-bg-panel text-fg-primary outline-none"
+        style={{ width }}
+      >
+        <div
+          role="separator"
+          aria-orientation="vertical"
+          aria-label={t('import.resizeAria')}
+          aria-valuenow={width}
+          data-testid="import.resize"
+          className="absolute top-0 bottom-0 -left-1 z-10 w-2 cursor-col-resize hover:bg-accent/30"
+          onPointerDown={onSeparatorDown}
+          onPointerMove={onSeparatorMove}
+          onPointerUp={onSeparatorUp}
+          onPointerCancel={onSeparatorUp}
+        />
+        <div className="flex items-center gap-2 border-b border-border-divider px-3 py-2">
+          <h2 className="min-w-0 flex-1 truncate text-[14px] font-bold">{t('import.title')}</h2>
+          <IconButton aria-label={t('import.closeAria')} data-testid="import.close" onClick={closePanel}>
+            <Icon path={mdiClose} size="16px" />
+          </IconButton>
         </div>
-        {tab === 'file' && <ImportFileTab />}
+        <div role="tablist" className="flex shrink-0 border-b border-border-divider">
+          {tabs.map(({ id, label }) => (
+            <button
+              key={id}
+              type="button"
+              role="tab"
+              aria-selected={tab === id}
+              data-testid={`import.tab.${id}`}
+              className={`flex-1 px-2 py-1.5 text-[13px] ${
+                tab === id ? 'border-b-2 border-accent text-accent' : 'text-fg-secondary hover:bg-bg-hover'
+              }`}
+              onClick={() => useImportFileState.getState().patch({ tab: id })}
+            >
+              {label}
+            </button>
+          ))}
+        </div>
+        <div className="min-h-0 flex-1 overflow-auto">
+          <div hidden={tab !== 'catalog'} className="h-full">
+            <PartsCatalogTab active={tab === 'catalog'} />
+          </div>
+          {tab === 'file' && <ImportFileTab />}
+        </div>
       </div>
     </div>
   );
