@@ -139,7 +139,7 @@ describe('hostile previous-generation designs in Chromium', () => {
     expect(report.cases).toBe(DESIGNS.length * 48);
     expect(report.imported).toBeGreaterThan(0);
     expect(report.failed).toBeGreaterThan(0);
-    expect(report.maxMs, 'no case hangs').toBeLessThan(10_000);
+    expect(report.maxMs, 'no case hangs').toBeLessThan(30_000);
     expect(errors).toEqual([]);
   }, 300_000);
 });

@@ -59,6 +59,45 @@ setInterval(() => {
   console.log('[probe] ' + JSON.stringify({ opened: state }));
 }, 200);`;
 
+// After the second design: hostile files read as the open roads read them, results logged.
+const hostile = (address) => `
+const laughs = () => {
+  const e = ['<!ENTITY l0 "lol">'];
+  for (let i = 1; i <= 9; i += 1) e.push('<!ENTITY l' + i + ' "' + ('&l' + (i - 1) + ';').repeat(10) + '">');
+  return '<?xml version="1.0"?><!DOCTYPE z [' + e.join('') + ']><_2xModel><_2xLayer><_2xLayerInfoItem><LayerName>&l9;</LayerName></_2xLayerInfoItem></_2xLayer></_2xModel>';
+};
+const header = () => {
+  const b = new Uint8Array(54);
+  b.set([0x42, 0x4d]);
+  const v = new DataView(b.buffer);
+  v.setInt32(18, 100000, true);
+  v.setInt32(22, 100000, true);
+  return b;
+};
+const board = '<_2xBoard><Location>0,0,0</Location><Size>0.3,0.02,0.9</Size></_2xBoard>';
+const hostileTimer = setInterval(async () => {
+  const lab = window.legacyLab;
+  if (!lab || lab.state().objects[0]?.id !== 'legacy-top') return;
+  clearInterval(hostileTimer);
+  const nested = '<_2xModel>' + '<a>'.repeat(100000) + '</a>'.repeat(100000) + '</_2xModel>';
+  const thumb = lab.bomb(0) && btoa(String.fromCharCode(...header()));
+  const cases = [
+    ['billion laughs', laughs()],
+    ['file entity', '<!DOCTYPE m [<!ENTITY x SYSTEM "file:///etc/passwd">]><_2xModel>&x;</_2xModel>'],
+    ['address entity', '<!DOCTYPE m SYSTEM "${address}/dtd" [<!ENTITY x SYSTEM "${address}/x">]><_2xModel>&x;</_2xModel>'],
+    ['100000 nested', nested],
+    ['deflate bomb picture', '<_2xModel><_2xObject><_2xPicture><Location>0,0,0</Location><Size>0.3,0,0.2</Size><ImageMode>true</ImageMode><ImageBase64>' + lab.bomb(128) + '</ImageBase64></_2xPicture></_2xObject></_2xModel>'],
+    ['giant thumbnail', '<_2xModel><Thumbnail>' + thumb + '</Thumbnail><_2xObject>' + board + '</_2xObject></_2xModel>'],
+  ];
+  const results = [];
+  for (const [what, text] of cases) {
+    const r = await lab.read(text, 'hostile.brenv', true);
+    results.push({ what, ok: r.ok, message: (r.message || '').slice(0, 40), ms: Math.round(r.ms), kept: r.storesKept,
+      image: r.records?.[0]?.imageBase64 === '' ? 'none' : undefined, thumbnail: r.thumbnail, objects: r.objects });
+  }
+  console.log('[probe] ' + JSON.stringify({ hostile: results }));
+}, 300);`;
+
 const otherDesign = `<?xml version="1.0" encoding="utf-8"?><_2xModel><_2xObject><_2xBoard><UniqueID>top</UniqueID><Location>0,1,0</Location><Size>0.6,0.018,0.9</Size></_2xBoard></_2xObject></_2xModel>`;
 
 /** Presses Return in the main window until the page reports a design with this first id. */
@@ -96,7 +135,7 @@ await scenario('a command-line .brenv links to the user active set after a resta
     await sleep(500);
     assert.equal((await closeGracefully(first, await first.window())).code, 0);
 
-    second = launch({ home, stub, probe: chooseSet + report, env, args: [file] });
+    second = launch({ home, stub, probe: chooseSet + report + hostile(stub.url), env, args: [file] });
     const id = await second.window();
     // The warnings stop the page in a blocking alert until it is answered.
     const { alert } = await waitFor('the warnings alert', () => second.probes().find((p) => p && p.alert), 90000);
@@ -138,6 +177,18 @@ await scenario('a command-line .brenv links to the user active set after a resta
     assert.deepEqual(fromDialog.layers.map((l) => l.name), ['Top']);
     assert.equal(fromDialog.lastSavedPath, null);
     assert.deepEqual(fromDialog.recent, [other, file]);
+
+    // Hostile files in the host's own web view: refused with the parse text or read soundly, quickly.
+    const { hostile: results } = await waitFor('the hostile reads', () => second.probes().find((p) => p && p.hostile), 120000);
+    console.log(`[legacy host hostile] ${results.map((r) => `${r.what}: ${r.ms} ms`).join('; ')}`);
+    for (const r of results.slice(0, 4)) {
+      assert.equal(r.ok, false, r.what);
+      assert.equal(r.message.slice(0, 'XMLの解析に失敗しました: '.length), 'XMLの解析に失敗しました: ', r.what);
+    }
+    assert.deepEqual([results[4].ok, results[4].image], [true, 'none'], 'the bomb picture keeps no image');
+    assert.deepEqual([results[5].ok, results[5].thumbnail, results[5].objects], [true, '', 1], 'no giant thumbnail');
+    assert.ok(results.every((r) => r.kept), 'no store changed');
+    assert.deepEqual(stub.seen.filter((u) => /\/(dtd|x)$/.test(u)), [], 'no entity was fetched');
     assert.equal((await closeGracefully(second, id)).code, 0);
   } catch (error) {
     if (second) console.log((second.stdout + second.stderr).slice(-3000));

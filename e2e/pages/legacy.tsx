@@ -20,6 +20,8 @@ import { useLayerStore } from '../../web/state/layerStore';
 import { useMovableStore } from '../../web/state/movableStore';
 import { useObjectStore } from '../../web/state/objectStore';
 import { useSnapAlbumStore } from '../../web/state/snapAlbumStore';
+import { deflateRaw } from 'pako';
+import { bytesToBase64 } from '../../web/files/base64';
 import { mutate } from './legacyFuzz';
 
 applyStoredTheme();
@@ -171,6 +173,8 @@ const lab = {
   fingerprint,
   activeStandard,
   thumbnail: legacyThumbnailToDataUrl,
+  /** Base64 of that many MiB of zeros, raw-deflated: a small text that inflates without end. */
+  bomb: (mebibytes: number) => bytesToBase64(deflateRaw(new Uint8Array(mebibytes * 1024 * 1024))),
   state: () => ({
     objects: useObjectStore.getState().objects.map((o) => o.toPlain()),
     layers: useLayerStore.getState().layers.map((l) => ({ id: l.id, name: l.name, visible: l.visible })),
