@@ -24,11 +24,31 @@ function state() {
     installing: !!document.querySelector('[data-testid="appUpdate.installNow"][aria-busy="true"]'),
     question: document.querySelector('[data-testid="confirm.ok"]')?.closest('[role="dialog"]')?.textContent ?? null,
     dirty: useEditorStore.getState().isDirty,
+    tiles: [...document.querySelectorAll('[data-testid$=".tile"]')].map((n) => n.getAttribute('data-id')),
+    opening: !!document.querySelector('[data-testid$=".open"][aria-busy="true"]'),
+    messages: [...document.querySelectorAll('[data-testid="snackbar.strip"] [data-severity]')].map((n) =>
+      (n.textContent ?? '').trim(),
+    ),
   };
 }
 
-async function command(cmd: string): Promise<void> {
+async function command(line: string): Promise<void> {
+  const space = line.indexOf(' ');
+  const cmd = space < 0 ? line : line.slice(0, space);
+  const arg = space < 0 ? '' : line.slice(space + 1);
   switch (cmd) {
+    case 'open-welcome':
+      useDialogStore.getState().openWelcome();
+      return;
+    case 'tab':
+      click(`welcome.left.tab.${arg}`);
+      return;
+    case 'select':
+      document.querySelector<HTMLElement>(`[data-testid$=".tile"][data-id="${arg}"]`)?.click();
+      return;
+    case 'open':
+      click(`welcome.${arg}.open`);
+      return;
     case 'untick':
       click('welcome.showOnStartup');
       return;

@@ -143,6 +143,13 @@ int runHost(int argc, char** argv) {
   if (const char* proxy = std::getenv("BRENVO_TEST_PROXY"); proxy && *proxy) {
     content.proxy = proxy;
   }
+  if (const char* certificate = std::getenv("BRENVO_TEST_WEB_CERT"); certificate && *certificate) {
+    content.trustedCertificate = certificate;
+    const char* hosts = std::getenv("BRENVO_TEST_WEB_CERT_HOSTS");
+    std::stringstream list(hosts ? hosts : "");
+    for (std::string host; std::getline(list, host, ',');)
+      if (!host.empty()) content.trustedHosts.push_back(host);
+  }
 #endif
 
   PlatformWindow* main = nullptr;

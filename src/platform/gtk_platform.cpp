@@ -220,6 +220,17 @@ class GtkPlatform final : public Platform {
       webkit_network_proxy_settings_free(proxy);
     }
     context_.reset(webkit_web_context_new_with_website_data_manager(data.get()));
+    if (!content.trustedCertificate.empty()) {
+      GError* error = nullptr;
+      GObjectPtr<GTlsCertificate> certificate(
+          g_tls_certificate_new_from_file(content.trustedCertificate.c_str(), &error));
+      if (certificate) {
+        for (const std::string& host : content.trustedHosts)
+          webkit_web_context_allow_tls_certificate_for_host(context_.get(), certificate.get(), host.c_str());
+      } else if (error) {
+        g_error_free(error);
+      }
+    }
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_.get());
     std::string scheme(kAppScheme);
     // A secure context (random UUIDs, encoders) whose workers may fetch from it.

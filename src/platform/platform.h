@@ -27,6 +27,9 @@ struct WebContent {
   std::filesystem::path webDataDir;   // local storage and other site data
   std::filesystem::path webCacheDir;  // what may be thrown away
   std::string proxy;                  // test builds only: every web request goes through it
+  // Test builds only: a server certificate (PEM file) the web view accepts for these hosts.
+  std::filesystem::path trustedCertificate;
+  std::vector<std::string> trustedHosts;
 };
 
 class PlatformWindow : public HostWindow {
