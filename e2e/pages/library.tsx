@@ -10,6 +10,8 @@ import { applyStoredTheme } from '../../web/frame/theme/themeStore';
 import { convertGltfMaterial, textureDataUrl } from '../../web/library/import/gltfMaterials';
 import { importMeshFile, parseMeshFile, parseMqo, partModelSize, type MeshFormat } from '../../web/library/meshImporter';
 import { renderPartThumbnail } from '../../web/library/partThumbnail';
+import { useUserPartsStore } from '../../web/library/userPartsStore';
+import { useObjectStore } from '../../web/state/objectStore';
 import { EditorViewport } from '../../web/viewport/EditorViewport';
 import { PreviewSpace } from '../../web/viewport/PreviewSpace';
 import { useCommunityFeed, fetchCommunityCategory, fetchDownloadCounts, type AsyncState, type CommunityFeed } from '../../web/welcome/communityFeed';
@@ -57,6 +59,20 @@ const api = {
   EditorViewport,
   PreviewSpace,
   ENDPOINTS,
+  useUserPartsStore,
+  useObjectStore,
+  /** A PNG data URL of a two-colour picture, for textured test parts. */
+  stripesDataUrl(): string {
+    const canvas = document.createElement('canvas');
+    canvas.width = 16;
+    canvas.height = 16;
+    const g = canvas.getContext('2d')!;
+    g.fillStyle = '#ff0000';
+    g.fillRect(0, 0, 16, 16);
+    g.fillStyle = '#ffff00';
+    g.fillRect(0, 0, 8, 16);
+    return canvas.toDataURL('image/png');
+  },
   makeMeshFixtures,
   async parse(base64: string, format: MeshFormat, side: Files = {}) {
     const asked: string[] = [];
@@ -174,6 +190,29 @@ const api = {
       return [out[0], out[1], out[2]];
     });
   },
+  /** Draws the preview's scene alone with the engine's renderer (uploads its geometry and textures). */
+  renderPreviewOnly(): void {
+    const viewport = EditorViewport.getInstance();
+    viewport.renderer!.render(PreviewSpace.getInstance().scene, viewport.getActiveCamera());
+  },
+  /** Resolves once every texture of the preview has its image (or after `limitMs`). */
+  async previewTexturesLoaded(limitMs = 5000): Promise<boolean> {
+    const end = performance.now() + limitMs;
+    for (;;) {
+      const textures: THREE.Texture[] = [];
+      for (const mesh of PreviewSpace.getInstance().previewMeshes)
+        for (const m of Array.isArray(mesh.material) ? mesh.material : [mesh.material])
+          for (const v of Object.values(m)) if ((v as THREE.Texture | null)?.isTexture) textures.push(v as THREE.Texture);
+      if (textures.every((t) => (t.image as { width?: number } | null)?.width)) return true;
+      if (performance.now() > end) return false;
+      // A message round trip, not a timer: timers of a page without frames are slowed to a second.
+      await new Promise<void>((r) => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => r();
+        channel.port2.postMessage(null);
+      });
+    }
+  },
   /** Canvas position of a world point, in CSS pixels. */
   project(p: { x: number; y: number; z: number }): [number, number] {
     const viewport = EditorViewport.getInstance();
@@ -188,6 +227,8 @@ const api = {
 };
 
 (window as unknown as { libraryTest: typeof api }).libraryTest = api;
+// The shared frame waits read the engine from here.
+(window as unknown as { viewportTest: { EditorViewport: typeof EditorViewport } }).viewportTest = { EditorViewport };
 
 if (new URLSearchParams(location.search).has('frame')) {
   applyStoredTheme();
