@@ -147,6 +147,8 @@ describe('placement tools', () => {
       const dims = newest(s.objects, 'dimension');
       expect(dims).toHaveLength(3);
       expect(s.selected).toEqual([dims[1].id, dims[2].id]);
+    // The pair is one undo step.
+    expect(s.steps).toBe(2);
       expect(s.tool).toBe('move');
       expect(errors).toEqual([]);
     },

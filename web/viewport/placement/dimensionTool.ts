@@ -7,7 +7,10 @@ import { createDimension } from '../../document/records';
 import type { Quat, Vec3 } from '../../document/recordTypes';
 import { formatLength } from '../../document/units';
 import { annotationTextScale, useAnnotationTextSizeStore } from '../../state/annotationTextSizeStore';
+import { addCopies } from '../../state/clipboardActions';
+import { useLayerStore } from '../../state/layerStore';
 import { useObjectStore } from '../../state/objectStore';
+import { commitPendingSnapshot, saveSnapshot } from '../../state/snapshot';
 import {
   computeDimensionQuaternion,
   computeFaceDimensions,
@@ -168,10 +171,19 @@ export class DimensionTool {
     if (!input) return false;
     const { dim1, dim2 } = computeFaceDimensions(input.instance, input.faceAxis, this._dimensionFacePattern);
     this.clearDimensionPlacement();
-    const store = useObjectStore.getState();
-    const ids = [dim1, dim2].map((line) =>
-      store.addDimensionByPoints(vec(line.start), vec(line.end), { quaternion: quat(line.quaternion) }),
-    );
+    // Both dimensions of the face are one undo step.
+    const layerId = useLayerStore.getState().activeLayerId;
+    let ids: string[] = [];
+    saveSnapshot();
+    try {
+      const records = [dim1, dim2].map((line) =>
+        createDimension(vec(line.start), vec(line.end), { quaternion: quat(line.quaternion) }),
+      );
+      ids = addCopies(records, layerId).map((o) => o.id);
+      useLayerStore.getState().requestExpand(layerId);
+    } finally {
+      commitPendingSnapshot();
+    }
     this.ctx.finish(ids);
     return true;
   }
