@@ -6,7 +6,9 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { chmodSync, copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer as createHttp } from 'node:http';
 import { createServer } from 'node:https';
+import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -89,12 +91,33 @@ await scenario('the welcome screen and the update dialog in the host', async () 
         }),
       );
     }
+    if (req.url === '/data/release-notes/4.2.0.json') {
+      res.writeHead(200, { 'content-type': 'application/json', 'access-control-allow-origin': '*' });
+      return res.end(JSON.stringify({ notes: { en: 'Shelf maths fixed', ja: '日本語の更新内容' } }));
+    }
     if (req.url === '/brenvo-4.2.0') return res.end(packageBytes);
     if (req.url === '/brenvo-tampered') return res.end(Buffer.concat([packageBytes, Buffer.from('rm -rf "$HOME"\n')]));
     res.writeHead(404).end();
   });
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
   const base = `https://127.0.0.1:${server.address().port}`;
+  // The web view reaches the asset server through a proxy that tunnels it to the same server.
+  const tunnels = new Set();
+  const proxy = createHttp((req, res) => res.writeHead(502).end());
+  proxy.on('connect', (req, socket, head) => {
+    tunnels.add(socket);
+    if (req.url !== 'assets.brenvo.app:443') return socket.end('HTTP/1.1 403 Forbidden\r\n\r\n');
+    const upstream = connect(server.address().port, '127.0.0.1', () => {
+      socket.write('HTTP/1.1 200 Connection Established\r\n\r\n');
+      if (head.length) upstream.write(head);
+      upstream.pipe(socket);
+      socket.pipe(upstream);
+    });
+    upstream.on('error', () => socket.destroy());
+    socket.on('error', () => upstream.destroy());
+  });
+  await new Promise((done) => proxy.listen(0, '127.0.0.1', done));
+  const assetsStub = { url: `http://127.0.0.1:${proxy.address().port}` };
   const program = join(work, 'brenvo');
   copyFileSync(testBuild, program);
   chmodSync(program, 0o755);
@@ -103,6 +126,8 @@ await scenario('the welcome screen and the update dialog in the host', async () 
     BRENVO_TEST_UPDATER_ENDPOINT: `${base}/data/updater.json`,
     BRENVO_TEST_UPDATER_PUBKEY: key.publicKey,
     BRENVO_TEST_UPDATER_CA: certs.ca,
+    BRENVO_TEST_WEB_CERT: join(work, 'server.pem'),
+    BRENVO_TEST_WEB_CERT_HOSTS: 'assets.brenvo.app',
   };
   const { home, dataDir, remove } = freshHome();
   let page;
@@ -120,13 +145,13 @@ await scenario('the welcome screen and the update dialog in the host', async () 
 
     // A tampered package: the dialog goes for the run and the program file is untouched.
     file = '/brenvo-tampered';
-    page = launchWelcome({ home, dataDir, stub, binary: program, env: updater });
+    page = launchWelcome({ home, dataDir, stub: assetsStub, binary: program, env: updater });
     await page.window();
     loaded = await page.report({ step: 'loaded' }, 90000);
     assert.equal(loaded.welcome, false, 'unticked, the screen stays shut after a restart');
     let state = await page.until('the update dialog', (s) => s.update);
     assert.match(state.update, /Current version 4\.1\.2 → New version 4\.2\.0|4\.1\.2.*4\.2\.0/);
-    assert.match(state.notes ?? '', /棚の計算を直しました/, "the updater's notes when the server has no notes file");
+    assert.equal(state.notes, '日本語の更新内容', "the new version's notes in the interface language");
     state = await page.cmd('install');
     state = await page.until('the failed install to dismiss the dialog', (s) => !s.update);
     assert.equal(sha(readFileSync(program)), original, 'a tampered package changes nothing');
@@ -137,7 +162,7 @@ await scenario('the welcome screen and the update dialog in the host', async () 
 
     // Unsaved changes: Update now asks first; cancelling keeps the dialog and installs nothing.
     file = '/brenvo-4.2.0';
-    page = launchWelcome({ home, dataDir, stub, binary: program, env: updater });
+    page = launchWelcome({ home, dataDir, stub: assetsStub, binary: program, env: updater });
     await page.window();
     await page.report({ step: 'loaded' }, 90000);
     await page.until('the update dialog', (s) => s.update);
@@ -163,6 +188,8 @@ await scenario('the welcome screen and the update dialog in the host', async () 
     throw error;
   } finally {
     if (page) await kill(page);
+    for (const socket of tunnels) socket.destroy();
+    proxy.close();
     server.close();
     stub.close();
     remove();
