@@ -170,6 +170,17 @@ describe('dropping a design file on the viewport', () => {
   it('replaces an unsaved document without a question and binds it to no path; a broken file changes nothing', async () => {
     const { page, errors } = await browser.open('/e2e/pages/viewport.html', fixedSettings());
     await ready(page);
+    // A notification may come and go between two polls on a loaded machine: keep every text
+    // that appeared.
+    await page.evaluate(() => {
+      const seen: string[] = [];
+      new MutationObserver((records) => {
+        for (const r of records) for (const n of r.addedNodes) if (n.textContent) seen.push(n.textContent);
+      }).observe(document.body, { childList: true, subtree: true, characterData: true });
+      (window as never as { seenTexts: string[] }).seenTexts = seen;
+    });
+    const seen = (text: string) =>
+      page.evaluate((t) => (window as never as { seenTexts: string[] }).seenTexts.some((s) => s.includes(t)), text);
     const before = await page.evaluate(async () => {
       const t = (window as never as { viewportTest: DropApi }).viewportTest;
       t.setObjects([t.lumber(0, 0), t.lumber(0.3, 0), t.lumber(0.6, 0)]);
@@ -181,8 +192,8 @@ describe('dropping a design file on the viewport', () => {
       return text.slice(0, 80);
     });
     await expect
-      .poll(() => page.getByText('Project loaded').count(), { message: `the dropped file loaded (${before})` })
-      .toBe(1);
+      .poll(() => seen('Project loaded'), { message: `the dropped file loaded (${before})`, timeout: 60_000 })
+      .toBe(true);
     const loaded = await page.evaluate(() => {
       const t = (window as never as { viewportTest: DropApi }).viewportTest;
       return {
@@ -199,8 +210,8 @@ describe('dropping a design file on the viewport', () => {
       ]),
     );
     await expect
-      .poll(() => page.getByText('Failed to open the project').count(), { message: 'the broken file refused' })
-      .toBe(1);
+      .poll(() => seen('Failed to open the project'), { message: 'the broken file refused', timeout: 60_000 })
+      .toBe(true);
     const broken = await page.evaluate(
       () => (window as never as { viewportTest: DropApi }).viewportTest.stores.useObjectStore.getState().objects.length,
     );

@@ -240,15 +240,20 @@ describe('interface controls page', () => {
     const increase = page.getByRole('button', { name: 'Increase' });
     const box = (await increase.boundingBox())!;
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    const field = page.getByRole('textbox', { name: 'Count' });
+    const count = async () => Number(await field.inputValue());
     await page.mouse.down();
-    await page.waitForTimeout(800);
+    // From 12: one step at once, then repeats while held. A loaded machine runs fewer timer
+    // ticks, so wait for the repeats themselves (the unit tests pin the timing exactly).
+    await expect
+      .poll(count, { message: 'the held button repeats past the first step', timeout: 60_000 })
+      .toBeGreaterThanOrEqual(15);
     await page.mouse.up();
+    const released = await count();
     await saveScreenshot(page, 'ui-number-field-held');
-    const value = Number(await page.getByRole('textbox', { name: 'Count' }).inputValue());
-    // 12, one step at once and about six repeats from 460 ms on; a loaded machine runs fewer
-    // timer ticks, so only ask for one repeat here (the unit tests pin the timing exactly).
-    expect(value).toBeGreaterThanOrEqual(14);
-    expect(value).toBeLessThanOrEqual(22);
+    // A tick already queued at the release may still land; nothing after it.
+    await page.waitForTimeout(600);
+    expect(await count()).toBeLessThanOrEqual(released + 1);
     expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Count');
   });
 
