@@ -84,7 +84,6 @@ function addTestParts(page: Page, textured: boolean) {
   }, textured);
 }
 
-const CYCLES = 200;
 
 describe('part preview in the running frame', () => {
   const browser = useBrowser();
