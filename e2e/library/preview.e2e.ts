@@ -84,7 +84,6 @@ function addTestParts(page: Page, textured: boolean) {
   }, textured);
 }
 
-
 describe('part preview in the running frame', () => {
   const browser = useBrowser();
 
