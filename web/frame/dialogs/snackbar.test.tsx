@@ -73,7 +73,7 @@ describe('notifications', () => {
     expect(messages()).toEqual([]);
   });
 
-  it('takes roles by severity, shows text only, and leaves out the close button when not dismissible', () => {
+  it('takes roles by severity, shows a text as text, and leaves out the close button when not dismissible', () => {
     render(<SnackbarProvider />);
     act(() => {
       notify('<b>saved</b>', { severity: 'success' });
@@ -88,6 +88,21 @@ describe('notifications', () => {
     expect(document.querySelector('[data-testid="snackbar.strip"] b')).toBeNull();
     expect(within(screen.getByText('careful').parentElement!).queryByRole('button')).toBeNull();
     expect(screen.getByTestId('snackbar.strip').getAttribute('aria-live')).toBe('polite');
+  });
+
+  it('shows content that is not a text as given', () => {
+    render(<SnackbarProvider />);
+    act(() => {
+      notify(
+        <>
+          <strong>Saved</strong> chair.brenv4
+        </>,
+        { severity: 'success' },
+      );
+    });
+    const shown = screen.getByRole('status');
+    expect(shown.textContent).toBe('Saved chair.brenv4');
+    expect(within(shown).getByText('Saved').tagName).toBe('STRONG');
   });
 
   it('honours maxStack and stops every timer on unmount', () => {

@@ -17,14 +17,15 @@ export interface NotifyOptions {
 
 export interface Notification {
   id: number;
-  message: string;
+  /** Usually a text (its line breaks show); any content for a richer notice. */
+  message: ReactNode;
   severity: NotificationSeverity;
   duration: number;
   dismissible: boolean;
 }
 
 export interface SnackbarOperations {
-  show: (message: string, options?: NotifyOptions) => number;
+  show: (message: ReactNode, options?: NotifyOptions) => number;
   dismiss: (id: number) => void;
   dismissAll: () => void;
 }
@@ -34,7 +35,7 @@ export const DEFAULT_NOTIFICATION_DURATION = 3500;
 let registered: SnackbarOperations | null = null;
 
 /** Posts a notification through the mounted provider; answers its id, or -1 without a provider. */
-export function notify(message: string, options?: NotifyOptions): number {
+export function notify(message: ReactNode, options?: NotifyOptions): number {
   if (!registered) {
     console.warn('[Snackbar] SnackbarProvider is not mounted; notify() is a no-op');
     return -1;
@@ -86,7 +87,7 @@ export function SnackbarProvider({ maxStack = 5, children }: { maxStack?: number
       for (const id of [...timersRef.current.keys()]) cancelTimer(id);
       if (listRef.current.length) publish([]);
     };
-    const show = (message: string, options: NotifyOptions = {}) => {
+    const show = (message: ReactNode, options: NotifyOptions = {}) => {
       const id = nextIdRef.current;
       nextIdRef.current += 1;
       const notification: Notification = {
