@@ -6,6 +6,7 @@ import { AppMenuBar } from './menus/AppMenuBar';
 import { ModeToolbars } from './toolbars/ModeToolbars';
 import { LeftPanelTabs } from './LeftPanelTabs';
 import { linkPartsShelf } from './partsShelfLink';
+import { useLocationHash } from './locationHash';
 import { usePanelLayoutStore } from './panelLayoutStore';
 import { RightPanel } from './RightPanel';
 import { startFrameHostTasks } from './frameHostTasks';
@@ -21,6 +22,7 @@ import { ViewNavPrompt } from '../dialogs/settings/ViewNavPrompt';
 import { ShortcutsDialog } from '../dialogs/shortcuts/ShortcutsDialog';
 import { DeflectionDialog } from '../dialogs/deflection/DeflectionDialog';
 import { AboutDialog } from '../dialogs/about/AboutDialog';
+import { CATALOG_HASH, UiCatalogPage } from '../dialogs/gallery/UiCatalogPage';
 import { CaptureOverlay } from '../exports/CaptureOverlay';
 import { LaserExportDialogHost } from '../exports/LaserExportDialog';
 import { Mp4ExportDialogHost } from '../exports/Mp4ExportDialog';
@@ -87,10 +89,26 @@ function WorkArea({ mode }: { mode: AppMode }) {
   );
 }
 
-/** The application frame: the screen laid out for the current mode, and the dialog hosts. */
+function Screen({ mode }: { mode: AppMode }) {
+  const rightPanelOpen = usePanelLayoutStore((s) => s.rightPanelOpen);
+  return (
+    <div className="flex flex-col w-full h-full bg-bg-app text-fg-primary" data-testid="app" data-mode={mode}>
+      <AppMenuBar />
+      <ModeToolbars mode={mode} />
+      <div className="flex flex-1 min-h-0">
+        <WorkArea mode={mode} />
+        {mode === 'design' && <ImportPartDialog />}
+        {rightPanelOpen && mode !== 'movable' && mode !== 'print' && <RightPanel />}
+      </div>
+      <StatusBar />
+    </div>
+  );
+}
+
+/** The application frame: the screen laid out for the current mode (or the gallery), and the dialog hosts. */
 export function App() {
   const appMode = useAppModeStore((s) => s.appMode);
-  const rightPanelOpen = usePanelLayoutStore((s) => s.rightPanelOpen);
+  const hash = useLocationHash();
 
   useEffect(() => {
     void runStartupTasksOnce();
@@ -104,20 +122,7 @@ export function App() {
 
   return (
     <SnackbarProvider maxStack={5}>
-      <div
-        className="flex flex-col w-full h-full bg-bg-app text-fg-primary"
-        data-testid="app"
-        data-mode={appMode}
-      >
-        <AppMenuBar />
-        <ModeToolbars mode={appMode} />
-        <div className="flex flex-1 min-h-0">
-          <WorkArea mode={appMode} />
-          {appMode === 'design' && <ImportPartDialog />}
-          {rightPanelOpen && appMode !== 'movable' && appMode !== 'print' && <RightPanel />}
-        </div>
-        <StatusBar />
-      </div>
+      {hash === CATALOG_HASH ? <UiCatalogPage /> : <Screen mode={appMode} />}
       <WalkthroughPanel />
       <StlExportDialogHost />
       <LaserExportDialogHost />
