@@ -39,7 +39,26 @@ describe('toolbars', () => {
         (w) => (document.querySelector('[data-testid=main-toolbar]') as HTMLElement).getBoundingClientRect().width <= w,
         width,
       );
-      await page.waitForTimeout(200);
+      // The fold follows a resize observer and a render: wait until what shows fits the bar and
+      // stays the same over two frames.
+      await page.waitForFunction(
+        async () => {
+          const frames = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+          const row = document.querySelector('[data-testid=main-toolbar] > div') as HTMLElement;
+          const sections = () => Array.from(row.querySelectorAll<HTMLElement>(':scope > [data-section]'));
+          const read = () => sections().map((e) => e.dataset.section).join();
+          await frames();
+          const first = read();
+          await frames();
+          const last = sections().at(-1);
+          const fits = !last || last.getBoundingClientRect().right <= row.getBoundingClientRect().right + 1;
+          return first === read() && fits;
+        },
+        undefined,
+        { timeout: 60_000 },
+      ).catch(() => {
+        throw new Error(`the toolbar's sections settled within the bar at ${width} px`);
+      });
       const shown = await shownSections(page);
       const hidden = all.filter((s) => !shown.includes(s));
       // What is hidden is always a prefix of the folding order, and grows as the window shrinks.

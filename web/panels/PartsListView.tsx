@@ -96,7 +96,7 @@ export function PartsListView() {
     <div className="flex h-full flex-col" data-testid="parts.shelf">
       <div className="min-h-0 flex-1 overflow-auto" role="list">
         {catalog.categories.length === 0 && (
-          <p className="p-3 text-center text-[13px] text-fg-secondary">{t('parts.empty')}</p>
+          <p className="p-3 text-center text-[13px] text-fg-secondary" role="listitem">{t('parts.empty')}</p>
         )}
         {catalog.categories.map((category) => {
           const open = openId === category.id;

@@ -241,7 +241,7 @@ export function SnapAlbumPanel() {
         }}
       >
         {snaps.length === 0 ? (
-          <div className="p-3 text-[12px] text-fg-secondary">{t('dialog.snapEmpty')}</div>
+          <div className="p-3 text-[12px] text-fg-secondary" role="listitem">{t('dialog.snapEmpty')}</div>
         ) : (
           snaps.map((snap) => (
             <SnapAlbumRow

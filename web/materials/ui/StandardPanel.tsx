@@ -238,7 +238,7 @@ export function StandardPanel() {
       ) : (
         <>
           <div className="min-h-0 flex-1 overflow-auto" role="list">
-            {groups.length === 0 && <p className="p-3 text-center text-[13px] text-fg-secondary">{t('catalog.panelEmpty')}</p>}
+            {groups.length === 0 && <p className="p-3 text-center text-[13px] text-fg-secondary" role="listitem">{t('catalog.panelEmpty')}</p>}
             {groups.map((group) => {
               const open = openGroup === group.name;
               return (
