@@ -10,6 +10,8 @@ function fixedSettings(extra: Record<string, string> = {}) {
       'brenv4.graphicsQuality': 'manual',
       'brenv4.manualPixelRatioStep': '1',
       'brenv4.theme': 'light',
+      // The welcome screen would cover the view and reach for the online feeds.
+      'brenv4.welcomeShowOnStartup': 'false',
       ...extra,
     };
     await ctx.addInitScript((entries: Record<string, string>) => {
