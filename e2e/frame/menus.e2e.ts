@@ -148,7 +148,16 @@ describe('menu bar', () => {
   });
 
   it('gives every item its effect on a fixture that enables it', async () => {
-    const { page, errors } = await browser.open(PAGE, settings());
+    // Home... opens the welcome screen, which reaches for the online feeds: cut them off the same
+    // way on every machine (the welcome screen's own check serves them from a local stand-in).
+    const offline = 'net::ERR_INTERNET_DISCONNECTED';
+    const { page, errors } = await browser.open(PAGE, async (ctx) => {
+      await settings()(ctx);
+      await ctx.route(
+        (url) => !['127.0.0.1', 'localhost'].includes(url.hostname),
+        (route) => route.abort('internetdisconnected'),
+      );
+    });
     await ready(page);
     const ids = await bars<string[]>(page, `(fb) => fb.lumbers([0.3, 0.5, 0.7])`);
     const pick = async (menu: string, path: string[]) => {
@@ -215,7 +224,7 @@ describe('menu bar', () => {
     await chooser;
     await pick('File', ['New']);
     await expect.poll(async () => (await objects()).length, { message: 'new document' }).toBe(0);
-    expect(errors).toEqual([]);
+    expect(errors.filter((e) => !e.includes(offline))).toEqual([]);
   }, LONG);
 
   it.each(['light', 'dark'])('has no serious accessibility finding in the %s theme with each menu or a submenu open', async (theme) => {
