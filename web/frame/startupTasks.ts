@@ -1,4 +1,6 @@
+import { isLocalFontAccessSupported, loadLocalFontUrl } from '../dialogs/localFonts/localFonts';
 import { FontManager } from '../geometry/drawing/FontManager';
+import { LOCAL_FONT_PREFIX } from '../geometry/textShapes';
 import { ensureUserDocumentsDir } from '../files/documents';
 import { isDesktopShell } from '../files/platform';
 import { getMatches } from '../host/system';
@@ -43,6 +45,20 @@ export async function openCommandLineFile(): Promise<void> {
   await openProjectFromPath(file);
 }
 
+/** The local font chosen in an earlier run: its file address lives only as long as the page. */
+export async function loadStoredLocalFont(): Promise<void> {
+  const family = useSettingsStore.getState().text3dFontFamily;
+  if (!family.startsWith(LOCAL_FONT_PREFIX) || !isLocalFontAccessSupported()) return;
+  const name = family.slice(LOCAL_FONT_PREFIX.length);
+  const url = await loadLocalFontUrl(name);
+  if (!url) {
+    console.warn('[App] ローカルフォントが見つかりません:', name);
+    return;
+  }
+  useSettingsStore.getState().setText3dLocalFontUrl(url);
+  EditorViewport.getInstance().rebuildAllMeshes();
+}
+
 let started: Promise<void> | null = null;
 
 /**
@@ -61,6 +77,7 @@ export function runStartupTasksOnce(): Promise<void> {
       runTask('[App] ユーザー取り込みパーツの読み込みに失敗:', () => loadUserPartsAtStartup()),
       runTask('[App] 塗料棚の読み込みに失敗:', () => loadPaintShelfAtStartup()),
       runTask('[App] 起動時ファイル引数の処理に失敗:', openCommandLineFile),
+      runTask('[App] ローカルフォントの読み込みに失敗:', loadStoredLocalFont),
     ]).then(() => undefined);
   })();
   return started;

@@ -2,9 +2,12 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useThemeStore } from '../../frame/theme/themeStore';
-import { TEXT3D_FONT_FAMILIES } from '../../geometry/textShapes';
+import { Button } from '../../frame/components/Button';
+import { LOCAL_FONT_PREFIX, TEXT3D_FONT_FAMILIES } from '../../geometry/textShapes';
 import { PIXEL_RATIO_STEPS, useSettingsStore } from '../../state/settingsStore';
 import { EditorViewport } from '../../viewport/EditorViewport';
+import { LocalFontPicker } from '../localFonts/LocalFontPicker';
+import { isLocalFontAccessSupported } from '../localFonts/localFonts';
 import { ColorSwatchPicker, GridPitchPicker, SettingsChoice, SettingsRow } from './settingsControls';
 
 const UI_ZOOMS = [0.9, 1, 1.1, 1.25];
@@ -56,7 +59,8 @@ export function DisplayTab() {
   const { t } = useTranslation();
   const s = useSettingsStore();
   const ratio = useRendererRatio();
-  const localFamily = s.text3dFontFamily.startsWith('local:') && s.text3dLocalFontDisplayName ? s.text3dFontFamily : null;
+  const [pickerOpen, setPickerOpen] = useState(false);
+  const localFamily = s.text3dFontFamily.startsWith(LOCAL_FONT_PREFIX) && s.text3dLocalFontDisplayName ? s.text3dFontFamily : null;
   const family = s.text3dFontFamily || TEXT3D_FONT_FAMILIES[0].id;
   return (
     <>
@@ -128,6 +132,12 @@ export function DisplayTab() {
             <option value={localFamily}>{t('settings.display.text3dFontLocalPrefix', { name: s.text3dLocalFontDisplayName })}</option>
           )}
         </select>
+        {isLocalFontAccessSupported() && (
+          <Button size="sm" className="mt-1 w-full" onClick={() => setPickerOpen(true)} data-testid="settings-pick-local-font">
+            {t('settings.display.text3dFontPickLocal')}
+          </Button>
+        )}
+        <LocalFontPicker open={pickerOpen} onClose={() => setPickerOpen(false)} />
       </SettingsRow>
     </>
   );
