@@ -15,6 +15,7 @@ import { useLayerStore } from '../../web/state/layerStore';
 import { useLeftPanelStore } from '../../web/state/leftPanelStore';
 import { useObjectStore } from '../../web/state/objectStore';
 import { usePaintToolStore } from '../../web/state/paintToolStore';
+import { useSettingsStore } from '../../web/state/settingsStore';
 import { redoStep, undoStep } from '../../web/state/snapshot';
 import { EditorViewport } from '../../web/viewport/EditorViewport';
 import { setLanguage } from '../../web/i18n/index';
@@ -45,6 +46,7 @@ const api = {
     useMovableStore,
     useSnapAlbumStore,
     useWalkthroughStore,
+    useSettingsStore,
   },
   movableGroups,
   snapPlayer,
