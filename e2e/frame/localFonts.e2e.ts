@@ -185,8 +185,10 @@ function advances(page: Page, id: string): Promise<number[]> {
 async function viewportPixels(page: Page): Promise<Uint8Array> {
   await page.keyboard.press('Escape');
   await expect.poll(() => page.getByRole('dialog').count(), { message: 'no dialog over the viewport' }).toBe(0);
-  // The pointer rests on the empty floor, so that no tooltip covers the view.
+  // The pointer rests on the empty floor and the focus given back to the gear leaves it, so that
+  // no tooltip covers the view.
   await page.mouse.move(300, 780);
+  await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
   await expect.poll(() => page.getByRole('tooltip').count(), { message: 'no tooltip over the viewport' }).toBe(0);
   const png = await page.getByTestId('viewport').screenshot();
   return decode(png).data as Uint8Array;
@@ -243,6 +245,12 @@ describe('local fonts in the real frame', () => {
     expect(await picker.getByRole('button', { name: 'Apply' }).isDisabled()).toBe(true);
     await saveScreenshot(page, 'local-fonts-picker-light');
     expect(await seriousAxeViolations(page, PICKER_PANEL)).toEqual([]);
+
+    await picker.getByRole('listbox').focus();
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    await expect.poll(() => rows(page).nth(1).getAttribute('aria-selected'), { message: 'the row chosen by keys' }).toBe('true');
+    expect(await picker.getByRole('button', { name: 'Apply' }).isDisabled()).toBe(false);
 
     await picker.getByRole('searchbox').fill('MONO');
     await expect.poll(() => optionNames(page), { message: 'the search in capitals' }).toEqual(['DejaVu Sans MonoBookAaBbCc123']);
@@ -325,7 +333,7 @@ describe('local fonts in the real frame', () => {
     expect(await bare.getByRole('button', { name: 'Apply' }).count()).toBe(0);
     // The one failed load is the probe of the released address above.
     expect(errors).toEqual(['Failed to load resource: net::ERR_FILE_NOT_FOUND']);
-  }, 300_000);
+  }, 420_000);
 
   it('drops a font list that arrives after closing, forgets everything on close, and reports a failed query', async () => {
     const { page, errors } = await openWith(browser, stubFontQuery(FONTS), {
