@@ -130,6 +130,7 @@ export default defineConfig({
         benchLegacy: resolve(root, 'bench/legacy/page.html'),
         benchMovable: resolve(root, 'bench/movable/page.html'),
         benchLocalFonts: resolve(root, 'bench/local-fonts/page.html'),
+        benchJourney: resolve(root, 'bench/journey/page.html'),
         pdf: resolve(root, 'e2e/pages/pdf.html'),
         solids: resolve(root, 'e2e/pages/solids.html'),
         files: resolve(root, 'e2e/pages/files.html'),

@@ -1,15 +1,13 @@
 // Frame cost of the engine against a bare three.js scene of the same meshes, lights, environment and
 // shadows. The engine's floor and grid have no counterpart there: they are part of what it costs.
-import * as THREE from 'three';
-import { RoomEnvironment } from 'three/examples/jsm/environments/RoomEnvironment.js';
-import { modelFromPlain } from '../../web/document/modelFromPlain';
+import type * as THREE from 'three';
 import { createLumber } from '../../web/document/records';
 import type { ModelPlain } from '../../web/document/recordTypes';
-import { disposeObjectMesh } from '../../web/geometry/meshes/disposeMesh';
 import { mulberry32 } from '../../web/geometry/textures';
 import { useObjectStore } from '../../web/state/objectStore';
 import { useSettingsStore } from '../../web/state/settingsStore';
 import { EditorViewport } from '../../web/viewport/EditorViewport';
+import { bareScene, disposeBare, finish } from '../bareScene';
 import { median, quantile, time } from '../stats';
 
 const WIDTH = 800;
@@ -28,60 +26,6 @@ function lumbers(count: number, seed: number): ModelPlain[] {
       textureId: 1 + Math.floor(rnd() * 7),
     }) as ModelPlain;
   });
-}
-
-interface Bare {
-  renderer: THREE.WebGLRenderer;
-  scene: THREE.Scene;
-  camera: THREE.PerspectiveCamera;
-  meshes: THREE.Object3D[];
-}
-
-function bareScene(plains: ModelPlain[], host: HTMLElement): Bare {
-  const renderer = new THREE.WebGLRenderer({ antialias: true, stencil: true });
-  renderer.setPixelRatio(1);
-  renderer.setSize(WIDTH, HEIGHT);
-  renderer.shadowMap.enabled = true;
-  renderer.shadowMap.type = THREE.PCFShadowMap;
-  host.appendChild(renderer.domElement);
-  const scene = new THREE.Scene();
-  scene.background = new THREE.Color(0xe8e8e8);
-  // Its own environment: a texture made in another WebGL context samples as black here.
-  const pmrem = new THREE.PMREMGenerator(renderer);
-  const room = new RoomEnvironment();
-  scene.environment = pmrem.fromScene(room, 0.04).texture;
-  room.dispose();
-  pmrem.dispose();
-  scene.environmentIntensity = 0.25;
-  scene.add(new THREE.AmbientLight(0xffffff, 0.65));
-  const key = new THREE.DirectionalLight(0xffffff, 1);
-  key.position.set(5, 8, 5);
-  key.castShadow = true;
-  Object.assign(key.shadow.camera, { left: -5, right: 5, top: 5, bottom: -5, near: 0.1, far: 30 });
-  key.shadow.camera.updateProjectionMatrix();
-  key.shadow.mapSize.set(2048, 2048);
-  key.shadow.bias = -0.0005;
-  key.shadow.normalBias = 0.02;
-  const fill = new THREE.DirectionalLight(0xffffff, 0.55);
-  fill.position.set(0, 5, 5);
-  scene.add(key, key.target, fill);
-  const catcher = new THREE.Mesh(
-    new THREE.PlaneGeometry(20, 20).rotateX(-Math.PI / 2),
-    new THREE.ShadowMaterial({ opacity: 0.3 }),
-  );
-  catcher.receiveShadow = true;
-  scene.add(catcher);
-  const meshes = plains.map((p) => modelFromPlain(p)!.createMesh());
-  scene.add(...meshes);
-  const camera = new THREE.PerspectiveCamera(20, WIDTH / HEIGHT, 0.01, 100);
-  camera.position.set(6, 5, 6);
-  camera.lookAt(0, 0, 0);
-  return { renderer, scene, camera, meshes };
-}
-
-function finish(renderer: THREE.WebGLRenderer): void {
-  const gl = renderer.getContext();
-  gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
 }
 
 interface Counters {
@@ -171,7 +115,7 @@ async function run(sizes: number[], rounds: number, frames: number): Promise<Poi
   for (const count of sizes) {
     const plains = lumbers(count, 7 + count);
     useObjectStore.getState().restoreSnapshot(plains, []);
-    const bare = bareScene(plains, document.getElementById('bare')!);
+    const bare = bareScene(plains, document.getElementById('bare')!, WIDTH, HEIGHT);
     const moveOurs = nudger(viewport.getMesh(useObjectStore.getState().objects[0].id));
     const moveBare = nudger(bare.meshes[0]);
     const oursCounters = () => counters(renderer);
@@ -228,10 +172,7 @@ async function run(sizes: number[], rounds: number, frames: number): Promise<Poi
       stillRatio: { median: ratio(still, plain, 0.5), p90: ratio(still, plain, 0.9) },
       movingRatio: { median: ratio(moving, plain, 0.5), p90: ratio(moving, plain, 0.9) },
     });
-    bare.meshes.forEach(disposeObjectMesh);
-    bare.scene.environment?.dispose();
-    bare.renderer.dispose();
-    bare.renderer.domElement.remove();
+    disposeBare(bare);
   }
   return points;
 }
