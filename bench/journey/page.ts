@@ -64,6 +64,8 @@ export interface JourneyFigures {
   cutList: Figures;
   /** How far the dragged part had gone at the release, and on how many moves a snap showed. */
   dragCheck: { movedMm: number; snapped: number; moves: number };
+  /** Draw calls and triangles of the last drag frame of each side. */
+  dragDrawn: { ours: { calls: number; triangles: number }; bare: { calls: number; triangles: number } };
   /** Hover moves that found a snap target under the pointer. */
   hoverHits: number;
 }
@@ -164,11 +166,16 @@ async function run(parts: number, rounds: number, frames: number, picks: number)
     bare.camera.lookAt(CAMERA.target.x, CAMERA.target.y, CAMERA.target.z);
     viewport.restoreCamera(CAMERA.position, CAMERA.target);
   };
+  // The counters hold a whole frame (the engine renders more than once in one), cleared at its start.
+  renderer.info.autoReset = false;
+  bare.renderer.info.autoReset = false;
   const oursFrame = () => {
+    renderer.info.reset();
     viewport.advanceFrame();
     finish(renderer);
   };
   const bareFrame = () => {
+    bare.renderer.info.reset();
     bare.renderer.render(bare.scene, bare.camera);
     finish(bare.renderer);
   };
@@ -204,6 +211,7 @@ async function run(parts: number, rounds: number, frames: number, picks: number)
   };
   const dragCheck = { movedMm: 0, snapped: 0, moves: 0 };
   let hoverHits = 0;
+  let dragDrawn = { ours: { calls: 0, triangles: 0 }, bare: { calls: 0, triangles: 0 } };
 
   // Round -1 warms up (shaders, textures, caches) and is not kept.
   for (let r = -1; r < rounds; r++) {
@@ -270,6 +278,7 @@ async function run(parts: number, rounds: number, frames: number, picks: number)
           const start = performance.now();
           mouse(canvas, 'mousemove', last[0], last[1], 1);
           const handled = performance.now();
+          renderer.info.reset();
           viewport.advanceFrame();
           const submitted = performance.now();
           finish(renderer);
@@ -286,6 +295,7 @@ async function run(parts: number, rounds: number, frames: number, picks: number)
         () => {
           const start = performance.now();
           bareMoved.position.z += (f % 2 ? -1 : 1) * 0.005;
+          bare.renderer.info.reset();
           bare.renderer.render(bare.scene, bare.camera);
           const submitted = performance.now();
           finish(bare.renderer);
@@ -298,6 +308,8 @@ async function run(parts: number, rounds: number, frames: number, picks: number)
       if ((f + r) % 2) sides.reverse();
       for (const side of sides) side();
     }
+    const drawn = (info: THREE.WebGLInfo) => ({ calls: info.render.calls, triangles: info.render.triangles });
+    dragDrawn = { ours: drawn(renderer.info), bare: drawn(bare.renderer.info) };
     mouse(window, 'mouseup', last[0], last[1], 0);
     if (keep) dragCheck.movedMm = Math.max(dragCheck.movedMm, moved.position.distanceTo(before) * 1000);
     if (useHistoryStore.getState().undoStack.length > 0) viewport.performUndo();
@@ -349,6 +361,7 @@ async function run(parts: number, rounds: number, frames: number, picks: number)
     hover: compare(out.hover, out.drag[1]),
     cutList: figures(out.cutList),
     dragCheck,
+    dragDrawn,
     hoverHits,
   };
   disposeBare(bare);

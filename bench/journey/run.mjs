@@ -66,6 +66,10 @@ try {
   console.log(
     `${'drag frame split, med / p90'.padEnd(34)} move ${ms(d.move)}, script ${ms(d.submit)}, GPU wait ${ms(d.wait)}; bare script ${ms(d.bareSubmit)}, GPU wait ${ms(d.bareWait)}`,
   );
+  const { ours, bare } = p.dragDrawn;
+  console.log(
+    `${'drag frame drawn, ours / bare'.padEnd(34)} ${ours.calls} / ${bare.calls} draw calls, ${ours.triangles} / ${bare.triangles} triangles`,
+  );
   console.log(`${'cut-list build (CreateItemList)'.padEnd(34)} ${ms(p.cutList)}`);
   console.log(
     `checks: the drag moved the part ${p.dragCheck.movedMm.toFixed(0)} mm, a snap showed on ${p.dragCheck.snapped} of ${p.dragCheck.moves} moves; ${p.hoverHits} of ${p.rounds * p.picks} hover moves found a target`,
