@@ -23,7 +23,10 @@ describe('the view a design file carries', () => {
   const browser = useBrowser();
 
   it('comes back at once on open, and New takes the camera home', async () => {
-    const { page, errors } = await browser.open('/e2e/pages/files-host.html');
+    // The welcome screen would reach for the online feeds.
+    const { page, errors } = await browser.open('/e2e/pages/files-host.html', async (ctx) => {
+      await ctx.addInitScript(() => localStorage.setItem('brenv4.welcomeShowOnStartup', 'false'));
+    });
     await waitUntil(page, 'the test page', () => window.filesHost !== undefined);
     await page.evaluate(() => window.filesHost.ready());
 
