@@ -204,8 +204,17 @@ export function writeJson(file, value) {
 }
 
 // The page's console messages, which the web view writes to the program's output.
+// The welcome screen and the update check ask the program's own asset server; the stub refuses
+// every tunnel, as an offline machine would, and the web view reports each refusal as two errors
+// of its own (the 403 of the tunnel, then the fetch it failed). Those pairs are not the page's.
+const OFFLINE_ASSET_FETCH = /Fetch API cannot load https:\/\/assets\.brenvo\.app\//;
+const REFUSED_TUNNEL = /Origin brenvo:\/\/localhost is not allowed by Access-Control-Allow-Origin\. Status code: 403/;
+
 export function consoleErrors(output) {
-  return output.split('\n').filter((line) => /CONSOLE\b.*\bERROR\b/.test(line));
+  const lines = output.split('\n').filter((line) => /CONSOLE\b.*\bERROR\b/.test(line));
+  return lines.filter(
+    (line, i) => !OFFLINE_ASSET_FETCH.test(line) && !(REFUSED_TUNNEL.test(line) && OFFLINE_ASSET_FETCH.test(lines[i + 1] ?? '')),
+  );
 }
 
 // Runs named checks in order and reports like a test runner; exits non-zero on any failure.
