@@ -2,14 +2,9 @@
 import * as THREE from 'three';
 import type { FaceKey, ModelPatch, Vec3 } from '../document/recordTypes';
 import type { SceneModel } from '../document/SceneModel';
-import { confirmDialog } from '../frame/dialogs/confirmDialog';
-import { notify } from '../frame/dialogs/snackbar';
-import { EditorViewport } from '../viewport/EditorViewport';
-import type { Animation } from '../viewport/effects';
-import { playSfx } from '../viewport/sfx';
 import { useEditorStore } from './editorStore';
 import { useLayerStore } from './layerStore';
-import { t } from './links';
+import { type Animation, confirmDialog, engine, notify, playSfx, t } from './links';
 import { useObjectStore } from './objectStore';
 import { applyPaintToFace, applyPaintToObject, applyPaintToSelected, type PaintChoice } from './paintActions';
 import {
@@ -25,10 +20,6 @@ export type AlignMode = 'min' | 'max' | 'center';
 
 const ARRANGE_ANIMATION_MS = 300;
 const SHORT_NOTICE_MS = 1500;
-
-function viewport(): EditorViewport {
-  return EditorViewport.getInstance();
-}
 
 function selectedObjects(): SceneModel[] {
   const wanted = new Set(useEditorStore.getState().selectedObjectIds);
@@ -84,7 +75,7 @@ export function arrangementUnits(objects: readonly SceneModel[]): Unit[] {
       if (object.groupId !== 0) byGroup.set(object.groupId, unit);
     }
     unit.members.push(object);
-    const mesh = viewport().getMesh(object.id);
+    const mesh = engine().getMesh(object.id);
     if (mesh) drawnBox(mesh, unit.box);
     else unit.box.expandByPoint(new THREE.Vector3(object.position.x, object.position.y, object.position.z));
   }
@@ -101,7 +92,7 @@ function shiftObject(object: SceneModel, axis: Axis, by: number): void {
   const patch: ModelPatch = { position: shifted(object.position, axis, by) };
   const arrow = (object as SceneModel & { arrowPoint?: Vec3 }).arrowPoint;
   if (arrow) patch.arrowPoint = shifted(arrow, axis, by);
-  const mesh = viewport().getMesh(object.id);
+  const mesh = engine().getMesh(object.id);
   if (mesh) mesh.position[axis] += by;
   useObjectStore.getState().updateObject(object.id, patch);
 }
@@ -165,7 +156,7 @@ export function ungroupSelected(): void {
 function animateVerticallyInStep(ids: readonly string[], delta: number): Promise<void> {
   const startY = new Map<string, number>();
   for (const id of ids) {
-    const mesh = viewport().getMesh(id);
+    const mesh = engine().getMesh(id);
     if (mesh) startY.set(id, mesh.position.y);
   }
   saveSnapshot();
@@ -182,12 +173,12 @@ function animateVerticallyInStep(ids: readonly string[], delta: number): Promise
     releaseHeldStep(step);
     if (!forced && delta < 0) {
       playSfx('zushin');
-      void viewport().playCameraShake();
+      void engine().playCameraShake();
     }
     commitPendingSnapshot();
   };
   holdPendingSnapshot(step);
-  animation = viewport().animateSelectionVerticalOffset(startY, delta, ARRANGE_ANIMATION_MS, end);
+  animation = engine().animateSelectionVerticalOffset(startY, delta, ARRANGE_ANIMATION_MS, end);
   return animation;
 }
 
@@ -209,7 +200,7 @@ export function placeOnFloor(): Promise<void> {
 export async function dropOnFloor(): Promise<void> {
   const ids = selectedObjects().map((o) => o.id);
   if (ids.length === 0) return;
-  const distance = await viewport().computeDropDistanceForSelection();
+  const distance = await engine().computeDropDistanceForSelection();
   if (!(distance > 1e-6)) return;
   const present = new Set(useObjectStore.getState().objects.map((o) => o.id));
   const still = ids.filter((id) => present.has(id));
@@ -231,7 +222,7 @@ export function alignSelected(axis: Axis, mode: AlignMode): void {
     const from = mode === 'min' ? min[axis] : mode === 'max' ? max[axis] : (min[axis] + max[axis]) / 2;
     for (const member of unit.members) shiftObject(member, axis, target - from);
   }
-  viewport().refreshManipulatorPosition();
+  engine().refreshManipulatorPosition();
   commitPendingSnapshot();
 }
 
@@ -252,7 +243,7 @@ export function distributeSelected(axis: Axis): void {
     for (const member of unit.members) shiftObject(member, axis, shift);
     previousMax += gap + extent(unit);
   }
-  viewport().refreshManipulatorPosition();
+  engine().refreshManipulatorPosition();
   commitPendingSnapshot();
 }
 
@@ -291,10 +282,10 @@ export function alignLengthSelected(length: number): void {
     const mesh = object?.getMesh();
     if (!object || !mesh) continue;
     object.rebuildMeshInPlace(mesh, size, position);
-    viewport().refreshOutlineFor(part.id);
+    engine().refreshOutlineFor(part.id);
     object.reapplyAppearanceAfterMaterialRebuild();
   }
-  viewport().refreshManipulatorPosition();
+  engine().refreshManipulatorPosition();
   commitPendingSnapshot();
 }
 

@@ -2,14 +2,11 @@
 import { newObjectId } from '../document/records';
 import type { ModelPlain } from '../document/recordTypes';
 import type { SceneModel } from '../document/SceneModel';
-import { notify } from '../frame/dialogs/snackbar';
-import { EditorViewport } from '../viewport/EditorViewport';
-import { playSfx } from '../viewport/sfx';
 import { openClipboardText, sealClipboardText } from './clipboardEnvelope';
 import { readClipboardText, writeClipboardText } from './clipboardText';
 import { useEditorStore } from './editorStore';
 import { useLayerStore } from './layerStore';
-import { t } from './links';
+import { engine, notify, playSfx, t } from './links';
 import { instantiateWithDisplayId, useObjectStore } from './objectStore';
 import { commitPendingSnapshot, saveSnapshot } from './snapshot';
 
@@ -52,7 +49,7 @@ export function addCopies(
 ): SceneModel[] {
   const store = useObjectStore.getState();
   const groups = remapGroupIds(records.filter(isRecord), store.objects);
-  const viewport = EditorViewport.getInstance();
+  const viewport = engine();
   const made: SceneModel[] = [];
   for (const record of records) {
     if (!isRecord(record)) continue;
@@ -154,7 +151,7 @@ export async function paste(): Promise<void> {
     const editor = useEditorStore.getState();
     editor.selectObjects(made.map((o) => o.id));
     editor.setToolMode('move');
-    EditorViewport.getInstance().updateTransformMode();
+    engine().updateTransformMode();
   } finally {
     commitPendingSnapshot();
   }

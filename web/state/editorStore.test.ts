@@ -6,6 +6,7 @@ import { selectPrimaryObjectId, toolGuideText, useEditorStore, type ToolMode } f
 import { useLayerStore } from './layerStore';
 import { useObjectStore } from './objectStore';
 import { resetEditorState } from './testing';
+import '../viewport/EditorViewport'; // the engine the store actions reach
 
 const editor = () => useEditorStore.getState();
 const layers = () => useLayerStore.getState();

@@ -8,6 +8,7 @@ import { repairLayers, useLayerStore } from './layerStore';
 import { useObjectStore } from './objectStore';
 import { undoStep } from './snapshot';
 import { resetEditorState } from './testing';
+import '../viewport/EditorViewport'; // the engine the store actions reach
 
 const layers = () => useLayerStore.getState();
 const tree = () => layers().layers.map((l) => [l.id, l.parentId]);

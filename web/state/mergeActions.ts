@@ -8,10 +8,8 @@ import {
   type ModelPlain,
 } from '../document/recordTypes';
 import type { SceneModel } from '../document/SceneModel';
-import { notify } from '../frame/dialogs/snackbar';
-import { EditorViewport } from '../viewport/EditorViewport';
 import { useEditorStore } from './editorStore';
-import { t } from './links';
+import { engine, notify, t } from './links';
 import { instantiateWithDisplayId, useObjectStore } from './objectStore';
 import { commitPendingSnapshot, saveSnapshot } from './snapshot';
 
@@ -85,7 +83,7 @@ export async function mergeSelected(operation: MergeOperation): Promise<void> {
     const { displayId: _none, ...record } = merged.toPlain();
     const object = instantiateWithDisplayId(record as ModelPlain);
     if (!object) return;
-    EditorViewport.getInstance().addMesh(object.id, object.createMesh(), object);
+    engine().addMesh(object.id, object.createMesh(), object);
     useObjectStore.setState({ objects: [...useObjectStore.getState().objects, object] });
     useEditorStore.getState().selectObjects([object.id]);
   } finally {
@@ -114,7 +112,7 @@ export function unmergeSelected(): void {
     notify(t('notify.unmergeNoTarget'), { severity: 'warning', duration: 2500 });
     return;
   }
-  const viewport = EditorViewport.getInstance();
+  const viewport = engine();
   const restored: SceneModel[] = [];
   try {
     for (const target of targets) {

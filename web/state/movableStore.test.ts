@@ -3,6 +3,7 @@ import { useEditorStore } from './editorStore';
 import { createMovableGroup, createRootGroup, type MovableGroup } from './movableGroups';
 import { useMovableStore } from './movableStore';
 import { useSnapAlbumStore, type NewSnap } from './snapAlbumStore';
+import '../viewport/EditorViewport'; // the engine the store actions reach
 
 const movable = () => useMovableStore.getState();
 const album = () => useSnapAlbumStore.getState();

@@ -7,6 +7,7 @@ import { useEditorStore } from './editorStore';
 import { useObjectStore } from './objectStore';
 import { useSettingsStore } from './settingsStore';
 import { resetEditorState } from './testing';
+import '../viewport/EditorViewport'; // the engine the store actions reach
 
 beforeEach(() => {
   resetEditorState();

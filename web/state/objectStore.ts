@@ -19,14 +19,11 @@ import {
   replacementSize,
 } from '../document/records';
 import type { Standard } from '../materials/standardTypes';
-import { computeDimensionQuaternion } from '../tools/dimensionPlacement';
-import { notify } from '../frame/dialogs/snackbar';
-import { EditorViewport } from '../viewport/EditorViewport';
-import { playSfx } from '../viewport/sfx';
+import { computeDimensionQuaternion } from '../geometry/annotations/dimensionOrientation';
 import { useEditorStore, type PictureImageData } from './editorStore';
 import { useHistoryStore } from './historyStore';
 import { isEffectivelyLocked, isEffectivelyVisible, useLayerStore } from './layerStore';
-import { t } from './links';
+import { engine, notify, playSfx, t } from './links';
 import { modelFromPlain } from '../document/modelFromPlain';
 import type { SceneModel } from '../document/SceneModel';
 import { arrangeAndPaintActions, type ArrangeAndPaintActions } from './arrangeActions';
@@ -188,10 +185,6 @@ function fileNameWithoutExtension(name: string): string {
   return dot > 0 ? name.slice(0, dot) : name;
 }
 
-function viewport(): EditorViewport {
-  return EditorViewport.getInstance();
-}
-
 export const useObjectStore = create<ObjectState>()(
   subscribeWithSelector((set, get) => {
     /** Adds one record with its mesh to the active folder, inside the caller's step. */
@@ -209,7 +202,7 @@ export const useObjectStore = create<ObjectState>()(
         console.error(`[objectStore] could not build the mesh of a new ${record.type}`, error);
         return null;
       }
-      viewport().addMesh(object.id, mesh, object);
+      engine().addMesh(object.id, mesh, object);
       afterMesh?.(object, mesh);
       forgetRecord(object);
       set({ objects: [...get().objects, object] });
@@ -232,7 +225,7 @@ export const useObjectStore = create<ObjectState>()(
       const objects = get().objects;
       const gone = objects.filter((o) => wanted.has(o.id));
       if (gone.length === 0) return 0;
-      for (const object of gone) viewport().removeMesh(object.id);
+      for (const object of gone) engine().removeMesh(object.id);
       set({ objects: objects.filter((o) => !wanted.has(o.id)) });
       const editor = useEditorStore.getState();
       if (editor.selectedObjectIds.some((id) => wanted.has(id))) editor.clearSelection();
@@ -269,7 +262,7 @@ export const useObjectStore = create<ObjectState>()(
           overrides.quaternion = { ...pose.quaternion };
           overrides.size = { ...pose.size };
         } else {
-          const target = viewport().getCameraTarget();
+          const target = engine().getCameraTarget();
           const ratio = image.aspectRatio;
           overrides.position = { x: target.x, y: 0, z: target.z };
           overrides.quaternion = { x: 0, y: 0, z: 0, w: 1 };
@@ -327,7 +320,7 @@ export const useObjectStore = create<ObjectState>()(
           const text = object as SceneModel & { syncTextSizeWithAspect?: () => boolean };
           if (!text.syncTextSizeWithAspect?.()) return;
           object.rebuildMeshInPlace(mesh, object.size, object.position);
-          viewport().refreshOutlineFor(object.id);
+          engine().refreshOutlineFor(object.id);
         });
       },
 
@@ -371,8 +364,8 @@ export const useObjectStore = create<ObjectState>()(
           const object = instantiateWithDisplayId(record);
           if (!object) return;
           const mesh = object.createMesh();
-          viewport().removeMesh(id);
-          viewport().addMesh(id, mesh, object);
+          engine().removeMesh(id);
+          engine().addMesh(id, mesh, object);
           const next = [...get().objects];
           next[next.findIndex((o) => o.id === id)] = object;
           set({ objects: next });
@@ -423,11 +416,11 @@ export const useObjectStore = create<ObjectState>()(
         const object = modelFromPlain(withOperandsCarried(old, record, patch));
         if (!object) return;
         object.inheritAppearanceState(old);
-        const mesh = viewport().getMesh(id);
+        const mesh = engine().getMesh(id);
         if (mesh) object.attachMesh(mesh as Parameters<SceneModel['attachMesh']>[0]);
         if (patch.color) object.updateSelectionBaseColor(patch.color as Rgb);
-        viewport().notifyModelReplaced(id, object);
-        viewport().syncDrawModeForMesh(id, object);
+        engine().notifyModelReplaced(id, object);
+        engine().syncDrawModeForMesh(id, object);
         const next = [...objects];
         next[index] = object;
         set({ objects: next });
@@ -461,7 +454,7 @@ export const useObjectStore = create<ObjectState>()(
 
       clearAll: () => {
         dropPendingSnapshot();
-        for (const object of get().objects) viewport().removeMesh(object.id);
+        for (const object of get().objects) engine().removeMesh(object.id);
         useEditorStore.getState().clearSelection();
         useHistoryStore.getState().clearHistory();
         useLayerStore.getState().resetToDefault();
@@ -505,7 +498,7 @@ export const useObjectStore = create<ObjectState>()(
       commitPendingSnapshot,
 
       restoreSnapshot: (plains, selectedIds) => {
-        for (const object of get().objects) viewport().removeMesh(object.id);
+        for (const object of get().objects) engine().removeMesh(object.id);
         // The counter moves past every number present before records without one are numbered,
         // so a new number never repeats one already in use.
         nextDisplayId = highestDisplayId(plains) + 1;
@@ -514,7 +507,7 @@ export const useObjectStore = create<ObjectState>()(
           const object = instantiateWithDisplayId(plain);
           if (object) objects.push(object);
         }
-        for (const object of objects) viewport().addMesh(object.id, object.createMesh(), object);
+        for (const object of objects) engine().addMesh(object.id, object.createMesh(), object);
         set({ objects });
         useEditorStore.getState().selectObjects([...selectedIds]);
         dropPendingSnapshot();

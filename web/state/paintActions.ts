@@ -1,10 +1,10 @@
 // Paints given to whole objects and to single faces of lumber and boards, one step each.
 import type { FaceKey, FaceOverrides, ModelPatch } from '../document/recordTypes';
 import type { SceneModel } from '../document/SceneModel';
-import { EditorViewport } from '../viewport/EditorViewport';
 import { useEditorStore } from './editorStore';
 import { useObjectStore } from './objectStore';
 import { commitPendingSnapshot, saveSnapshot } from './snapshot';
+import { engine } from './links';
 
 /** A paint id, or none to take the paint off. */
 export type PaintChoice = string | null | undefined;
@@ -41,7 +41,7 @@ function paintInStep(changes: readonly (readonly [string, ModelPatch | null])[])
   const store = useObjectStore.getState();
   for (const [id, patch] of real) {
     store.updateObject(id, patch);
-    EditorViewport.getInstance().rebuildMesh(id);
+    engine().rebuildMesh(id);
   }
   commitPendingSnapshot();
 }

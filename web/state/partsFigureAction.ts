@@ -4,15 +4,11 @@ import * as THREE from 'three';
 import { nextLayerColor, nextLayerId, ROOT_LAYER_ID, type Layer } from '../document/layers';
 import type { ModelPlain, Vec3 } from '../document/recordTypes';
 import type { SceneModel } from '../document/SceneModel';
-import { notify } from '../frame/dialogs/snackbar';
-import { EditorViewport } from '../viewport/EditorViewport';
-import type { Animation } from '../viewport/effects';
-import { playSfx } from '../viewport/sfx';
 import { drawnBox } from './arrangeActions';
 import { addCopies } from './clipboardActions';
 import { useEditorStore } from './editorStore';
 import { anyFolderColorMode, useLayerStore } from './layerStore';
-import { t } from './links';
+import { type Animation, engine, notify, playSfx, t } from './links';
 import { useObjectStore } from './objectStore';
 import {
   isPartsFigureMaterial,
@@ -74,7 +70,7 @@ interface Box {
 }
 
 function boxesOf(copies: readonly SceneModel[]): Box[] {
-  const viewport = EditorViewport.getInstance();
+  const viewport = engine();
   const boxes: Box[] = [];
   const groups = new Map<number, Box>();
   for (const object of copies) {
@@ -124,7 +120,7 @@ export function copyForPartsFigure(): Promise<void> {
       return copy;
     });
     const store = useObjectStore.getState();
-    const viewport = EditorViewport.getInstance();
+    const viewport = engine();
     for (const object of copies) {
       if (object.groupId !== 0 || object.type !== 'merged') continue;
       store.updateObject(object.id, { quaternion: { ...IDENTITY } });
@@ -157,7 +153,7 @@ export function copyForPartsFigure(): Promise<void> {
   const editor = useEditorStore.getState();
   editor.selectObjects(ids);
   editor.setToolMode('move');
-  EditorViewport.getInstance().updateTransformMode();
+  engine().updateTransformMode();
 
   return animateFigure(boxes, offsets, anchor.centerX, latest, copies.length);
 }
@@ -170,7 +166,7 @@ function animateFigure(
   copies: readonly SceneModel[],
   count: number,
 ): Promise<void> {
-  const viewport = EditorViewport.getInstance();
+  const viewport = engine();
   const starts = new Map<string, Vec3>(copies.map((o) => [o.id, { ...o.position }]));
   const stageDeltas = (pick: (b: Box, offset: Vec3) => Vec3): Map<string, Vec3> => {
     const deltas = new Map<string, Vec3>();

@@ -1,7 +1,6 @@
 import { create } from 'zustand';
 import { subscribeWithSelector } from 'zustand/middleware';
-import { notify } from '../frame/dialogs/snackbar';
-import { applyWebViewZoom, interfaceLanguage, t } from './links';
+import { applyWebViewZoom, interfaceLanguage, notify, t } from './links';
 import {
   readStoredBoolean,
   readStoredChoice,

@@ -1,7 +1,6 @@
 import type { Patch } from 'immer';
 import type { ModelPlain } from '../document/recordTypes';
 import type { Layer } from '../document/layers';
-import { EditorViewport } from '../viewport/EditorViewport';
 import { useEditorStore } from './editorStore';
 import { useHistoryStore, type HistoryEntry } from './historyStore';
 import { copyLayers, useLayerStore } from './layerStore';
@@ -9,6 +8,7 @@ import { instantiateWithDisplayId, useObjectStore } from './objectStore';
 import type { SceneModel } from '../document/SceneModel';
 import { applyObjectPatches, diffObjectRecords, plainsEqual } from './recordDiff';
 import { forgetRecord, recordOf } from './recordCache';
+import { engine } from './links';
 
 export interface PendingSnapshot {
   objects: ModelPlain[];
@@ -121,7 +121,7 @@ export function applyHistoryPatches(
   layers: readonly Layer[],
 ): void {
   useLayerStore.getState().applyHistoryLayers(layers);
-  const viewport = EditorViewport.getInstance();
+  const viewport = engine();
   const objects = useObjectStore.getState().objects;
   const instanceOf = new Map<ModelPlain, SceneModel>();
   const records = objects.map((object) => {

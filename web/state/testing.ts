@@ -1,10 +1,10 @@
 // Shared by the state tests: puts every store of the editor back to where the page starts.
-import { EditorViewport } from '../viewport/EditorViewport';
 import { useAppModeStore } from './appModeStore';
 import { useDialogStore } from './dialogStore';
 import { useEditorStore } from './editorStore';
 import { useHistoryStore } from './historyStore';
 import { useLayerStore } from './layerStore';
+import { resetEngine } from './links';
 import { useMovableStore } from './movableStore';
 import { useObjectStore } from './objectStore';
 import { useSettingsStore } from './settingsStore';
@@ -28,5 +28,5 @@ export function resetEditorState(): void {
   stores.forEach((store, i) =>
     (store as { setState: (state: unknown, replace: true) => void }).setState(initials[i], true),
   );
-  EditorViewport.resetInstance();
+  resetEngine();
 }

@@ -1,7 +1,6 @@
 // Hiding the selection and showing every hidden object: shared by the menu and the keys.
-import { notify } from '../frame/dialogs/snackbar';
 import { useEditorStore } from './editorStore';
-import { t } from './links';
+import { notify, t } from './links';
 import { useObjectStore } from './objectStore';
 import { commitPendingSnapshot, saveSnapshot } from './snapshot';
 

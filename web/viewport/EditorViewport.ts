@@ -14,6 +14,7 @@ import { useAppModeStore } from '../state/appModeStore';
 import type { DrawMode } from '../state/editorStore';
 import { useEditorStore } from '../state/editorStore';
 import { isEffectivelyLocked, useLayerStore } from '../state/layerStore';
+import { linkEngine } from '../state/links';
 import { useObjectStore } from '../state/objectStore';
 import { PixelRatioController } from '../state/pixelRatioController';
 import { PIXEL_RATIO_STEPS, pixelRatioStepForDevice, useSettingsStore } from '../state/settingsStore';
@@ -1343,3 +1344,5 @@ export class EditorViewport implements EngineForPointer {
 // document wait while a press over the view runs.
 registerPendingEditCommitter(() => EditorViewport.peekInstance()?.commitWheelHistory());
 registerDragProbe(() => EditorViewport.peekInstance()?.isPointerPressed() === true);
+// The store actions reach the engine through their links, made on first use as before.
+linkEngine({ instance: () => EditorViewport.getInstance(), reset: () => EditorViewport.resetInstance() });

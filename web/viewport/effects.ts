@@ -3,13 +3,11 @@ import * as THREE from 'three';
 import { createNoise2D } from 'simplex-noise';
 import type { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 import type { Vec3 } from '../document/recordTypes';
+import type { Animation, Easing } from '../state/links';
 import { useObjectStore } from '../state/objectStore';
 import { playSfx } from './sfx';
 
-/** A running animation: a promise that settles at its end; it can jump to that end now, or stop. */
-export type Animation = Promise<void> & { finish: () => void; cancel: () => void };
-
-export type Easing = 'easeIn' | 'easeOut';
+export type { Animation, Easing };
 
 const SHAKE_MS = 600;
 const SHAKE_AMPLITUDE = 0.0032;

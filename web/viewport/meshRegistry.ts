@@ -5,22 +5,11 @@ import { disposeObjectMesh } from '../geometry/meshes/disposeMesh';
 import { syncFacelessEdges } from '../geometry/meshes/common';
 import type { DrawMode } from '../state/editorStore';
 import { useEditorStore } from '../state/editorStore';
+import type { RegisteredModel } from '../state/links';
 import { isEffectivelyVisible, useLayerStore } from '../state/layerStore';
 import { useObjectStore } from '../state/objectStore';
 
-/** What the registry needs of a design object. */
-export interface RegisteredModel {
-  readonly id: string;
-  readonly type: string;
-  readonly visible: boolean;
-  readonly layerId: number;
-  readonly dummy?: boolean;
-  createMesh(): THREE.Object3D;
-  attachMesh(mesh: THREE.Object3D): void;
-  detachMesh(): void;
-  setFolderTint(color: Rgb | null): void;
-  isFolderColorTarget(): boolean;
-}
+export type { RegisteredModel };
 
 /** The name labels of the parts; plugged in by the label layer. */
 export interface PartsLabelHost {

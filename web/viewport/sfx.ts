@@ -1,4 +1,5 @@
 import cameraSoundAsset from '../../assets/sound/camera_sound.wav?url';
+import { linkSoundPlayer } from '../state/links';
 import { useSettingsStore } from '../state/settingsStore';
 
 export const SFX_NAMES = ['gou', 'zushin', 'pokon', 'pop', 'hyuin', 'poi', 'camera'] as const;
@@ -210,6 +211,8 @@ export function playSfx(name: string): void {
     console.warn('[sfx] could not play', name, error);
   }
 }
+
+linkSoundPlayer(playSfx);
 
 /** Forgets the shared audio context (tests). */
 export function resetSfxForTests(): void {

@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button } from '../components/Button';
+import { linkConfirmDialog } from '../../state/links';
 import { Modal, type ModalSize } from './Modal';
 
 export interface ConfirmOptions {
@@ -63,6 +64,7 @@ export async function confirmDialog(question: string | ConfirmOptions): Promise<
   const raw = await ask(asOptions(question), 'confirmDialog() returns false', false);
   return raw === true || raw === 'save' || raw === 'confirm';
 }
+linkConfirmDialog(confirmDialog);
 
 export async function confirmSaveDialog(question: string | ConfirmOptions): Promise<ConfirmSaveAnswer> {
   const raw = await ask(

@@ -5,15 +5,9 @@ import { useTranslation } from 'react-i18next';
 import { IconButton } from '../components/Button';
 import { Icon } from '../components/Icon';
 import { joinClassNames } from '../components/joinClassNames';
+import { linkNotifier, type NotificationSeverity, type NotifyOptions } from '../../state/links';
 
-export type NotificationSeverity = 'info' | 'success' | 'warning' | 'error';
-
-export interface NotifyOptions {
-  severity?: NotificationSeverity;
-  /** Milliseconds; 0 keeps the notification until it is dismissed. */
-  duration?: number;
-  dismissible?: boolean;
-}
+export type { NotificationSeverity, NotifyOptions };
 
 export interface Notification {
   id: number;
@@ -42,6 +36,7 @@ export function notify(message: ReactNode, options?: NotifyOptions): number {
   }
   return registered.show(message, options);
 }
+linkNotifier(notify);
 
 const SnackbarContext = createContext<SnackbarOperations | null>(null);
 
