@@ -7,6 +7,7 @@ import type { SceneModel } from '../document/SceneModel';
 import { useSettingsStore } from '../state/settingsStore';
 import { CutListBase, CutListParts } from './CutListItems';
 import { barRemain, cutCount, sheetFitLocation, sheetOverflow } from './cutListMeasures';
+import '../viewport/EditorViewport'; // the engine the store actions reach
 
 const KERF = 0.003;
 

@@ -28,6 +28,7 @@ import {
   partWeightGrams,
 } from './classification';
 import { CUT_UNIT_PRICE_KEY, useCutListSettingsStore } from './cutListSettingsStore';
+import '../viewport/EditorViewport'; // the engine the store actions reach
 
 const model = (plain: ModelPlain): SceneModel => {
   const m = modelFromPlain(plain);

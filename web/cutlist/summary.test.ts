@@ -17,6 +17,7 @@ import {
   type SummaryStock,
 } from './summary';
 import { CutListPendingState } from './summaryState';
+import '../viewport/EditorViewport'; // the engine the store actions reach
 
 afterEach(() => resetEditorState());
 

@@ -8,6 +8,7 @@ import { undoStep } from '../state/snapshot';
 import { resetEditorState } from '../state/testing';
 import { cutListGroupKey } from './classification';
 import { setGroupUnitPrice } from './summaryEdits';
+import '../viewport/EditorViewport'; // the engine the store actions reach
 
 afterEach(() => resetEditorState());
 

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Layer } from '../document/layers';
 import { findOverlappingObjects, type OverlapSubject } from './overlapCheck';
+import '../viewport/EditorViewport'; // the engine the store actions reach
 
 const root: Layer = {
   id: 0,

@@ -1,6 +1,7 @@
 // @vitest-environment happy-dom
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { graphicsQualityValue } from './StatusBar';
+import '../viewport/EditorViewport'; // the engine the store actions reach
 
 beforeEach(() => {
   localStorage.clear();

@@ -2,6 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { useAppModeStore } from '../state/appModeStore';
 import { useLeftPanelStore } from '../state/leftPanelStore';
 import { useImportPanelStore } from './importPanelStore';
+import '../viewport/EditorViewport'; // the engine the store actions reach
 
 const mode = useAppModeStore.getState();
 const left = useLeftPanelStore.getState();

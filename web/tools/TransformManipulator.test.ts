@@ -7,6 +7,7 @@ import { IMPERIAL_SNAP_STEP_M } from '../document/units';
 import type { FrameScheduler } from './rotationQueue';
 import { TransformManipulator } from './TransformManipulator';
 import { ToolRig, VIEW, type Pointer } from './testing/toolRig';
+import '../viewport/EditorViewport'; // the engine the store actions reach
 
 /** Animation frames run by hand. */
 class ManualFrames implements FrameScheduler {

@@ -4,6 +4,7 @@ import { createCylinder } from '../document/records';
 import { HoverRenderer } from './HoverRenderer';
 import { MAX_SNAP_DOTS, SnapPointRenderer } from './SnapPointRenderer';
 import { box, snapScene, v } from './snapFixture';
+import '../viewport/EditorViewport'; // the engine the store actions reach
 
 describe('SnapPointRenderer', () => {
   it('shows at most 256 destination dots and hides on an empty result', () => {

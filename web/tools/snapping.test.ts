@@ -7,6 +7,7 @@ import { ResizeDirection } from './ResizeGizmo';
 import { findScreenSnap, sortRayHits } from './screenSnap';
 import { box, snapScene, v } from './snapFixture';
 import { perspectiveAt } from './testing';
+import '../viewport/EditorViewport'; // the engine the store actions reach
 
 const CUBE = { x: 0.1, y: 0.1, z: 0.1 };
 

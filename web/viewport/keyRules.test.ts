@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { AppMode } from '../state/appModeStore';
 import type { ToolMode } from '../state/editorStore';
 import { resolveKeyDown, type KeyContext, type KeyInput } from './keyRules';
+import './EditorViewport'; // the engine the store actions reach
 
 /** "Ctrl+Shift+s" style: modifiers, then the key's value; `code` follows a letter's position. */
 function press(text: string): KeyInput {

@@ -6,6 +6,7 @@ import { useWalkthroughStore } from '../state/walkthroughStore';
 import { ViewCamera, type ViewCam } from './viewCamera';
 import { Walkthrough } from './walkthrough';
 import { classifyWheel } from './wheelNavigation';
+import './EditorViewport'; // the engine the store actions reach
 
 describe('classifyWheel', () => {
   const wheel = (

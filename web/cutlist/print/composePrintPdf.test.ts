@@ -3,6 +3,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { bytesToBase64 } from '../../files/base64';
 import { setLanguage } from '../../i18n/index';
 import { composePrintPdf } from './composePrintPdf';
+import '../../viewport/EditorViewport'; // the engine the store actions reach
 
 const png = `data:image/png;base64,${bytesToBase64(encode({ width: 2, height: 2, data: new Uint8Array(16).fill(255), channels: 4 }))}`;
 

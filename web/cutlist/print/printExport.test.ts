@@ -4,6 +4,7 @@ import { setLanguage } from '../../i18n/index';
 import { exportPrintPdf, type PrintExportDeps, type PrintViewsHandle } from './printExport';
 import { printSources } from './printSources';
 import { PRINT_DEFAULTS } from './printStore';
+import '../../viewport/EditorViewport'; // the engine the store actions reach
 
 afterEach(() => {
   vi.restoreAllMocks();

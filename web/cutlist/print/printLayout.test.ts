@@ -5,6 +5,7 @@ import { layoutPrintPages, slotPixels } from './printLayout';
 import { printSources, type PrintSource } from './printSources';
 import { PRINT_DEFAULTS } from './printStore';
 import type { Snap } from '../../state/snapAlbumStore';
+import '../../viewport/EditorViewport'; // the engine the store actions reach
 
 const slide = (id: number, name: string): Snap => ({
   id,

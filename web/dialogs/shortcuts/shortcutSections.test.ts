@@ -6,6 +6,7 @@ import { en } from '../../i18n/locales/en';
 import { ja } from '../../i18n/locales/ja';
 import { ShortcutKeys } from './ShortcutsDialog';
 import { buildShortcutSections } from './shortcutSections';
+import '../../viewport/EditorViewport'; // the engine the store actions reach
 
 const lookup = (tree: unknown, key: string): unknown =>
   key.split('.').reduce<unknown>((node, part) => (node as Record<string, unknown> | undefined)?.[part], tree);

@@ -2,6 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { shortcutKeyLabels } from '../../files/platform';
 import { documentTitle } from './documentTitle';
 import { MENU_BUILDERS, type MenuEntry, type MenuHandlers, type MenuState } from './menuModel';
+import '../../viewport/EditorViewport'; // the engine the store actions reach
 
 afterEach(() => vi.unstubAllGlobals());
 

@@ -3,6 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { CUBE_CAMERA_DISTANCE, NavigationCube } from './NavigationCube';
 import { fitLabelFontSize, labelWidthLimit } from './navCubeLabels';
 import { isPointInSpaceNavigation, toSpaceNavigationLocal } from './spaceNavigation';
+import '../EditorViewport'; // the engine the store actions reach
 
 describe('face labels', () => {
   it.each([
