@@ -1,3 +1,4 @@
+import { availableParallelism } from 'node:os';
 import { defineConfig } from 'vitest/config';
 
 export default defineConfig({
@@ -8,7 +9,8 @@ export default defineConfig({
     testTimeout: 120000,
     hookTimeout: 120000,
     fileParallelism: true,
-    maxWorkers: 2,
+    // Each page's software WebGL wants about two cores of its own; never fewer than two files at once.
+    maxWorkers: Math.max(2, Math.min(4, Math.floor(availableParallelism() / 2))),
     // Software WebGL on a busy two-core machine: a page may take seconds to show what it posts.
     expect: { poll: { timeout: 15000 } },
   },
