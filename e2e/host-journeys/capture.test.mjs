@@ -15,6 +15,7 @@ import {
   isWood,
   mainWindow,
   parkPointer,
+  pointTo,
   screenshot,
   startProgram,
   viewBox,
@@ -61,7 +62,7 @@ function clipboardPicture() {
   return { png, width, height, at };
 }
 
-const pointer = (win, p) => x('xdotool', 'mousemove', '--sync', String(win.x + p.x), String(win.y + p.y));
+const pointer = (win, p) => pointTo(win, p.x, p.y);
 
 await scenario('the view captured to the clipboard', async () => {
   const { home, remove } = freshHome();

@@ -33,15 +33,20 @@ export function startProgram(home, args = []) {
   return run;
 }
 
-/** The program's main window, once it shows, with its place on the screen. */
+/**
+ * The program's main window once it shows, with its size. Its place is read again for every
+ * picture and click: the window manager may still move it after it maps, as when the saved
+ * window state puts it back.
+ */
 export async function mainWindow(run) {
   const id = await run.window();
-  const g = geometry(id);
-  return { id, ...g };
+  const { width, height } = geometry(id);
+  return { id, width, height };
 }
 
 /** One picture of the screen, read by window-relative coordinates. */
 export function grab(win) {
+  const place = geometry(win.id);
   const raw = execFileSync('import', ['-window', 'root', '-depth', '8', 'rgb:-'], {
     maxBuffer: 64 * 1024 * 1024,
   });
@@ -50,7 +55,7 @@ export function grab(win) {
     win,
     raw,
     at(px, py) {
-      const i = ((win.y + Math.round(py)) * screenWidth + win.x + Math.round(px)) * 3;
+      const i = ((place.y + Math.round(py)) * screenWidth + place.x + Math.round(px)) * 3;
       return [raw[i], raw[i + 1], raw[i + 2]];
     },
     /** Window-relative pixels in a box that pass `test`, sampled every `step` pixels. */
@@ -84,8 +89,10 @@ export const isWhite = (p) => p[0] === 255 && p[1] === 255 && p[2] === 255;
 export const isAccent = (p) => near(p, ACCENT);
 // The untreated wood of a lumber part: warm beige, unlike the grey grid, the axes and the panels.
 export const isWood = (p) => p[0] - p[2] > 30 && p[1] - p[2] > 20 && p[0] > 120;
+// Text selected in an input of the page: the web view's highlight behind it.
+export const isSelectedText = (p) => near(p, [194, 218, 247], 12);
 // The green arrow of the move manipulator, drawn only while a part is selected.
-export const isManipulatorGreen = (p) => p[1] > 150 && p[0] < 110 && p[2] < 110;
+export const isManipulatorGreen = (p) => near(p, [48, 211, 48], 20);
 
 /** The status bar along the window's bottom: dimmed while a dialog of the page is up. */
 export function statusBar(shot) {
@@ -134,20 +141,27 @@ export function accentButton(shot, box) {
   return { x: Math.round((found.left + found.right) / 2), y: Math.round((found.top + found.bottom) / 2) };
 }
 
-/** The 3D view's area inside the window, clear of the side panels and toolbars. */
+/** The 3D view's area inside the window, clear of the side panels, the toolbars and the
+ * notifications along the view's bottom edge. */
 export function viewBox(win) {
-  return { left: 500, right: win.width - 260, top: 240, bottom: win.height - 40 };
+  return { left: 500, right: win.width - 260, top: 240, bottom: win.height - 110 };
 }
 
 /** Moves the real pointer to a window-relative point and clicks there. */
 export function click(win, px, py) {
-  x('xdotool', 'mousemove', '--sync', String(win.x + Math.round(px)), String(win.y + Math.round(py)));
+  pointTo(win, px, py);
   x('xdotool', 'click', '1');
+}
+
+/** Moves the real pointer to a window-relative point. */
+export function pointTo(win, px, py) {
+  const place = geometry(win.id);
+  x('xdotool', 'mousemove', '--sync', String(place.x + Math.round(px)), String(place.y + Math.round(py)));
 }
 
 /** Moves the pointer onto the status bar, where no tooltip of a button or tile shows. */
 export function parkPointer(win) {
-  x('xdotool', 'mousemove', '--sync', String(win.x + 40), String(win.y + win.height - 16));
+  pointTo(win, 40, win.height - 16);
 }
 
 /** Types into the main window: a key name, or { type: text }. */

@@ -18,6 +18,7 @@ import {
   documents,
   grab,
   isManipulatorGreen,
+  isSelectedText,
   isWhite,
   isWood,
   mainWindow,
@@ -83,7 +84,19 @@ await scenario('save, change, close with the question, reopen from the recent fi
     const before = spot(grab(win), isManipulatorGreen);
     const field = PLACES.positionX(win);
     click(win, field.x, field.y);
-    typeKeys(win, 'ctrl+a', { type: '250' }, 'Return');
+    // The field turns into an input and selects its text a frame later; keys typed before
+    // that land in the old text.
+    await waitScreen(
+      win,
+      'the position field to select its text for editing',
+      (s) =>
+        s.count(
+          { left: field.x - 70, right: field.x + 70, top: field.y - 8, bottom: field.y + 8 },
+          isSelectedText,
+          1,
+        ) > 10,
+    );
+    typeKeys(win, { type: '250' }, 'Return');
     await waitScreen(win, 'the part and its manipulator to move in the view', (s) => {
       const now = spot(s, isManipulatorGreen);
       return now.n > 20 && Math.hypot(now.x - before.x, now.y - before.y) > 10;
