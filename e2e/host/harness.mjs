@@ -31,13 +31,21 @@ let windowManager;
 export async function startWindowManager() {
   if (!process.env.DISPLAY) throw new Error('run under xvfb-run');
   windowManager = spawn('openbox', ['--sm-disable'], { stdio: 'ignore' });
-  await waitFor('the window manager', () => {
-    try {
-      return /window id/.test(x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK'));
-    } catch {
-      return false;
-    }
-  });
+  let ended = null;
+  windowManager.on('exit', (code, signal) => (ended = { code, signal }));
+  // A loaded machine can take a while to start it; an exit says at once that it will not come.
+  await waitFor(
+    'the window manager',
+    () => {
+      if (ended) throw new Error(`the window manager ended (${JSON.stringify(ended)})`);
+      try {
+        return /window id/.test(x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK'));
+      } catch {
+        return false;
+      }
+    },
+    60000,
+  );
 }
 export function stopWindowManager() {
   windowManager?.kill();
