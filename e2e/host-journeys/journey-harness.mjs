@@ -82,6 +82,24 @@ export function waitScreen(win, what, check, timeoutMs = 30000) {
   return waitFor(what, () => check(grab(win)), timeoutMs);
 }
 
+/**
+ * Like waitScreen, for a place: answers once two pictures in a row give the same one, so a
+ * dialog that is still growing into place is not clicked where it is not going to be.
+ */
+export function waitSteady(win, what, measure, timeoutMs = 30000) {
+  let last = null;
+  return waitFor(
+    what,
+    () => {
+      const now = measure(grab(win));
+      const steady = now && last && JSON.stringify(now) === JSON.stringify(last);
+      last = now;
+      return steady ? now : null;
+    },
+    timeoutMs,
+  );
+}
+
 const near = (pixel, colour, tolerance = 14) => pixel.every((c, i) => Math.abs(c - colour[i]) <= tolerance);
 export const ACCENT = [2, 132, 199];
 const DIMMED_ACCENT = [1, 79, 119];
@@ -201,9 +219,9 @@ export function waitDesign(file, since = 0, what = file) {
 
 export const documents = (home) => join(home, 'Documents', 'brenvo-v4');
 
-/** Waits for the welcome screen: the page's large dialog over a dimmed window. */
+/** Waits for the welcome screen, in place: the page's large dialog over a dimmed window. */
 export function waitWelcome(win) {
-  return waitScreen(
+  return waitSteady(
     win,
     'the welcome screen',
     (shot) => {
@@ -221,8 +239,19 @@ const WELCOME_CLOSE = { fromRight: 31, fromTop: 29 };
 
 /** Closes the welcome screen with its "×" and waits until no dialog of the page is up. */
 export async function closeWelcome(win, box) {
-  click(win, box.right - WELCOME_CLOSE.fromRight, box.top + WELCOME_CLOSE.fromTop);
-  await waitScreen(win, 'the welcome screen to close', (shot) => statusBar(shot) === 'clear');
+  // A press while the screen is still starting up can go unheard; a second one on the same
+  // "×" is harmless while the screen is still there.
+  for (let attempt = 0; attempt < 4; attempt += 1) {
+    click(win, box.right - WELCOME_CLOSE.fromRight, box.top + WELCOME_CLOSE.fromTop);
+    const closed = await waitScreen(
+      win,
+      'the welcome screen to close',
+      (shot) => statusBar(shot) === 'clear',
+      5000,
+    ).catch(() => false);
+    if (closed) return;
+  }
+  throw new Error('the welcome screen stayed open after four presses of its close button');
 }
 
 // Fixed places of the frame at the first start's window size (1400 x 900): the left panel's

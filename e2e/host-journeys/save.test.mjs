@@ -32,6 +32,7 @@ import {
   viewBox,
   waitDesign,
   waitScreen,
+  waitSteady,
   waitTitleChange,
   waitWelcome,
 } from './journey-harness.mjs';
@@ -113,7 +114,7 @@ await scenario('save, change, close with the question, reopen from the recent fi
 
     const close = PLACES.closeButton(win);
     click(win, close.x, close.y);
-    const answer = await waitScreen(win, 'the question about the unsaved change', (s) => {
+    const answer = await waitSteady(win, 'the question about the unsaved change', (s) => {
       const box = dialogBox(s);
       return box && accentButton(s, box);
     });
@@ -135,8 +136,18 @@ await scenario('save, change, close with the question, reopen from the recent fi
       return s.count(area, (p) => !isWhite(p)) > 500;
     });
     screenshot('host-journey-save-5-recent');
-    click(win, tile.x, tile.y);
-    parkPointer(win);
+    // As with the close button, a press while the screen starts up may go unheard: press the
+    // tile again only while the welcome screen is still up.
+    for (let attempt = 0; attempt < 4 && dialogBox(grab(win)); attempt += 1) {
+      click(win, tile.x, tile.y);
+      parkPointer(win);
+      await waitScreen(
+        win,
+        'the welcome screen to give way to the design',
+        (s) => statusBar(s) === 'clear',
+        5000,
+      ).catch(() => false);
+    }
     const reopened = await waitScreen(win, 'the design drawn as it was closed', (s) =>
       statusBar(s) === 'clear' && sameView(viewBeforeClose, woodInView(s)) ? s : null,
     );
