@@ -76,6 +76,13 @@ describe('NumberField display', () => {
 });
 
 describe('NumberField editing', () => {
+  it('selects the whole text as it opens, so keys typed before the next frame replace it', () => {
+    render(<Controlled initial={100} />);
+    const input = openField();
+    // No animation frame has run yet.
+    expect([input.selectionStart, input.selectionEnd]).toEqual([0, 3]);
+  });
+
   it('opens on the plain value, commits a typed expression with Enter and gives the focus back', () => {
     const onChange = vi.fn();
     render(<Controlled initial={100} onChange={onChange} />);

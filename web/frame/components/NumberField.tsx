@@ -159,7 +159,13 @@ export function NumberField({
     }
     const input = inputRef.current;
     input?.focus({ preventScroll: true });
-    const frame = requestAnimationFrame(() => input?.select());
+    // Select now, so keys typed at once replace the text, and again after the opening click's
+    // release, which may have collapsed the selection, unless something was typed meanwhile.
+    input?.select();
+    const opened = input?.value;
+    const frame = requestAnimationFrame(() => {
+      if (input && input.value === opened) input.select();
+    });
     return () => cancelAnimationFrame(frame);
   }, [editing]);
 
