@@ -20,6 +20,7 @@ import {
   disposeTree,
   overlayLineMaterial,
   overlayMeshMaterial,
+  setColourHex,
 } from './gizmoCommon';
 
 export const CONE_RADIUS = 0.0333;
@@ -97,8 +98,8 @@ export class GizmoHandle {
 
   private refreshColor(): void {
     const hex = this.isHit || this.isSelected ? HANDLE_HIGHLIGHT_COLOR : this.baseColor;
-    this.coneMaterial.color.setHex(hex);
-    for (const m of this.lineMaterials) m.color.setHex(hex);
+    setColourHex(this.coneMaterial.color, hex);
+    for (const m of this.lineMaterials) setColourHex(m.color, hex);
   }
 
   dispose(): void {

@@ -1,13 +1,13 @@
 // The three move arrows and the arithmetic of a move drag along one of them.
-import { Group, Quaternion, Vector3, type Raycaster } from 'three';
+import { Group, Quaternion, Vector3, type Mesh, type Raycaster } from 'three';
 import { GizmoHandle } from './GizmoHandle';
 import {
   AXIS_COLORS,
   HANDLE_AXES,
-  castShown,
   gizmoScreenScale,
   isPerspective,
   lengthDragStep,
+  nearestShown,
   roundToStep,
   unprojectDelta,
   type GizmoCamera,
@@ -27,6 +27,7 @@ export interface NdcPoint {
 export class MoveGizmo {
   readonly group = new Group();
   readonly handles: GizmoHandle[];
+  private readonly cones: Mesh[];
   private _activeAxis: MoveAxis = MoveAxis.none;
   private _hoveredAxis: MoveAxis = MoveAxis.none;
   private readonly previousPointer = { x: 0, y: 0 };
@@ -39,6 +40,7 @@ export class MoveGizmo {
   constructor() {
     this.group.name = 'MoveGizmo';
     this.handles = AXIS_COLORS.map((color) => new GizmoHandle(color));
+    this.cones = this.handles.map((h) => h.cone);
     // Arrows are built along +Y: turn them onto +Z, +Y and +X.
     this.handles[0].group.rotation.x = Math.PI / 2;
     this.handles[2].group.rotation.z = -Math.PI / 2;
@@ -96,12 +98,13 @@ export class MoveGizmo {
   }
 
   /** Constant screen size, and arrows pointing at the viewer hidden. */
-  updateScale(camera: GizmoCamera): void {
-    this.group.scale.setScalar(gizmoScreenScale(camera, this.group.position));
+  updateScale(camera: GizmoCamera, eye?: Vector3): void {
     if (isPerspective(camera)) {
-      camera.getWorldPosition(this.view);
-      this.view.subVectors(this.group.position, this.view).normalize();
+      const from = eye ?? camera.getWorldPosition(this.view);
+      this.group.scale.setScalar(gizmoScreenScale(camera, this.group.position, 1, from));
+      this.view.subVectors(this.group.position, from).normalize();
     } else {
+      this.group.scale.setScalar(gizmoScreenScale(camera, this.group.position));
       camera.getWorldDirection(this.view);
     }
     this.handles.forEach((handle, i) => {
@@ -113,11 +116,7 @@ export class MoveGizmo {
 
   hitTest(raycaster: Raycaster): boolean {
     if (!this.group.visible) return false;
-    const hits = castShown(
-      raycaster,
-      this.handles.map((h) => h.cone),
-    );
-    const id = hits[0]?.object.id ?? null;
+    const id = nearestShown(raycaster, this.cones)?.object.id ?? null;
     this._hoveredAxis = MoveAxis.none;
     this.handles.forEach((h, i) => {
       if (h.hitTest(id)) this._hoveredAxis = i as MoveAxis;

@@ -6,14 +6,15 @@ import {
   HANDLE_HIGHLIGHT_COLOR,
   HANDLE_RENDER_ORDER,
   asOverlay,
-  castShown,
   disposeTree,
   gizmoScreenScale,
   isPerspective,
   lengthDragStep,
+  nearestShown,
   overlayLineMaterial,
   overlayMeshMaterial,
   roundToStep,
+  setColourHex,
   unprojectDelta,
   type GizmoCamera,
 } from './gizmoCommon';
@@ -47,6 +48,7 @@ interface Plate {
 export class PlaneMoveHandles {
   readonly group = new Group();
   private readonly plates: Plate[];
+  private readonly meshes: Mesh[];
   private _active: MovePlane = MovePlane.none;
   private _hovered: MovePlane = MovePlane.none;
   private readonly previousPointer = { x: 0, y: 0 };
@@ -70,6 +72,7 @@ export class PlaneMoveHandles {
       this.group.add(mesh);
       return { mesh, colour, material };
     });
+    this.meshes = this.plates.map((p) => p.mesh);
     this.group.visible = false;
   }
 
@@ -103,8 +106,8 @@ export class PlaneMoveHandles {
     return this._spaceQuaternion.clone();
   }
 
-  updateScale(camera: GizmoCamera): void {
-    this.group.scale.setScalar(gizmoScreenScale(camera, this.group.position));
+  updateScale(camera: GizmoCamera, eye?: Vector3): void {
+    this.group.scale.setScalar(gizmoScreenScale(camera, this.group.position, 1, eye));
   }
 
   get hoveredPlane(): MovePlane {
@@ -130,10 +133,7 @@ export class PlaneMoveHandles {
 
   hitTest(raycaster: Raycaster): boolean {
     if (!this.group.visible) return false;
-    const hit = castShown(
-      raycaster,
-      this.plates.map((p) => p.mesh),
-    )[0];
+    const hit = nearestShown(raycaster, this.meshes);
     const hovered = hit ? (this.plates.findIndex((p) => p.mesh === hit.object) as MovePlane) : MovePlane.none;
     if (hovered !== this._hovered) {
       this._hovered = hovered;
@@ -180,7 +180,7 @@ export class PlaneMoveHandles {
   private applyColours(): void {
     this.plates.forEach((p, i) => {
       const lit = i === this._hovered || i === this._active;
-      p.material.color.setHex(lit ? HANDLE_HIGHLIGHT_COLOR : p.colour);
+      setColourHex(p.material.color, lit ? HANDLE_HIGHLIGHT_COLOR : p.colour);
     });
   }
 

@@ -2,7 +2,7 @@
 import type { Quaternion } from 'three';
 import { Group, Vector2, Vector3, type Raycaster } from 'three';
 import { GizmoHandle, SHORT_HANDLE_LENGTH } from './GizmoHandle';
-import { AXIS_COLORS, castShown, gizmoScreenScale, type GizmoCamera } from './gizmoCommon';
+import { AXIS_COLORS, gizmoScreenScale, nearestShown, type GizmoCamera } from './gizmoCommon';
 
 const WHEEL_STEP_DEG = 0.1;
 const HANDLE_RADIUS_FACTOR = 1.1;
@@ -47,6 +47,7 @@ export function wheelProtractorAngle(angle: number, sign: number): number {
 export class ProtractorAngleHandle {
   readonly group = new Group();
   readonly handle = new GizmoHandle(AXIS_COLORS[2], SHORT_HANDLE_LENGTH);
+  private readonly pickParts = [this.handle.cone];
   private _angle = 45;
   private _radius = 0.1;
   private _dragging = false;
@@ -83,8 +84,8 @@ export class ProtractorAngleHandle {
     return this.group.visible;
   }
 
-  updateScale(camera: GizmoCamera): void {
-    this.scale = gizmoScreenScale(camera, this.group.position);
+  updateScale(camera: GizmoCamera, eye?: Vector3): void {
+    this.scale = gizmoScreenScale(camera, this.group.position, 1, eye);
     this.group.scale.setScalar(this.scale);
     this.placeHandle();
   }
@@ -100,7 +101,7 @@ export class ProtractorAngleHandle {
 
   hitTest(raycaster: Raycaster): boolean {
     if (!this.group.visible) return false;
-    const id = castShown(raycaster, [this.handle.cone])[0]?.object.id ?? null;
+    const id = nearestShown(raycaster, this.pickParts)?.object.id ?? null;
     this._hovered = this.handle.hitTest(id);
     if (this._dragging) this.handle.select();
     return this._hovered;

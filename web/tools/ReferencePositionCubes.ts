@@ -6,11 +6,12 @@ import {
   HANDLE_HIGHLIGHT_COLOR,
   HANDLE_RENDER_ORDER,
   asOverlay,
-  castShown,
   disposeTree,
   gizmoScreenScale,
+  nearestShown,
   overlayLineMaterial,
   overlayMeshMaterial,
+  setColourHex,
   type GizmoCamera,
 } from './gizmoCommon';
 
@@ -79,13 +80,15 @@ export class ReferencePositionCubes {
     return this.cubes[index].getWorldPosition(out);
   }
 
-  updateScale(camera: GizmoCamera): void {
+  updateScale(camera: GizmoCamera, eye?: Vector3): void {
     if (!this.group.visible) return;
-    this.group.updateMatrixWorld(true);
+    // A cube's scale leaves its position alone: the group's matrix places all three. The cubes'
+    // own matrices follow before the next ray (the manipulator marks its handles moved) or draw.
+    this.group.updateWorldMatrix(false, false);
     for (const cube of this.cubes) {
-      cube.scale.setScalar(gizmoScreenScale(camera, cube.getWorldPosition(this.scratch)) * CUBE_SCALE);
+      const at = this.scratch.copy(cube.position).applyMatrix4(this.group.matrixWorld);
+      cube.scale.setScalar(gizmoScreenScale(camera, at, 1, eye) * CUBE_SCALE);
     }
-    this.group.updateMatrixWorld(true);
   }
 
   hitTest(raycaster: Raycaster): boolean {
@@ -93,7 +96,7 @@ export class ReferencePositionCubes {
       this._hovered = -1;
       return false;
     }
-    const hit = castShown(raycaster, this.cubes)[0];
+    const hit = nearestShown(raycaster, this.cubes);
     const hovered = hit ? (hit.object.userData.referenceIndex as number) : -1;
     if (hovered !== this._hovered) {
       this._hovered = hovered;
@@ -115,7 +118,7 @@ export class ReferencePositionCubes {
   private applyColours(): void {
     this.cubes.forEach((cube, i) => {
       const color = i === this._hovered ? HANDLE_HIGHLIGHT_COLOR : i === this._active ? ACTIVE_COLOR : NORMAL_COLOR;
-      (cube.material as ReturnType<typeof overlayMeshMaterial>).color.setHex(color);
+      setColourHex((cube.material as ReturnType<typeof overlayMeshMaterial>).color, color);
     });
   }
 

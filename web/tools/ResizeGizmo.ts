@@ -1,16 +1,16 @@
 // The four resize arrows on the faces of an object's box, and the arithmetic of pulling a face.
 import type { Quaternion } from 'three';
-import { Group, Vector3, type Raycaster } from 'three';
+import { Group, Vector3, type Mesh, type Raycaster } from 'three';
 import type { MaxSize, ResizeHandleConfig } from '../document/SceneModel';
 import { lengthSnapStep } from '../document/units';
 import { GizmoHandle, SHORT_HANDLE_LENGTH } from './GizmoHandle';
 import {
   AXIS_COLORS,
   YELLOW,
-  castShown,
   gizmoScreenScale,
   isPerspective,
   lengthDragStep,
+  nearestShown,
   roundToStep,
   unprojectDelta,
   type GizmoCamera,
@@ -72,6 +72,7 @@ export function applyFaceTravel(
 export class ResizeGizmo {
   readonly group = new Group();
   readonly handles: GizmoHandle[];
+  private readonly cones: Mesh[];
   private config: ResizeHandleConfig = DEFAULT_CONFIG;
   private _activeDirection: ResizeDirection = ResizeDirection.none;
   private _hoveredDirection: ResizeDirection = ResizeDirection.none;
@@ -94,6 +95,7 @@ export class ResizeGizmo {
     this.handles[2].group.rotation.x = -Math.PI / 2;
     this.handles[3].group.rotation.z = Math.PI / 2;
     for (const h of this.handles) this.group.add(h.group);
+    this.cones = this.handles.map((h) => h.cone);
     this.group.visible = false;
   }
 
@@ -133,8 +135,8 @@ export class ResizeGizmo {
     return info ? this.config.symmetricAxes[info.axis] : false;
   }
 
-  updateScale(camera: GizmoCamera): void {
-    this.scale = gizmoScreenScale(camera, this.group.position);
+  updateScale(camera: GizmoCamera, eye?: Vector3): void {
+    this.scale = gizmoScreenScale(camera, this.group.position, 1, eye);
     this.group.scale.setScalar(this.scale);
     this.placeHandles();
   }
@@ -170,11 +172,7 @@ export class ResizeGizmo {
 
   hitTest(raycaster: Raycaster): boolean {
     if (!this.group.visible) return false;
-    const hits = castShown(
-      raycaster,
-      this.handles.map((h) => h.cone),
-    );
-    const id = hits[0]?.object.id ?? null;
+    const id = nearestShown(raycaster, this.cones)?.object.id ?? null;
     this._hoveredDirection = ResizeDirection.none;
     this.handles.forEach((h, i) => {
       if (h.hitTest(id)) this._hoveredDirection = i as ResizeDirection;

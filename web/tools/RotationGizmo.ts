@@ -1,15 +1,16 @@
 // The rotation handles: a free arc per axis with its protractor and precision rings, and a
 // quarter-turn cube per axis. A drag reports the angle turned since its start.
-import { Group, Plane, Quaternion, Ray, Vector2, Vector3, type Raycaster } from 'three';
+import { Group, Plane, Quaternion, Ray, Vector2, Vector3, type Mesh, type Raycaster } from 'three';
 import {
   AXIS_COLORS,
   AXIS_NAMES,
   HANDLE_AXES,
   HANDLE_HIGHLIGHT_COLOR,
-  castShown,
   disposeTree,
   gizmoScreenScale,
   isPerspective,
+  nearestShown,
+  setColourHex,
   type AxisName,
   type GizmoCamera,
 } from './gizmoCommon';
@@ -83,6 +84,7 @@ export function rotationStepAndSnap(
 export class RotationGizmo {
   readonly group = new Group();
   readonly axes: RotationAxisParts[];
+  private readonly pickParts: Mesh[];
   private _activeType: RotationHandleType = RotationHandleType.none;
   private _hoveredFreeAxis = -1;
   private _hoveredCubeAxis = -1;
@@ -99,6 +101,7 @@ export class RotationGizmo {
   constructor() {
     this.group.name = 'RotationGizmo';
     this.axes = AXIS_COLORS.map((colour, i) => buildRotationAxis(i, colour));
+    this.pickParts = this.axes.flatMap((a) => [a.arc, a.hitBand, a.cube]);
     for (const a of this.axes) this.group.add(a.root);
     this.group.visible = false;
   }
@@ -132,8 +135,8 @@ export class RotationGizmo {
     return this._spaceQuaternion.clone();
   }
 
-  updateScale(camera: GizmoCamera): void {
-    this.group.scale.setScalar(gizmoScreenScale(camera, this.group.position, ROTATION_SCALE_FACTOR));
+  updateScale(camera: GizmoCamera, eye?: Vector3): void {
+    this.group.scale.setScalar(gizmoScreenScale(camera, this.group.position, ROTATION_SCALE_FACTOR, eye));
   }
 
   get activeType(): RotationHandleType {
@@ -179,9 +182,9 @@ export class RotationGizmo {
       a.auxiliaries.visible = i === this._hoveredFreeAxis;
     });
     if (this._hoveredFreeAxis >= 0)
-      this.axes[this._hoveredFreeAxis].arcMaterial.color.setHex(HANDLE_HIGHLIGHT_COLOR);
+      setColourHex(this.axes[this._hoveredFreeAxis].arcMaterial.color, HANDLE_HIGHLIGHT_COLOR);
     if (this._hoveredCubeAxis >= 0)
-      this.axes[this._hoveredCubeAxis].cubeMaterial.color.setHex(HANDLE_HIGHLIGHT_COLOR);
+      setColourHex(this.axes[this._hoveredCubeAxis].cubeMaterial.color, HANDLE_HIGHLIGHT_COLOR);
     return hit !== null;
   }
 
@@ -193,14 +196,12 @@ export class RotationGizmo {
   }
 
   private firstHit(raycaster: Raycaster): { kind: 'free' | 'cube'; axis: number } | null {
-    const parts = this.axes.flatMap((a) => [a.arc, a.hitBand, a.cube]);
-    for (const hit of castShown(raycaster, parts)) {
-      const axis = this.axes.findIndex((a) => a.arc === hit.object || a.hitBand === hit.object);
-      if (axis >= 0) return { kind: 'free', axis };
-      const cube = this.axes.findIndex((a) => a.cube === hit.object);
-      if (cube >= 0) return { kind: 'cube', axis: cube };
-    }
-    return null;
+    const hit = nearestShown(raycaster, this.pickParts);
+    if (!hit) return null;
+    const axis = this.axes.findIndex((a) => a.arc === hit.object || a.hitBand === hit.object);
+    if (axis >= 0) return { kind: 'free', axis };
+    const cube = this.axes.findIndex((a) => a.cube === hit.object);
+    return cube >= 0 ? { kind: 'cube', axis: cube } : null;
   }
 
   startDrag(
@@ -289,7 +290,7 @@ export class RotationGizmo {
     this.axes.forEach((a, i) => {
       a.ringMaterials.forEach((m, k) => {
         const on = i === index && k === ring;
-        m.color.setHex(on ? scaleColour(a.ringColours[k], RING_HIGHLIGHT_FACTOR) : a.ringColours[k]);
+        setColourHex(m.color, on ? scaleColour(a.ringColours[k], RING_HIGHLIGHT_FACTOR) : a.ringColours[k]);
         m.opacity = on ? RING_HIGHLIGHT_OPACITY : PRECISION_RINGS[k].opacity;
       });
     });
@@ -297,10 +298,10 @@ export class RotationGizmo {
 
   resetHighlights(): void {
     this.axes.forEach((a, i) => {
-      a.arcMaterial.color.setHex(AXIS_COLORS[i]);
-      a.cubeMaterial.color.setHex(AXIS_COLORS[i]);
+      setColourHex(a.arcMaterial.color, AXIS_COLORS[i]);
+      setColourHex(a.cubeMaterial.color, AXIS_COLORS[i]);
       a.ringMaterials.forEach((m, k) => {
-        m.color.setHex(a.ringColours[k]);
+        setColourHex(m.color, a.ringColours[k]);
         m.opacity = PRECISION_RINGS[k].opacity;
       });
     });

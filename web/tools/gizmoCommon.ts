@@ -1,6 +1,8 @@
 // Shared pieces of the handles: colours, the axis mapping, materials drawn over the model, the
 // constant screen size and the pick layer.
 import {
+  Color,
+  ColorManagement,
   DoubleSide,
   FrontSide,
   LineBasicMaterial,
@@ -38,11 +40,14 @@ export function isPerspective(camera: Camera): camera is PerspectiveCamera {
 
 const scratch = new Vector3();
 
-/** The uniform scale that keeps a handle group the same size on screen. */
-export function gizmoScreenScale(camera: GizmoCamera, at: Vector3, factor = 1): number {
+/**
+ * The uniform scale that keeps a handle group the same size on screen. `eye` is the camera's
+ * world position when the caller already has it (one frame places several gizmos).
+ */
+export function gizmoScreenScale(camera: GizmoCamera, at: Vector3, factor = 1, eye?: Vector3): number {
   if (isPerspective(camera)) {
-    camera.getWorldPosition(scratch);
-    return camera.fov * 0.002 * scratch.distanceTo(at) * 3.5 * factor;
+    const from = eye ?? camera.getWorldPosition(scratch);
+    return camera.fov * 0.002 * from.distanceTo(at) * 3.5 * factor;
   }
   const zoom = camera.zoom || 1;
   return ((camera.top - camera.bottom) / zoom) * 0.4 * factor;
@@ -89,11 +94,41 @@ export function isShown(object: Object3D): boolean {
   return true;
 }
 
-/** Hits on the given parts that are shown, nearest first. */
-export function castShown(raycaster: Raycaster, parts: readonly Object3D[]): Intersection[] {
-  const shown = parts.filter(isShown);
-  if (shown.length === 0) return [];
-  return raycaster.intersectObjects(shown, false);
+const hits: Intersection[] = [];
+
+/**
+ * The nearest hit on the given parts that are shown and on the ray's layers, or null; of equal
+ * distances the earlier part wins. Runs on every pointer move, so it builds no lists.
+ */
+export function nearestShown(raycaster: Raycaster, parts: readonly Object3D[]): Intersection | null {
+  hits.length = 0;
+  for (const part of parts) if (part.layers.test(raycaster.layers) && isShown(part)) part.raycast(raycaster, hits);
+  let best: Intersection | null = null;
+  for (const hit of hits) if (best === null || hit.distance < best.distance) best = hit;
+  hits.length = 0;
+  return best;
+}
+
+const colours = new Map<number, Color>();
+let colourSpace = '';
+let colourManaged = true;
+
+/**
+ * `color.setHex(hex)` from a table: hovers change colours on pointer moves, and each setHex
+ * converts from sRGB anew.
+ */
+export function setColourHex(color: Color, hex: number): void {
+  if (ColorManagement.workingColorSpace !== colourSpace || ColorManagement.enabled !== colourManaged) {
+    colours.clear();
+    colourSpace = ColorManagement.workingColorSpace;
+    colourManaged = ColorManagement.enabled;
+  }
+  let c = colours.get(hex);
+  if (!c) {
+    c = new Color().setHex(hex);
+    colours.set(hex, c);
+  }
+  color.copy(c);
 }
 
 /** Rounds to a multiple of the step. */

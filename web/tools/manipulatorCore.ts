@@ -38,6 +38,7 @@ export class ManipulatorCore extends ManipulatorBalloon {
   // A ray that meets nothing: hit-testing with it clears a gizmo's hover.
   protected readonly _nowhere = new THREE.Raycaster(new THREE.Vector3(0, -1e9, 0), new THREE.Vector3(0, -1, 0), 0, 0);
   protected readonly _ndc = new THREE.Vector2();
+  private readonly _eye = new THREE.Vector3();
   protected _currentMode: ToolMode = 'move';
   protected _refCubesWanted = false;
 
@@ -283,12 +284,14 @@ export class ManipulatorCore extends ManipulatorBalloon {
 
   /** Keeps whatever is shown at its screen size; `view` is the canvas size in pixels. */
   updateScale(camera: GizmoCamera, view?: ViewSize): void {
-    if (this._move.visible) this._move.updateScale(camera);
-    if (this._planeMove.visible) this._planeMove.updateScale(camera);
-    if (this._rotation.visible) this._rotation.updateScale(camera);
-    if (this._resize.visible) this._resize.updateScale(camera);
-    if (this._protractorAngle.visible) this._protractorAngle.updateScale(camera);
-    if (this._refPosition.visible) this._refPosition.updateScale(camera);
+    // The camera's world matrix is brought up to date once for every gizmo.
+    const eye = camera.getWorldPosition(this._eye);
+    if (this._move.visible) this._move.updateScale(camera, eye);
+    if (this._planeMove.visible) this._planeMove.updateScale(camera, eye);
+    if (this._rotation.visible) this._rotation.updateScale(camera, eye);
+    if (this._resize.visible) this._resize.updateScale(camera, eye);
+    if (this._protractorAngle.visible) this._protractorAngle.updateScale(camera, eye);
+    if (this._refPosition.visible) this._refPosition.updateScale(camera, eye);
     this._tools.updateScale(camera, view);
     this._handlesMoved = true;
   }
