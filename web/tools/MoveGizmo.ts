@@ -116,11 +116,9 @@ export class MoveGizmo {
 
   hitTest(raycaster: Raycaster): boolean {
     if (!this.group.visible) return false;
-    const id = nearestShown(raycaster, this.cones)?.object.id ?? null;
+    const id = nearestShown(raycaster, this.group, this.cones)?.object.id ?? null;
     this._hoveredAxis = MoveAxis.none;
-    this.handles.forEach((h, i) => {
-      if (h.hitTest(id)) this._hoveredAxis = i as MoveAxis;
-    });
+    for (let i = 0; i < this.handles.length; i++) if (this.handles[i].hitTest(id)) this._hoveredAxis = i as MoveAxis;
     if (this._activeAxis !== MoveAxis.none) this.handles[this._activeAxis].select();
     return this._hoveredAxis !== MoveAxis.none;
   }

@@ -133,7 +133,7 @@ export class PlaneMoveHandles {
 
   hitTest(raycaster: Raycaster): boolean {
     if (!this.group.visible) return false;
-    const hit = nearestShown(raycaster, this.meshes);
+    const hit = nearestShown(raycaster, this.group, this.meshes);
     const hovered = hit ? (this.plates.findIndex((p) => p.mesh === hit.object) as MovePlane) : MovePlane.none;
     if (hovered !== this._hovered) {
       this._hovered = hovered;

@@ -101,7 +101,7 @@ export class ProtractorAngleHandle {
 
   hitTest(raycaster: Raycaster): boolean {
     if (!this.group.visible) return false;
-    const id = nearestShown(raycaster, this.pickParts)?.object.id ?? null;
+    const id = nearestShown(raycaster, this.group, this.pickParts)?.object.id ?? null;
     this._hovered = this.handle.hitTest(id);
     if (this._dragging) this.handle.select();
     return this._hovered;

@@ -96,7 +96,7 @@ export class ReferencePositionCubes {
       this._hovered = -1;
       return false;
     }
-    const hit = nearestShown(raycaster, this.cubes);
+    const hit = nearestShown(raycaster, this.group, this.cubes);
     const hovered = hit ? (hit.object.userData.referenceIndex as number) : -1;
     if (hovered !== this._hovered) {
       this._hovered = hovered;

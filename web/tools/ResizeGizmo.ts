@@ -172,11 +172,9 @@ export class ResizeGizmo {
 
   hitTest(raycaster: Raycaster): boolean {
     if (!this.group.visible) return false;
-    const id = nearestShown(raycaster, this.cones)?.object.id ?? null;
+    const id = nearestShown(raycaster, this.group, this.cones)?.object.id ?? null;
     this._hoveredDirection = ResizeDirection.none;
-    this.handles.forEach((h, i) => {
-      if (h.hitTest(id)) this._hoveredDirection = i as ResizeDirection;
-    });
+    for (let i = 0; i < this.handles.length; i++) if (this.handles[i].hitTest(id)) this._hoveredDirection = i as ResizeDirection;
     if (this._activeDirection !== ResizeDirection.none) this.handles[this._activeDirection].select();
     return this._hoveredDirection !== ResizeDirection.none;
   }

@@ -196,7 +196,7 @@ export class RotationGizmo {
   }
 
   private firstHit(raycaster: Raycaster): { kind: 'free' | 'cube'; axis: number } | null {
-    const hit = nearestShown(raycaster, this.pickParts);
+    const hit = nearestShown(raycaster, this.group, this.pickParts);
     if (!hit) return null;
     const axis = this.axes.findIndex((a) => a.arc === hit.object || a.hitBand === hit.object);
     if (axis >= 0) return { kind: 'free', axis };

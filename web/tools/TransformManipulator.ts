@@ -53,13 +53,20 @@ export class TransformManipulator extends ManipulatorQueries {
     const ray = this.aim(pointerNdc, camera);
     switch (this._currentMode) {
       case 'move': {
-        if (this.hover(this._refPosition, ray, this._refPosition.hoveredIndex >= 0)) return this.clearHovers(this._planeMove, this._move);
-        if (this.hover(this._planeMove, ray, this._planeMove.hoveredPlane !== MovePlane.none)) return this.clearHovers(this._move);
-        return this.hover(this._move, ray, this._move.hoveredAxis !== MoveAxis.none);
+        const planeHovered = this._planeMove.hoveredPlane !== MovePlane.none;
+        const moveHovered = this._move.hoveredAxis !== MoveAxis.none;
+        if (this.hover(this._refPosition, ray, this._refPosition.hoveredIndex >= 0)) {
+          this.clearHover(this._planeMove, planeHovered);
+          return this.clearHover(this._move, moveHovered);
+        }
+        if (this.hover(this._planeMove, ray, planeHovered)) return this.clearHover(this._move, moveHovered);
+        return this.hover(this._move, ray, moveHovered);
       }
-      case 'rotate':
-        if (this.hover(this._refPosition, ray, this._refPosition.hoveredIndex >= 0)) return this.clearHovers(this._rotation);
-        return this.hover(this._rotation, ray, this._rotation.hoveredFreeAxis >= 0 || this._rotation.hoveredCubeAxis >= 0);
+      case 'rotate': {
+        const rotationHovered = this._rotation.hoveredFreeAxis >= 0 || this._rotation.hoveredCubeAxis >= 0;
+        if (this.hover(this._refPosition, ray, this._refPosition.hoveredIndex >= 0)) return this.clearHover(this._rotation, rotationHovered);
+        return this.hover(this._rotation, ray, rotationHovered);
+      }
       case 'scale': {
         const angle = this.hover(this._protractorAngle, ray, this._protractorAngle.isHovered);
         const resize = this.hover(this._resize, ray, this._resize.hoveredDirection !== ResizeDirection.none);
@@ -79,8 +86,9 @@ export class TransformManipulator extends ManipulatorQueries {
     return false;
   }
 
-  private clearHovers(...gizmos: { hitTest(r: THREE.Raycaster): boolean }[]): true {
-    for (const g of gizmos) g.hitTest(this._nowhere);
+  /** Clears a hover the gizmo has (one without any has nothing to clear). */
+  private clearHover(gizmo: { hitTest(r: THREE.Raycaster): boolean }, hovered: boolean): true {
+    if (hovered) gizmo.hitTest(this._nowhere);
     return true;
   }
 

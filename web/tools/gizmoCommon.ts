@@ -96,13 +96,21 @@ export function isShown(object: Object3D): boolean {
 
 const hits: Intersection[] = [];
 
+/** Visible up to (not including) `root`, or to the top when it is not an ancestor. */
+function shownBelow(object: Object3D, root: Object3D): boolean {
+  for (let o: Object3D | null = object; o && o !== root; o = o.parent) if (!o.visible) return false;
+  return true;
+}
+
 /**
- * The nearest hit on the given parts that are shown and on the ray's layers, or null; of equal
- * distances the earlier part wins. Runs on every pointer move, so it builds no lists.
+ * The nearest hit on the given parts of `root` that are shown and on the ray's layers, or null;
+ * of equal distances the earlier part wins. Runs on every pointer move, so it builds no lists and
+ * walks the ancestors the parts share once.
  */
-export function nearestShown(raycaster: Raycaster, parts: readonly Object3D[]): Intersection | null {
+export function nearestShown(raycaster: Raycaster, root: Object3D, parts: readonly Object3D[]): Intersection | null {
+  if (!isShown(root)) return null;
   hits.length = 0;
-  for (const part of parts) if (part.layers.test(raycaster.layers) && isShown(part)) part.raycast(raycaster, hits);
+  for (const part of parts) if (part.layers.test(raycaster.layers) && shownBelow(part, root)) part.raycast(raycaster, hits);
   let best: Intersection | null = null;
   for (const hit of hits) if (best === null || hit.distance < best.distance) best = hit;
   hits.length = 0;
