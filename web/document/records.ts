@@ -43,11 +43,21 @@ const rgb = (r: number, g: number, b: number): Rgb => ({ r, g, b });
 const WOOD = (): Rgb => rgb(0.85, 0.4, 0.1);
 const WOOD_TEXTURE = 2;
 
-/** Common fields of a new record, before the kind's own fields and the caller's overrides. */
-function baseDefaults(name: string, size: Vec3, color: Rgb, textureId: number): ModelBase {
+/**
+ * Common fields of a new record, before the kind's own fields and the caller's overrides. The id
+ * and name are made only when the overrides lack them: an import of many parts would otherwise
+ * draw a random id and look a text up for each, only to throw both away.
+ */
+function baseDefaults(
+  name: () => string,
+  size: Vec3,
+  color: Rgb,
+  textureId: number,
+  given: Partial<ModelBase>,
+): ModelBase {
   return {
-    id: newObjectId(),
-    name,
+    id: given.id ?? newObjectId(),
+    name: given.name ?? name(),
     position: vec(0, 0, 0),
     quaternion: { ...IDENTITY_QUATERNION },
     size,
@@ -72,7 +82,7 @@ export function extrudeShapeQuaternion(shape: ExtrudeShape): Quat {
 
 export function createLumber(overrides: Partial<LumberPlain> = {}): LumberPlain {
   return {
-    ...baseDefaults(t('objects.defaultLumber'), vec(0.089, 0.089, 1.82), WOOD(), WOOD_TEXTURE),
+    ...baseDefaults(() => t('objects.defaultLumber'), vec(0.089, 0.089, 1.82), WOOD(), WOOD_TEXTURE, overrides),
     type: 'lumber',
     cutAngles: [...ZERO_CUT_ANGLES],
     ...overrides,
@@ -81,7 +91,7 @@ export function createLumber(overrides: Partial<LumberPlain> = {}): LumberPlain 
 
 export function createBoard(overrides: Partial<BoardPlain> = {}): BoardPlain {
   return {
-    ...baseDefaults(t('objects.defaultBoard'), vec(0.3, 0.012, 1.82), WOOD(), WOOD_TEXTURE),
+    ...baseDefaults(() => t('objects.defaultBoard'), vec(0.3, 0.012, 1.82), WOOD(), WOOD_TEXTURE, overrides),
     type: 'board',
     cutAngles: [...ZERO_CUT_ANGLES],
     ...overrides,
@@ -90,7 +100,7 @@ export function createBoard(overrides: Partial<BoardPlain> = {}): BoardPlain {
 
 export function createCylinder(overrides: Partial<CylinderPlain> = {}): CylinderPlain {
   return {
-    ...baseDefaults(t('objects.defaultCylinder'), vec(0.09, 0.09, 0.3), WOOD(), WOOD_TEXTURE),
+    ...baseDefaults(() => t('objects.defaultCylinder'), vec(0.09, 0.09, 0.3), WOOD(), WOOD_TEXTURE, overrides),
     type: 'cylinder',
     ...overrides,
   };
@@ -98,7 +108,7 @@ export function createCylinder(overrides: Partial<CylinderPlain> = {}): Cylinder
 
 export function createRoundBoard(overrides: Partial<RoundBoardPlain> = {}): RoundBoardPlain {
   const record: RoundBoardPlain = {
-    ...baseDefaults(t('objects.defaultRoundBoard'), vec(0.03, 0.03, 0.9), WOOD(), WOOD_TEXTURE),
+    ...baseDefaults(() => t('objects.defaultRoundBoard'), vec(0.03, 0.03, 0.9), WOOD(), WOOD_TEXTURE, overrides),
     type: 'roundBoard',
     ...overrides,
   };
@@ -108,7 +118,7 @@ export function createRoundBoard(overrides: Partial<RoundBoardPlain> = {}): Roun
 
 export function createTube(overrides: Partial<TubePlain> = {}): TubePlain {
   return {
-    ...baseDefaults(t('objects.defaultTube'), vec(0.0486, 0.0486, 1), rgb(0.4, 0.4, 0.4), 0),
+    ...baseDefaults(() => t('objects.defaultTube'), vec(0.0486, 0.0486, 1), rgb(0.4, 0.4, 0.4), 0, overrides),
     type: 'tube',
     thickness: 0.0018,
     subType: 'steel',
@@ -118,7 +128,7 @@ export function createTube(overrides: Partial<TubePlain> = {}): TubePlain {
 
 export function createWaveBoard(overrides: Partial<WaveBoardPlain> = {}): WaveBoardPlain {
   return {
-    ...baseDefaults(t('objects.defaultWaveBoard'), vec(0.655, 0.02, 1.82), rgb(0.5, 0.5, 0.5), 0),
+    ...baseDefaults(() => t('objects.defaultWaveBoard'), vec(0.655, 0.02, 1.82), rgb(0.5, 0.5, 0.5), 0, overrides),
     type: 'waveBoard',
     thickness: 0.00027,
     subType: 'sineSmall',
@@ -128,7 +138,7 @@ export function createWaveBoard(overrides: Partial<WaveBoardPlain> = {}): WaveBo
 
 export function createWireMesh(overrides: Partial<WireMeshPlain> = {}): WireMeshPlain {
   return {
-    ...baseDefaults(t('objects.defaultWireMesh'), vec(0.45, 0.001, 1), rgb(0.745, 0.745, 0.745), 0),
+    ...baseDefaults(() => t('objects.defaultWireMesh'), vec(0.45, 0.001, 1), rgb(0.745, 0.745, 0.745), 0, overrides),
     type: 'wireMesh',
     subType: 'hex',
     ...overrides,
@@ -137,7 +147,7 @@ export function createWireMesh(overrides: Partial<WireMeshPlain> = {}): WireMesh
 
 export function createSteelProfile(overrides: Partial<SteelProfilePlain> = {}): SteelProfilePlain {
   return {
-    ...baseDefaults(t('objects.defaultSteelProfile'), vec(0.03, 0.03, 1), rgb(0.1, 0.1, 0.2), 0),
+    ...baseDefaults(() => t('objects.defaultSteelProfile'), vec(0.03, 0.03, 1), rgb(0.1, 0.1, 0.2), 0, overrides),
     type: 'steelProfile',
     shape: 'lAngle',
     material: 'steel',
@@ -148,7 +158,7 @@ export function createSteelProfile(overrides: Partial<SteelProfilePlain> = {}): 
 
 export function createScrew(overrides: Partial<ScrewPlain> = {}): ScrewPlain {
   return {
-    ...baseDefaults(t('objects.defaultScrew'), vec(0.1, 0.0005, 0.1), rgb(0.75, 0.75, 0.75), 0),
+    ...baseDefaults(() => t('objects.defaultScrew'), vec(0.1, 0.0005, 0.1), rgb(0.75, 0.75, 0.75), 0, overrides),
     type: 'screw',
     diameterIndex: 6,
     screwLength: 0.025,
@@ -174,7 +184,7 @@ export function createPolygonObject(
   overrides: Partial<PolygonPlain> = {},
 ): PolygonPlain {
   return {
-    ...baseDefaults(polygonNameFromModelName(modelName), vec(0.1, 0.1, 0.1), rgb(0.5, 0.5, 0.5), 0),
+    ...baseDefaults(() => polygonNameFromModelName(modelName), vec(0.1, 0.1, 0.1), rgb(0.5, 0.5, 0.5), 0, overrides),
     type: 'polygon',
     modelName,
     vertices,
@@ -192,7 +202,7 @@ export function createBooleanObject(
   const first = sourceMaterials[0];
   const color = first?.color ? { ...first.color } : rgb(0.5, 0.5, 0.5);
   return {
-    ...baseDefaults(first?.commentText ?? t('objects.defaultProcessed'), vec(0.1, 0.1, 0.1), color, 0),
+    ...baseDefaults(() => first?.commentText ?? t('objects.defaultProcessed'), vec(0.1, 0.1, 0.1), color, 0, overrides),
     type: 'boolean',
     vertices,
     faces,
@@ -234,7 +244,7 @@ export function createDimension(
 ): DimensionPlain {
   const placement = dimensionPlacement(pointA, pointB, DEFAULT_DIMENSION_OFFSET);
   return {
-    ...baseDefaults(t('objects.defaultDimension'), placement.size, rgb(0.2, 0.2, 0.2), 0),
+    ...baseDefaults(() => t('objects.defaultDimension'), placement.size, rgb(0.2, 0.2, 0.2), 0, overrides),
     position: placement.position,
     quaternion: placement.quaternion,
     type: 'dimension',
@@ -253,7 +263,7 @@ export function createDimension(
 
 export function createProtractor(overrides: Partial<ProtractorPlain> = {}): ProtractorPlain {
   return {
-    ...baseDefaults(t('objects.defaultProtractor'), vec(0.3, 0, 0.3), rgb(0.2, 0.2, 0.2), 0),
+    ...baseDefaults(() => t('objects.defaultProtractor'), vec(0.3, 0, 0.3), rgb(0.2, 0.2, 0.2), 0, overrides),
     type: 'protractor',
     angle: 60,
     linePattern: 0,
@@ -273,7 +283,7 @@ export function createComment(
   overrides: Partial<CommentPlain> = {},
 ): CommentPlain {
   return {
-    ...baseDefaults(text, vec(0, 0, 0), rgb(0.1, 0.1, 0.1), 0),
+    ...baseDefaults(() => text, vec(0, 0, 0), rgb(0.1, 0.1, 0.1), 0, overrides),
     position: { ...point },
     type: 'comment',
     text,
@@ -292,7 +302,7 @@ export function createPicture(
   overrides: Partial<PicturePlain> = {},
 ): PicturePlain {
   return {
-    ...baseDefaults(t('objects.defaultPicture'), vec(0.2, 0, 0.3), rgb(1, 1, 1), 0),
+    ...baseDefaults(() => t('objects.defaultPicture'), vec(0.2, 0, 0.3), rgb(1, 1, 1), 0, overrides),
     position: vec(0, 0.15, 0),
     type: 'picture',
     imageBase64,
@@ -307,7 +317,7 @@ export function createPicture(
 
 export function createTextBoard(text?: string, overrides: Partial<TextBoardPlain> = {}): TextBoardPlain {
   return {
-    ...baseDefaults(t('objects.defaultTextBoard'), vec(0.3, 0, 0.15), rgb(0, 0, 0), 0),
+    ...baseDefaults(() => t('objects.defaultTextBoard'), vec(0.3, 0, 0.15), rgb(0, 0, 0), 0, overrides),
     position: vec(0, 0.15, 0),
     type: 'textBoard',
     text: text ?? t('objects.defaultText'),
@@ -326,10 +336,11 @@ export function createExtrude(overrides: Partial<ExtrudePlain> = {}): ExtrudePla
   const shape = overrides.extrudeShape ?? 'square';
   return {
     ...baseDefaults(
-      t('objects.defaultExtrude'),
+      () => t('objects.defaultExtrude'),
       vec(0.02, 0.02, 0.04),
       rgb(128 / 255, 222 / 255, 234 / 255),
       0,
+      overrides,
     ),
     quaternion: extrudeShapeQuaternion(shape),
     type: 'extrude',

@@ -127,10 +127,18 @@ export class Fields {
     return this.first.get(name);
   }
 
+  // Readers ask some fields more than once, and each `textContent` builds a new string.
+  private readonly texts = new Map<string, string>();
+
   /** The text of the first descendant, or undefined when there is none. */
   text(name: string): string | undefined {
+    const known = this.texts.get(name);
+    if (known !== undefined) return known;
     const found = this.first.get(name);
-    return found ? (found.textContent ?? '') : undefined;
+    if (!found) return undefined;
+    const text = found.textContent ?? '';
+    this.texts.set(name, text);
+    return text;
   }
 
   trimmed(name: string): string {
