@@ -15,8 +15,26 @@ export type XmlFailure = string | ((reason: string) => string);
 const failureText = (failure: XmlFailure, reason: string): string =>
   typeof failure === 'string' ? failure : failure(reason);
 
-/** One walk without recursion: the parser's error element, or a nesting past the bound. */
+/** An element `bound` levels below the root, found by the selector engine instead of a script walk. */
+const tooDeepSelector = (bound: number): string => ':scope' + ' > *'.repeat(bound);
+
+/**
+ * The parser's error element, or a nesting past the bound. A document without an error element
+ * needs only the depth test, which the selector engine answers many times faster than a walk.
+ */
 function findFault(root: Element, bound: number): { parserError: Element } | { tooDeep: true } | null {
+  // Both look-ups: some DOMs answer the namespaced one only for namespaced elements.
+  const errorElement =
+    root.localName === 'parsererror' ||
+    root.getElementsByTagName('parsererror')[0] ||
+    root.getElementsByTagNameNS('*', 'parsererror')[0];
+  if (!errorElement)
+    return root.querySelector(tooDeepSelector(bound)) ? { tooDeep: true } : null;
+  return walkForFault(root, bound);
+}
+
+/** One walk without recursion: whichever of the two faults comes first in document order. */
+function walkForFault(root: Element, bound: number): { parserError: Element } | { tooDeep: true } | null {
   let depth = 1;
   let node: Element | null = root;
   while (node) {

@@ -112,7 +112,8 @@ export function readCommon(f: Fields, ctx: LegacyContext, typeWord: string): Com
 
 /** The common fields as record fields: flags only when set, optional fields only when present. */
 export function commonRecordFields(c: CommonFields): Record<string, unknown> {
-  const out: Record<string, unknown> = { ...c };
-  for (const key of Object.keys(out)) if (out[key] === undefined) delete out[key];
+  // Copied key by key: deleting keys from a copy would turn every record into a slow object.
+  const out: Record<string, unknown> = {};
+  for (const [key, value] of Object.entries(c)) if (value !== undefined) out[key] = value;
   return out;
 }

@@ -2,14 +2,47 @@
 // flags as texts, and the element look-ups the importer reads them through.
 import type { Quat, Rgb, Rgba, Vec3 } from '../../document/recordTypes';
 
-const DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)(e[+-]?\d+)?$/i;
 const INTEGER = /^[+-]?\d+$/;
+
+const isDigit = (code: number): boolean => code >= 48 && code <= 57;
+
+/**
+ * Whether the text is a plain decimal: a sign, digits with at most one point and at least one
+ * digit, then an exponent with digits. Scanned by hand: a pattern test per number is a good part
+ * of reading a large design.
+ */
+function isDecimal(t: string): boolean {
+  const end = t.length;
+  let i = 0;
+  let code = t.charCodeAt(i);
+  if (code === 43 || code === 45) code = t.charCodeAt((i += 1));
+  let digits = 0;
+  while (isDigit(code)) {
+    digits += 1;
+    code = t.charCodeAt((i += 1));
+  }
+  if (code === 46) {
+    code = t.charCodeAt((i += 1));
+    while (isDigit(code)) {
+      digits += 1;
+      code = t.charCodeAt((i += 1));
+    }
+  }
+  if (digits === 0) return false;
+  if (code === 101 || code === 69) {
+    code = t.charCodeAt((i += 1));
+    if (code === 43 || code === 45) code = t.charCodeAt((i += 1));
+    if (!isDigit(code)) return false;
+    while (isDigit(code)) code = t.charCodeAt((i += 1));
+  }
+  return i === end;
+}
 
 /** A finite decimal number, or NaN for anything else ("NaN", "Infinity" and blanks included). */
 export function num(text: string | undefined): number {
   if (text === undefined) return NaN;
   const trimmed = text.trim();
-  if (!DECIMAL.test(trimmed)) return NaN;
+  if (!isDecimal(trimmed)) return NaN;
   const value = Number(trimmed);
   return Number.isFinite(value) ? value : NaN;
 }
@@ -112,13 +145,21 @@ export class Fields {
   private readonly first = new Map<string, Element>();
 
   constructor(readonly el: Element) {
-    for (let c = el.firstElementChild; c; c = c.nextElementSibling)
-      if (!this.first.has(c.tagName)) this.first.set(c.tagName, c);
+    // Every direct child is named by now, so the walk below starts at the grandchildren, and
+    // only under the children that have any: most fields are leaves.
+    const parents: Element[] = [];
+    for (let c = el.firstElementChild; c; c = c.nextElementSibling) {
+      const name = c.tagName;
+      if (!this.first.has(name)) this.first.set(name, c);
+      if (c.firstElementChild) parents.push(c);
+    }
     const stack: Element[] = [];
-    for (let c = el.lastElementChild; c; c = c.previousElementSibling) stack.push(c);
+    for (let i = parents.length - 1; i >= 0; i -= 1)
+      for (let c = parents[i].lastElementChild; c; c = c.previousElementSibling) stack.push(c);
     while (stack.length > 0) {
       const node = stack.pop() as Element;
-      if (!this.first.has(node.tagName)) this.first.set(node.tagName, node);
+      const name = node.tagName;
+      if (!this.first.has(name)) this.first.set(name, node);
       for (let c = node.lastElementChild; c; c = c.previousElementSibling) stack.push(c);
     }
   }
