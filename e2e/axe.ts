@@ -32,6 +32,13 @@ export async function seriousAxeViolations(page: Page, within?: string, exclude:
     async ([selector, skipped]) => {
       const axe = (window as unknown as { axe: { run: (ctx: unknown) => Promise<{ violations: AxeViolation[] }> } })
         .axe;
+      // A fade still running (a tooltip's, a dialog's) blends its colours with what lies under it, and a
+      // loaded machine may be caught halfway: let every animation that ends, end.
+      const ending = document
+        .getAnimations()
+        .filter((a) => a.playState === 'running' && Number.isFinite(Number(a.effect?.getComputedTiming().endTime)))
+        .map((a) => a.finished.catch(() => undefined));
+      await Promise.race([Promise.all(ending), new Promise((done) => setTimeout(done, 10_000))]);
       const context =
         selector || skipped.length ? { include: [selector ?? 'html'], exclude: skipped.map((s) => [s]) } : document;
       const found = (await axe.run(context)).violations;
