@@ -1,4 +1,4 @@
-// Drives the real program under the X server that xvfb-run started: a window manager, a fresh
+// Drives the real program under the X server that scripts/with-xvfb started: a window manager, a fresh
 // home folder per scenario, every web request sent to a local stub so nothing goes online.
 import { spawn, execFileSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync, readFileSync, existsSync } from 'node:fs';
@@ -29,7 +29,7 @@ export async function waitFor(what, check, timeoutMs = 20000) {
 
 let windowManager;
 export async function startWindowManager() {
-  if (!process.env.DISPLAY) throw new Error('run under xvfb-run');
+  if (!process.env.DISPLAY) throw new Error('run under scripts/with-xvfb');
   windowManager = spawn('openbox', ['--sm-disable'], { stdio: 'ignore' });
   let ended = null;
   windowManager.on('exit', (code, signal) => (ended = { code, signal }));
