@@ -41,12 +41,24 @@ export function startProgram(home, args = []) {
 export async function mainWindow(run) {
   const id = await run.window();
   const { width, height } = geometry(id);
-  return { id, width, height };
+  return { id, width, height, run };
+}
+
+// A main window that vanished says whether the program is still there and what it wrote last.
+function placeOf(win) {
+  try {
+    return geometry(win.id);
+  } catch (error) {
+    const run = win.run;
+    const state = run?.exit ? `the program ended (${JSON.stringify(run.exit)})` : 'the program still runs';
+    const output = run ? (run.stdout + run.stderr).slice(-3000) : '';
+    throw new Error(`the main window ${win.id} is gone, ${state}; it wrote last:\n${output}`, { cause: error });
+  }
 }
 
 /** One picture of the screen, read by window-relative coordinates. */
 export function grab(win) {
-  const place = geometry(win.id);
+  const place = placeOf(win);
   const raw = execFileSync('import', ['-window', 'root', '-depth', '8', 'rgb:-'], {
     maxBuffer: 64 * 1024 * 1024,
   });
@@ -173,7 +185,7 @@ export function click(win, px, py) {
 
 /** Moves the real pointer to a window-relative point. */
 export function pointTo(win, px, py) {
-  const place = geometry(win.id);
+  const place = placeOf(win);
   x('xdotool', 'mousemove', '--sync', String(place.x + Math.round(px)), String(place.y + Math.round(py)));
 }
 
