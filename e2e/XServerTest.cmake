@@ -1,6 +1,6 @@
 # brenvo_x_test(NAME name SCRIPT file.test.mjs [TIMEOUT s] [ENV "A=1;B=2"])
-# A node scenario under its own virtual X server (scripts/with-xvfb), run one at a time because
-# each starts a window manager and drives the pointer.
+# A node scenario under its own virtual X server (scripts/with-xvfb) with its own window manager,
+# pointer and clipboard, so scenarios may run side by side.
 find_program(XVFB Xvfb)
 find_program(NODE node)
 
@@ -18,6 +18,5 @@ function(brenvo_x_test)
   endif()
   set_tests_properties(${arg_NAME} PROPERTIES
     TIMEOUT ${arg_TIMEOUT}
-    ENVIRONMENT "${env}"
-    RESOURCE_LOCK x_server)
+    ENVIRONMENT "${env}")
 endfunction()

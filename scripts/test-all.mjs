@@ -1,7 +1,8 @@
 // Runs every check in order, keeps going after a failure so one run shows everything,
 // and ends with one line counting every test of every runner.
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { availableParallelism } from 'node:os';
 
 const results = 'test-results';
 mkdirSync(results, { recursive: true });
@@ -17,12 +18,38 @@ function run(label, cmd, args, env = {}) {
   return r.status === 0;
 }
 
-function check(label, cmd, args) {
-  if (run(label, cmd, args)) passed += 1;
+// Like run, beside other steps: the output is held and printed whole when the step ends.
+function runBeside(label, cmd, args) {
+  const started = Date.now();
+  return new Promise((done) => {
+    const child = spawn(cmd, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+    const output = [];
+    child.stdout.on('data', (chunk) => output.push(chunk));
+    child.stderr.on('data', (chunk) => output.push(chunk));
+    const finish = (ok) => {
+      console.log(`\n=== ${label}: ${[cmd, ...args].join(' ')}`);
+      process.stdout.write(Buffer.concat(output));
+      console.log(`=== ${label}: ${ok ? 'ok' : 'FAILED'} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+      done(ok);
+    };
+    child.on('error', (error) => {
+      output.push(Buffer.from(`${error.message}\n`));
+      finish(false);
+    });
+    child.on('close', (code) => finish(code === 0));
+  });
+}
+
+function count(label, ok) {
+  if (ok) passed += 1;
   else {
     failed += 1;
     failures.push(label);
   }
+}
+
+function check(label, cmd, args) {
+  count(label, run(label, cmd, args));
 }
 
 function vitest(label, args, jsonFile) {
@@ -62,25 +89,23 @@ function ctest(label, buildDir, extra = []) {
 check('deps', 'node', ['scripts/check-deps.mjs']);
 // The large fonts are generated (cached by their inputs), not committed; the page build serves them.
 check('fonts', 'scripts/data/build-fonts', []);
-check('typecheck', 'npx', ['tsc', '--noEmit', '-p', 'tsconfig.json']);
-check('lint', 'npx', ['eslint', '--max-warnings=0', '.']);
+// These three read only sources and write nothing the others read, so they share the machine.
+const hostBuild = runBeside('host build', 'bash', ['-c', 'cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null && cmake --build build']);
+const [typechecked, linted, hostBuilt] = await Promise.all([
+  runBeside('typecheck', 'npx', ['tsc', '--noEmit', '-p', 'tsconfig.json']),
+  runBeside('lint', 'npx', ['eslint', '--max-warnings=0', '.']),
+  hostBuild,
+]);
+count('typecheck', typechecked);
+count('lint', linted);
+count('host build', hostBuilt);
 vitest('unit', ['--passWithNoTests'], `${results}/unit.json`);
 const built = run('build', 'npx', ['vite', 'build', '--logLevel', 'warn']);
-if (built) passed += 1;
-else {
-  failed += 1;
-  failures.push('build');
-}
+count('build', built);
 if (built) vitest('browser', ['-c', 'vitest.e2e.config.ts'], `${results}/browser.json`);
 
-const hostBuilt = run('host build', 'bash', ['-c', 'cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null && cmake --build build']);
-if (hostBuilt) {
-  passed += 1;
-  ctest('host', 'build');
-} else {
-  failed += 1;
-  failures.push('host build');
-}
+// Each host test has its own X server and window manager; two cores drive one program.
+if (hostBuilt) ctest('host', 'build', ['-j', String(Math.max(1, Math.min(4, Math.floor(availableParallelism() / 2))))]);
 
 if (failures.length) console.log(`\nfailed steps: ${failures.join(', ')}`);
 console.log(`\n${passed} passed, ${failed} failed`);
