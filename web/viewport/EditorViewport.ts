@@ -46,6 +46,7 @@ import { pointerHostOf, type EngineForPointer } from './pointerHost';
 import { PointerInput } from './pointerInput';
 import * as attachment from './attachment';
 import { DragTransforms } from './dragTransforms';
+import { EdgePicks } from './edgePicks';
 import { PlacementTools } from './placement/PlacementTools';
 import { ScrewButtonsUpkeep } from './screwButtons';
 import { WheelEdits } from './wheelEdits';
@@ -163,6 +164,7 @@ export class EditorViewport implements EngineForPointer {
   readonly paintHover = new PaintHoverHighlight();
   private _placement: PlacementTools | null = null;
   private _screwQuickButtons: ScrewButtonsUpkeep | null = null;
+  private _edgePicks: EdgePicks | null = null;
   /** The handle of the selected comment that the manipulator follows. */
   activeCommentHandle: string | null = null;
 
@@ -422,6 +424,7 @@ export class EditorViewport implements EngineForPointer {
     this._wheel = new WheelEdits(this, this._drag);
     this._placement = new PlacementTools(this);
     this._screwQuickButtons = new ScrewButtonsUpkeep(this);
+    this._edgePicks = new EdgePicks(this, this.pointer.raycaster);
     const wheel = this._wheel;
     this.wheelSteps.push((event) => wheel.onWheel(event));
 
@@ -467,6 +470,8 @@ export class EditorViewport implements EngineForPointer {
     this._placement = null;
     this._screwQuickButtons?.dispose();
     this._screwQuickButtons = null;
+    this._edgePicks?.dispose();
+    this._edgePicks = null;
     this._outlineRenderer = null;
     this._nav.dispose();
     this._controls?.dispose();
@@ -546,6 +551,7 @@ export class EditorViewport implements EngineForPointer {
     subs.push(this._movable.subscribe(this.pointer));
     if (this._placement) subs.push(this._placement.install(this.pointer));
     if (this._screwQuickButtons) subs.push(this._screwQuickButtons.subscribe());
+    if (this._edgePicks) subs.push(this._edgePicks.install(this.pointer));
     subs.push(
       useEditorStore.subscribe(
         (s) => [s.selectedObjectIds, s.primarySelectionId] as const,
@@ -645,6 +651,10 @@ export class EditorViewport implements EngineForPointer {
     return this._registry.entries();
   }
 
+  registryMeshMap(): ReadonlyMap<string, THREE.Object3D> {
+    return this._registry.meshMap();
+  }
+
   setSelectedMesh(mesh: THREE.Object3D | null): void {
     this._selectedMesh = mesh;
   }
@@ -653,6 +663,7 @@ export class EditorViewport implements EngineForPointer {
   clearHoverVisuals(): void {
     this.hideSnapHover();
     this.paintHover.clear();
+    this.clearSlantHoverOverlay();
   }
 
   // ---- handles ---------------------------------------------------------------------------
@@ -700,7 +711,10 @@ export class EditorViewport implements EngineForPointer {
     return this._manipulator?.consumeCubeClickHandled() ?? false;
   }
   consumeEdgeClickHandled(): boolean {
-    return this._manipulator?.consumeEdgeClickHandled() ?? false;
+    // Both are read, so neither stays set for the next press.
+    const tool = this._manipulator?.consumeEdgeClickHandled() ?? false;
+    const pick = this._edgePicks?.consumeClickTaken() ?? false;
+    return tool || pick;
   }
   cubeClickHandledPeek(): boolean {
     return this._manipulator?.cubeClickHandledPeek() ?? false;
@@ -736,6 +750,19 @@ export class EditorViewport implements EngineForPointer {
   hideSnapHover(): void {
     this.hoverTarget = null;
     this._hoverRenderer?.update(null, this._registry.meshMap());
+  }
+
+  /** The `edge` tool's picks and hover (edges, faces' edges, slant ends, area edges); null before the first mount. */
+  get edgePicks(): EdgePicks | null {
+    return this._edgePicks;
+  }
+
+  updateEdgeToolHover(ndc: THREE.Vector2, width: number, height: number): void {
+    this._edgePicks?.updateHoverHighlight(ndc, width, height);
+  }
+
+  clearSlantHoverOverlay(): void {
+    this._edgePicks?._clearSlantHoverOverlay();
   }
   sortRayHits(hits: ContainerHit[]): ContainerHit[] {
     return sortRayHits(hits);

@@ -12,6 +12,9 @@ export interface HoverHost {
   /** The hover marks of the snapping (vertex, edge, face) under the pointer, by tool. */
   showSnapHover(ndc: THREE.Vector2, width: number, height: number): void;
   hideSnapHover(): void;
+  /** The `edge` tool's own hover: edges, a box face's edges, slant ends. */
+  updateEdgeToolHover(ndc: THREE.Vector2, width: number, height: number): void;
+  clearSlantHoverOverlay(): void;
 }
 
 function targets(host: HoverHost): RayTarget[] {
@@ -31,6 +34,7 @@ export function updateHoverHighlight(
 ): void {
   if (isPaintMode()) {
     host.hideSnapHover();
+    host.clearSlantHoverOverlay();
     if (usePaintToolStore.getState().paintScope === 'pick') {
       host.paintHover.clear();
       return;
@@ -39,6 +43,11 @@ export function updateHoverHighlight(
     return;
   }
   host.paintHover.clear();
+  if (useEditorStore.getState().toolMode === 'edge') {
+    host.updateEdgeToolHover(ndc, width, height);
+    return;
+  }
+  host.clearSlantHoverOverlay();
   if (overHandle) {
     host.hideSnapHover();
     return;
