@@ -131,6 +131,7 @@ export default defineConfig({
         benchMovable: resolve(root, 'bench/movable/page.html'),
         benchLocalFonts: resolve(root, 'bench/local-fonts/page.html'),
         benchJourney: resolve(root, 'bench/journey/page.html'),
+        benchEdgepick: resolve(root, 'bench/edgepick/page.html'),
         pdf: resolve(root, 'e2e/pages/pdf.html'),
         solids: resolve(root, 'e2e/pages/solids.html'),
         files: resolve(root, 'e2e/pages/files.html'),

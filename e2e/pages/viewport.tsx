@@ -7,10 +7,12 @@ import '../../web/styles.css';
 import {
   createBoard,
   createComment,
+  createCylinder,
   createDimension,
   createLumber,
   createPicture,
   createScrew,
+  createTube,
 } from '../../web/document/records';
 import type { ModelPlain } from '../../web/document/recordTypes';
 import { base64ToBytes, bytesToBase64 } from '../../web/files/base64';
@@ -48,7 +50,15 @@ function mountApp(): void {
   );
 }
 
-const plainMakers = { createLumber, createBoard, createComment, createDimension, createScrew };
+const plainMakers = {
+  createLumber,
+  createBoard,
+  createComment,
+  createCylinder,
+  createDimension,
+  createScrew,
+  createTube,
+};
 
 function readPixel(x: number, y: number): [number, number, number] {
   const renderer = EditorViewport.getInstance().renderer!;
