@@ -31,7 +31,10 @@ interface LibraryMesh {
 /** The mesh in world space, welded, as the library takes it; made before any timing. */
 function libraryMesh(mesh: THREE.Mesh): LibraryMesh {
   // Copies: the mesh's own positions stay where they are.
-  const only = new THREE.BufferGeometry().setAttribute('position', mesh.geometry.getAttribute('position').clone());
+  const only = new THREE.BufferGeometry().setAttribute(
+    'position',
+    mesh.geometry.getAttribute('position').clone(),
+  );
   const index = mesh.geometry.getIndex();
   if (index) only.setIndex(index.clone());
   const world = only.applyMatrix4(mesh.matrixWorld);
@@ -46,7 +49,8 @@ function lowestY(mesh: THREE.Mesh): number {
   const position = mesh.geometry.getAttribute('position');
   const v = new THREE.Vector3();
   let lowest = Infinity;
-  for (let i = 0; i < position.count; i++) lowest = Math.min(lowest, v.fromBufferAttribute(position, i).applyMatrix4(mesh.matrixWorld).y);
+  for (let i = 0; i < position.count; i++)
+    lowest = Math.min(lowest, v.fromBufferAttribute(position, i).applyMatrix4(mesh.matrixWorld).y);
   return lowest;
 }
 

@@ -7,7 +7,10 @@ import { mulberry32 } from '../../web/geometry/textures';
 
 export const DROP_HEIGHT_M = 2;
 
-export function makeDropWorkload(count: number, seed = 20261216): { falling: ModelPlain; parts: ModelPlain[] } {
+export function makeDropWorkload(
+  count: number,
+  seed = 20261216,
+): { falling: ModelPlain; parts: ModelPlain[] } {
   const random = mulberry32(seed + count);
   const parts: ModelPlain[] = [];
   for (let i = 0; i < count; i++) {
@@ -15,7 +18,11 @@ export function makeDropWorkload(count: number, seed = 20261216): { falling: Mod
     const turn = random() < 0.3 ? random() * Math.PI : 0;
     const quaternion = { x: 0, y: Math.sin(turn / 2), z: 0, w: Math.cos(turn / 2) };
     const common = { id: `p${i}`, displayId: i + 1, quaternion };
-    const at = (height: number) => ({ x: random() * 3 - 1.5, y: height / 2 + random() * 1.2, z: random() * 3 - 1.5 });
+    const at = (height: number) => ({
+      x: random() * 3 - 1.5,
+      y: height / 2 + random() * 1.2,
+      z: random() * 3 - 1.5,
+    });
     if (pick < 0.5) {
       const size = { x: 0.089, y: 0.038, z: 0.3 + random() * 0.9 };
       parts.push(createLumber({ ...common, size, position: at(size.y) }) as ModelPlain);

@@ -75,7 +75,9 @@ async function run(sizes: number[], rounds: number, moves: number): Promise<Poin
       .filter((_, i) => i % step === 0)
       .slice(0, moves)
       .map((o, i) => {
-        const v = new THREE.Vector3(o.position.x, o.position.y + o.size.y / 2, o.position.z).project(viewport.camera);
+        const v = new THREE.Vector3(o.position.x, o.position.y + o.size.y / 2, o.position.z).project(
+          viewport.camera,
+        );
         const jitter = (i % 5) * 3;
         return [rect.left + ((v.x + 1) / 2) * WIDTH + jitter, rect.top + ((1 - v.y) / 2) * HEIGHT] as const;
       });
@@ -90,7 +92,8 @@ async function run(sizes: number[], rounds: number, moves: number): Promise<Poin
       bare.renderer.render(bare.scene, bare.camera);
       finish(bare.renderer);
     };
-    const hoverMove = (p: readonly [number, number]) => viewport.pointer.onMouseMove(mouse('mousemove', p[0], p[1], 0));
+    const hoverMove = (p: readonly [number, number]) =>
+      viewport.pointer.onMouseMove(mouse('mousemove', p[0], p[1], 0));
     const pressArea = () => viewport.pointer.onMouseDown(mouse('mousedown', start[0], start[1], 1));
     const endArea = () => {
       // Let go without picking, so every round starts from the same selection.

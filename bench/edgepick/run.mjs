@@ -21,15 +21,34 @@ try {
   page.on('pageerror', (error) => console.error('page error:', error));
   await page.goto(`${server.url}/bench/edgepick/page.html`);
   await page.waitForFunction(() => 'runEdgePickBench' in window);
-  const results = await page.evaluate(([s, r, m]) => window.runEdgePickBench(s, r, m), [sizes, rounds, moves]);
-  console.log(`edge tool pointer move, ms (800x600, software WebGL; ${rounds} rounds x ${moves} moves of each kind;`);
-  console.log('of frame = median of the per-round ratios of the move median (p90) to the bare frame median; target <= 0.1 at 2,000)');
+  const results = await page.evaluate(
+    ([s, r, m]) => window.runEdgePickBench(s, r, m),
+    [sizes, rounds, moves],
+  );
   console.log(
-    ['boards'.padEnd(7), 'move'.padEnd(13), 'ours med/p90'.padEnd(16), 'bare frame'.padEnd(11), 'of frame med'.padEnd(13), 'of frame p90'.padEnd(13), 'met'].join(' '),
+    `edge tool pointer move, ms (800x600, software WebGL; ${rounds} rounds x ${moves} moves of each kind;`,
+  );
+  console.log(
+    'of frame = median of the per-round ratios of the move median (p90) to the bare frame median; target <= 0.1 at 2,000)',
+  );
+  console.log(
+    [
+      'boards'.padEnd(7),
+      'move'.padEnd(13),
+      'ours med/p90'.padEnd(16),
+      'bare frame'.padEnd(11),
+      'of frame med'.padEnd(13),
+      'of frame p90'.padEnd(13),
+      'met',
+    ].join(' '),
   );
   for (const p of results)
     for (const [kind, f, met] of [
-      ['hover', p.hover, `${Math.round(p.hoveredShare * 100)}% found a target; bare ${p.bareCalls} calls, ${p.bareTriangles} triangles`],
+      [
+        'hover',
+        p.hover,
+        `${Math.round(p.hoveredShare * 100)}% found a target; bare ${p.bareCalls} calls, ${p.bareTriangles} triangles`,
+      ],
       ['area preview', p.area, `${p.areaEdges} edges at the largest`],
     ])
       console.log(

@@ -22,7 +22,8 @@ export function makeBoards(count: number, seed = 20261216): ModelPlain[] {
         size,
         position: { x, y, z },
         quaternion: { x: 0, y: Math.sin(turn / 2), z: 0, w: Math.cos(turn / 2) },
-        edgeCuts: i % 4 === 0 ? [{ edgeIndex: 0, mode: 'chamfer45', faceADist: 0.004, faceBDist: 0.004 }] : [],
+        edgeCuts:
+          i % 4 === 0 ? [{ edgeIndex: 0, mode: 'chamfer45', faceADist: 0.004, faceBDist: 0.004 }] : [],
       }) as ModelPlain,
     );
   }

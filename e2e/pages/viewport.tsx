@@ -141,7 +141,9 @@ const api = {
     }
     // Stored as a design file keeps it: the image file's bytes deflated, then Base64.
     const png = base64ToBytes(canvas.toDataURL('image/png').split(',')[1] ?? '');
-    return createPicture(bytesToBase64(deflate(png)), 'image/png', 1, { position: { x, y: 0.15, z } }) as ModelPlain;
+    return createPicture(bytesToBase64(deflate(png)), 'image/png', 1, {
+      position: { x, y: 0.15, z },
+    }) as ModelPlain;
   },
   setDrawMode(mode: DrawMode): void {
     useEditorStore.getState().setDrawMode(mode);

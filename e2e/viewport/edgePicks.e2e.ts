@@ -58,19 +58,24 @@ async function open(
   await page.waitForFunction(
     () =>
       ((
-        window as never as { viewportTest?: { EditorViewport: { peekInstance(): { framesRendered: number } | null } } }
+        window as never as {
+          viewportTest?: { EditorViewport: { peekInstance(): { framesRendered: number } | null } };
+        }
       ).viewportTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 2,
     undefined,
     { timeout: 90_000 },
   );
-  await page.evaluate(([records, EYE]) => {
-    const t = (window as never as { viewportTest: Api }).viewportTest;
-    t.setObjects(records.map((r) => t.plainMakers[r.kind](r.overrides)));
-    (t.stores.useHistoryStore.getState() as unknown as { clearHistory(): void }).clearHistory();
-    const vp = t.EditorViewport.getInstance() as unknown as { restoreCamera(p: V3, q: V3): void };
-    vp.restoreCamera(EYE, { x: 0, y: 0, z: 0 });
-    t.settle();
-  }, [records, EYE] as const);
+  await page.evaluate(
+    ([records, EYE]) => {
+      const t = (window as never as { viewportTest: Api }).viewportTest;
+      t.setObjects(records.map((r) => t.plainMakers[r.kind](r.overrides)));
+      (t.stores.useHistoryStore.getState() as unknown as { clearHistory(): void }).clearHistory();
+      const vp = t.EditorViewport.getInstance() as unknown as { restoreCamera(p: V3, q: V3): void };
+      vp.restoreCamera(EYE, { x: 0, y: 0, z: 0 });
+      t.settle();
+    },
+    [records, EYE] as const,
+  );
   return session;
 }
 
@@ -123,7 +128,9 @@ const picks = (page: Page): Promise<Picks> =>
     const t = (window as never as { viewportTest: Api }).viewportTest;
     const vp = t.EditorViewport.getInstance() as unknown as {
       hoverTarget: { kind: string; objectId: string } | null;
-      hoverRenderer: { line: { visible: boolean; geometry: { attributes: { instanceStart?: { count: number } } } } };
+      hoverRenderer: {
+        line: { visible: boolean; geometry: { attributes: { instanceStart?: { count: number } } } };
+      };
       edgePicks: { _slantHoverOverlay: { key: string } | null };
       manipulator: {
         edgeTools: {
@@ -136,7 +143,10 @@ const picks = (page: Page): Promise<Picks> =>
         };
       };
     };
-    const editor = t.stores.useEditorStore.getState() as unknown as { selectedObjectIds: string[]; toolMode: string };
+    const editor = t.stores.useEditorStore.getState() as unknown as {
+      selectedObjectIds: string[];
+      toolMode: string;
+    };
     const objects = (
       t.stores.useObjectStore.getState() as unknown as {
         objects: { id: string; edgeCuts?: unknown; slantCuts?: unknown }[];
@@ -180,7 +190,11 @@ async function withKey(page: Page, key: string, run: () => Promise<void>): Promi
   await page.keyboard.up(key);
 }
 
-const top = (id: 'a' | 'b' | 'c', dx = 0, dz = 0): V3 => ({ x: -0.4 + 0.4 * 'abc'.indexOf(id) + dx, y: BOARD.y, z: dz });
+const top = (id: 'a' | 'b' | 'c', dx = 0, dz = 0): V3 => ({
+  x: -0.4 + 0.4 * 'abc'.indexOf(id) + dx,
+  y: BOARD.y,
+  z: dz,
+});
 /** The middle of a board's top front edge (edge 0: along x at +y, +z). */
 const frontEdge = (id: 'a' | 'b' | 'c'): V3 => top(id, 0, BOARD.z / 2);
 
@@ -280,7 +294,9 @@ describe('edge tool picks with the real pointer', () => {
       await page.mouse.down();
       await page.mouse.move(...to, { steps: 6 });
       await expect
-        .poll(async () => (await picks(page)).hoverSegments, { message: 'every edge of the three boards previewed' })
+        .poll(async () => (await picks(page)).hoverSegments, {
+          message: 'every edge of the three boards previewed',
+        })
         .toBe(36);
     };
     const all = Array.from({ length: 12 }, (_, i) => i);
@@ -302,11 +318,18 @@ describe('edge tool picks with the real pointer', () => {
 
     // With nothing selected, the first board of the design in the rectangle is taken.
     await page.mouse.click(...(await emptyPoint(page)));
-    await expect.poll(async () => (await picks(page)).selected, { message: 'an empty click clears' }).toEqual([]);
+    await expect
+      .poll(async () => (await picks(page)).selected, { message: 'an empty click clears' })
+      .toEqual([]);
     await area();
     await page.mouse.up();
     s = await picks(page);
-    expect([s.selected, s.edges, s.remote.map((r) => r.objectId), s.steps]).toEqual([['a'], all, ['b', 'c'], 0]);
+    expect([s.selected, s.edges, s.remote.map((r) => r.objectId), s.steps]).toEqual([
+      ['a'],
+      all,
+      ['b', 'c'],
+      0,
+    ]);
     expect(errors).toEqual([]);
   });
 });
@@ -317,13 +340,23 @@ describe('slant ends with the real pointer', () => {
   // Both pipes carry a cut on their back end, so that end is the one selected when the tool opens.
   const BACK_CUT = [{ end: 1, axis: 'y', angleDeg: 20 }];
   const RECORDS = [
-    { kind: 'createTube', overrides: { id: 'open', size: PIPE, position: { x: 0.35, y: 0.03, z: 0 }, slantCuts: BACK_CUT } },
-    { kind: 'createTube', overrides: { id: 'hid', size: PIPE, position: { x: -0.35, y: 0.03, z: 0 }, slantCuts: BACK_CUT } },
+    {
+      kind: 'createTube',
+      overrides: { id: 'open', size: PIPE, position: { x: 0.35, y: 0.03, z: 0 }, slantCuts: BACK_CUT },
+    },
+    {
+      kind: 'createTube',
+      overrides: { id: 'hid', size: PIPE, position: { x: -0.35, y: 0.03, z: 0 }, slantCuts: BACK_CUT },
+    },
     // A round block a fifth of the way from the hidden pipe's front end to the eye: no box, so a
     // press on it picks nothing.
     {
       kind: 'createCylinder',
-      overrides: { id: 'block', size: { x: 0.14, y: 0.14, z: 0.3 }, position: { x: 0.12, y: 0.364, z: 0.66 } },
+      overrides: {
+        id: 'block',
+        size: { x: 0.14, y: 0.14, z: 0.3 },
+        position: { x: 0.12, y: 0.364, z: 0.66 },
+      },
     },
   ];
 
@@ -339,7 +372,9 @@ describe('slant ends with the real pointer', () => {
 
     // The selected pipe's front end lies behind the block: no hover, and a press leaves end 1.
     await page.mouse.move(...hiddenEnd, { steps: 2 });
-    await expect.poll(async () => (await picks(page)).hover, { message: 'the block hovered' }).toMatch(/:block$/);
+    await expect
+      .poll(async () => (await picks(page)).hover, { message: 'the block hovered' })
+      .toMatch(/:block$/);
     expect((await picks(page)).hoveredSlantEnd).toBeNull();
     await page.mouse.click(...hiddenEnd);
     let s = await picks(page);

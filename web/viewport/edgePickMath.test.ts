@@ -2,22 +2,20 @@ import * as THREE from 'three';
 import { describe, expect, it } from 'vitest';
 import type { SlantCut, Vec3 } from '../document/recordTypes';
 import { boxEdgeEndpoints } from '../geometry/planeSolid';
-import {
-  areaEdgeTarget,
-  collectBoxEdgesInRect,
-  nearestBoxEdgeIndex,
-  slantEndUnderRay,
-} from './edgePickMath';
+import { areaEdgeTarget, collectBoxEdgesInRect, nearestBoxEdgeIndex, slantEndUnderRay } from './edgePickMath';
 
 const BOARD: Vec3 = { x: 0.6, y: 0.018, z: 0.9 };
 
 describe('nearest box edge to a hovered segment', () => {
-  it.each(Array.from({ length: 12 }, (_, i) => i))('edge %i, either way round and a little off, is itself', (i) => {
-    const [a, b] = boxEdgeEndpoints(i, BOARD)!;
-    const off = (p: Vec3, d: number) => ({ x: p.x + d, y: p.y - d, z: p.z + d });
-    expect(nearestBoxEdgeIndex(a, b, BOARD)).toBe(i);
-    expect(nearestBoxEdgeIndex(off(b, 0.002), off(a, -0.002), BOARD)).toBe(i);
-  });
+  it.each(Array.from({ length: 12 }, (_, i) => i))(
+    'edge %i, either way round and a little off, is itself',
+    (i) => {
+      const [a, b] = boxEdgeEndpoints(i, BOARD)!;
+      const off = (p: Vec3, d: number) => ({ x: p.x + d, y: p.y - d, z: p.z + d });
+      expect(nearestBoxEdgeIndex(a, b, BOARD)).toBe(i);
+      expect(nearestBoxEdgeIndex(off(b, 0.002), off(a, -0.002), BOARD)).toBe(i);
+    },
+  );
 
   it('a chamfer line beside an edge, shorter than it, resolves to that edge', () => {
     // Edge 8 runs along z at +x, +y; a 10 mm chamfer's upper line lies 10 mm in on the top face.
@@ -107,8 +105,16 @@ describe('box edges in an area rectangle', () => {
     collectBoxEdgesInRect(sources, camera, rect, W, H).map((e) => [e.objectId, e.edgeIndices]);
 
   it.each<[string, () => ReturnType<typeof around>, (string | number[])[][]]>([
-    ['a small rectangle on a front corner: the three edges that meet there', () => around(pixel([0.5, 0.5, 0.5]), 2), [['front', [0, 4, 8]]]],
-    ['the whole view: all twelve', () => ({ left: 0, top: 0, right: W, bottom: H }), [['front', Array.from({ length: 12 }, (_, i) => i)]]],
+    [
+      'a small rectangle on a front corner: the three edges that meet there',
+      () => around(pixel([0.5, 0.5, 0.5]), 2),
+      [['front', [0, 4, 8]]],
+    ],
+    [
+      'the whole view: all twelve',
+      () => ({ left: 0, top: 0, right: W, bottom: H }),
+      [['front', Array.from({ length: 12 }, (_, i) => i)]],
+    ],
     ['inside one face, touching no edge: nothing', () => around(pixel([0.25, 0.25, 0.5]), 3), []],
     ['beside the part: nothing', () => around({ x: 10, y: 10 }, 5), []],
   ])('%s', (_name, rect, expected) => {

@@ -30,9 +30,11 @@ const PARALLEL_EPSILON = 1e-9;
 export const isEdgeCapableType = (kind: string): boolean => EDGE_CAPABLE_KINDS.has(kind);
 export const isBoxEdgeType = (kind: string): boolean => BOX_EDGE_KINDS.has(kind);
 export const isSlantCutType = (kind: string): boolean => SLANT_SECTIONS.has(kind);
-export const slantCrossSectionForType = (kind: string): SlantCrossSection | null => SLANT_SECTIONS.get(kind) ?? null;
+export const slantCrossSectionForType = (kind: string): SlantCrossSection | null =>
+  SLANT_SECTIONS.get(kind) ?? null;
 
-const distance = (a: THREE.Vector3Like, b: THREE.Vector3Like): number => Math.hypot(a.x - b.x, a.y - b.y, a.z - b.z);
+const distance = (a: THREE.Vector3Like, b: THREE.Vector3Like): number =>
+  Math.hypot(a.x - b.x, a.y - b.y, a.z - b.z);
 
 /**
  * The index of the box edge whose end points lie nearest to the segment's, both in the part's
@@ -121,7 +123,9 @@ export function slantEndUnderRay(
   cuts: readonly SlantCut[] | null | undefined,
 ): SlantEndHit | null {
   const clamped = clampSlantCuts(cuts, size);
-  return section === 'sheet' ? sheetEndUnderRay(ray, size, clamped) : prismEndUnderRay(ray, section, size, clamped);
+  return section === 'sheet'
+    ? sheetEndUnderRay(ray, size, clamped)
+    : prismEndUnderRay(ray, section, size, clamped);
 }
 
 // ---- area rectangles -----------------------------------------------------------------------
@@ -189,7 +193,11 @@ export function collectBoxEdgesInRect(
     let maxY = -Infinity;
     for (let k = 0; k < 8; k++) {
       corner
-        .set(k & 1 ? size.x / 2 : -size.x / 2, k & 2 ? size.y / 2 : -size.y / 2, k & 4 ? size.z / 2 : -size.z / 2)
+        .set(
+          k & 1 ? size.x / 2 : -size.x / 2,
+          k & 2 ? size.y / 2 : -size.y / 2,
+          k & 4 ? size.z / 2 : -size.z / 2,
+        )
         .applyMatrix4(toClip);
       const shown = corner.z >= -1 && corner.z <= 1;
       cornerShown[k] = shown;
@@ -233,11 +241,17 @@ export function areaEdgeTarget(
   shift: boolean,
 ): string | null {
   if (listed.length === 0) return null;
-  if (selectedId && selectedIsBox && (shift || listed.some((l) => l.objectId === selectedId))) return selectedId;
+  if (selectedId && selectedIsBox && (shift || listed.some((l) => l.objectId === selectedId)))
+    return selectedId;
   return listed[0].objectId;
 }
 
 /** The rectangle spanned by two canvas points. */
 export function rectBetween(a: PixelPoint, b: PixelPoint): ScreenRect {
-  return { left: Math.min(a.x, b.x), top: Math.min(a.y, b.y), right: Math.max(a.x, b.x), bottom: Math.max(a.y, b.y) };
+  return {
+    left: Math.min(a.x, b.x),
+    top: Math.min(a.y, b.y),
+    right: Math.max(a.x, b.x),
+    bottom: Math.max(a.y, b.y),
+  };
 }

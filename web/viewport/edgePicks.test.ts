@@ -13,11 +13,17 @@ const TUBE = createTube({
   size: { x: 0.06, y: 0.06, z: 0.8 },
   position: { x: 0, y: 0.5, z: 0 },
 });
-const WALL = createBoard({ id: 'wall', size: { x: 0.3, y: 0.3, z: 0.02 }, position: { x: 0, y: 0.5, z: 0.7 } });
+const WALL = createBoard({
+  id: 'wall',
+  size: { x: 0.3, y: 0.3, z: 0.02 },
+  position: { x: 0, y: 0.5, z: 0.7 },
+});
 
 function setup(plains: ModelPlain[]): { picks: EdgePicks; ray: THREE.Raycaster; vp: EditorViewport } {
   useObjectStore.getState().restoreSnapshot(plains, []);
   const vp = EditorViewport.getInstance();
+  // What a frame would do before the pointer's next ray.
+  vp.scene.updateMatrixWorld();
   const ray = new THREE.Raycaster();
   return { picks: new EdgePicks(vp, ray), ray, vp };
 }
@@ -43,7 +49,9 @@ describe('slant ends under the pointer on real meshes', () => {
 
   it('a turned pipe is read in its own frame', () => {
     const turned = new THREE.Quaternion().setFromAxisAngle(new THREE.Vector3(0, 1, 0), Math.PI / 2);
-    const { picks, ray, vp } = setup([{ ...TUBE, quaternion: { x: turned.x, y: turned.y, z: turned.z, w: turned.w } }]);
+    const { picks, ray, vp } = setup([
+      { ...TUBE, quaternion: { x: turned.x, y: turned.y, z: turned.z, w: turned.w } },
+    ]);
     // Turned a quarter about y, the +z end faces +x.
     ray.set(new THREE.Vector3(3, 0.5, 0.01), new THREE.Vector3(-1, 0, 0));
     expect(picks._resolveSlantEndOnMesh(vp.getMesh('pipe')!, modelOf('pipe') as never)).toBe(0);
@@ -54,7 +62,11 @@ describe('slant ends under the pointer on real meshes', () => {
 
 describe('the slant hover overlay', () => {
   it('is built once per end and follows the part; another end replaces it and its geometry is freed', () => {
-    const sheet = createWaveBoard({ id: 'sheet', size: { x: 0.6, y: 0.02, z: 1.2 }, position: { x: 1, y: 0.3, z: 0 } });
+    const sheet = createWaveBoard({
+      id: 'sheet',
+      size: { x: 0.6, y: 0.02, z: 1.2 },
+      position: { x: 1, y: 0.3, z: 0 },
+    });
     const { picks, vp } = setup([sheet]);
     const mesh = vp.getMesh('sheet')!;
     const model = modelOf('sheet') as never;
@@ -63,13 +75,13 @@ describe('the slant hover overlay', () => {
     expect(first.parent).toBe(vp.scene);
     expect(first.position.toArray()).toEqual([1, 0.3, 0]);
     const material = first.material as THREE.MeshBasicMaterial;
-    expect([material.color.getHex(), material.opacity, material.depthTest, material.side, first.renderOrder]).toEqual([
-      0xffff00,
-      0.3,
-      false,
-      THREE.DoubleSide,
-      997,
-    ]);
+    expect([
+      material.color.getHex(),
+      material.opacity,
+      material.depthTest,
+      material.side,
+      first.renderOrder,
+    ]).toEqual([0xffff00, 0.3, false, THREE.DoubleSide, 997]);
 
     mesh.position.set(1.5, 0.3, 0.2);
     picks._showSlantHoverOverlay('sheet', 0, mesh, model);

@@ -363,7 +363,13 @@ export class EdgePicks {
     const id = target.objectId;
     const selectedId = this.selectedId();
     const m = this.host.manipulator;
-    if (id !== selectedId && shift && selectedId && this._isBoxEdgeObject(selectedId) && this._isBoxEdgeObject(id)) {
+    if (
+      id !== selectedId &&
+      shift &&
+      selectedId &&
+      this._isBoxEdgeObject(selectedId) &&
+      this._isBoxEdgeObject(id)
+    ) {
       const other = this.targetOf(id);
       if (!other) return true;
       const edge = this._resolveBoxEdgeIndexFromHoverTarget(target, other.mesh, other.model.size);
@@ -478,7 +484,12 @@ export class EdgePicks {
     const listed = this._collectBoxEdgesInRect(left, top, right, bottom, width, height);
     this.hideDisplay();
     const selectedId = this.selectedId();
-    const targetId = areaEdgeTarget(listed, selectedId, selectedId ? this._isBoxEdgeObject(selectedId) : false, shift);
+    const targetId = areaEdgeTarget(
+      listed,
+      selectedId,
+      selectedId ? this._isBoxEdgeObject(selectedId) : false,
+      shift,
+    );
     if (!targetId) return;
     const wasSelected = targetId === selectedId;
     if (!wasSelected || !shift) this.host.manipulator?.clearEdgeRemoteSelections();
