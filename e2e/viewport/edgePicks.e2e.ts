@@ -38,6 +38,8 @@ const settings = async (ctx: BrowserContext) => {
     localStorage.setItem('brenv4.welcomeShowOnStartup', 'false');
     localStorage.setItem('brenv4.leftPanel.activeTab', 'scene');
     localStorage.setItem('brenv4.leftPanel.mode', 'compact');
+    // A bare typed number is then in millimetres.
+    localStorage.setItem('brenv4.lengthUnit', 'metric');
   });
 };
 
