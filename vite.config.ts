@@ -146,6 +146,7 @@ export default defineConfig({
         print: resolve(root, 'e2e/pages/print.html'),
         parts: resolve(root, 'e2e/pages/parts.html'),
         actionsHost: resolve(root, 'e2e/pages/actions-host.html'),
+        exchangeHost: resolve(root, 'e2e/pages/exchange-host.html'),
         library: resolve(root, 'e2e/pages/library.html'),
         welcome: resolve(root, 'e2e/pages/welcome.html'),
         welcomeHost: resolve(root, 'e2e/pages/welcome-host.html'),
