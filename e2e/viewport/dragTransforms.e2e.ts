@@ -1,6 +1,7 @@
-import type { BrowserContext, Page } from 'playwright-core';
+import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
+import { ready, settings } from './handleRig';
 
 type V3 = { x: number; y: number; z: number };
 interface Obj {
@@ -17,31 +18,6 @@ interface Api {
   settle(): void;
   stores: Record<string, { getState(): Record<string, never> }>;
   EditorViewport: { getInstance(): Record<string, never> };
-}
-
-const settings = async (ctx: BrowserContext) => {
-  await ctx.addInitScript(() => {
-    localStorage.setItem('brenv4.lang', 'en');
-    localStorage.setItem('brenv4.graphicsQuality', 'manual');
-    localStorage.setItem('brenv4.manualPixelRatioStep', '1');
-    localStorage.setItem('brenv4.welcomeShowOnStartup', 'false');
-    localStorage.setItem('brenv4.leftPanel.activeTab', 'scene');
-    // The folder tree would cover the parts on the left of the view.
-    localStorage.setItem('brenv4.leftPanel.mode', 'compact');
-  });
-};
-
-async function ready(page: Page): Promise<void> {
-  await page.waitForFunction(
-    () =>
-      ((
-        window as never as {
-          viewportTest?: { EditorViewport: { peekInstance(): { framesRendered: number } | null } };
-        }
-      ).viewportTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 2,
-    undefined,
-    { timeout: 90_000 },
-  );
 }
 
 /** Lumbers along x (one by default); answers the page point of the first one's top. */

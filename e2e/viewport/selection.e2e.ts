@@ -1,6 +1,7 @@
-import type { BrowserContext, Page } from 'playwright-core';
+import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
+import { ready, settings } from './handleRig';
 
 interface Api {
   setObjects(plains: unknown[]): string[];
@@ -11,31 +12,6 @@ interface Api {
     string,
     { getState(): Record<string, never> & Record<string, unknown>; setState(s: unknown): void }
   >;
-}
-
-const settings = async (ctx: BrowserContext) => {
-  await ctx.addInitScript(() => {
-    localStorage.setItem('brenv4.lang', 'en');
-    localStorage.setItem('brenv4.graphicsQuality', 'manual');
-    localStorage.setItem('brenv4.manualPixelRatioStep', '1');
-    localStorage.setItem('brenv4.welcomeShowOnStartup', 'false');
-    localStorage.setItem('brenv4.leftPanel.activeTab', 'scene');
-    // The folder tree would cover the parts on the left of the view.
-    localStorage.setItem('brenv4.leftPanel.mode', 'compact');
-  });
-};
-
-async function ready(page: Page): Promise<void> {
-  await page.waitForFunction(
-    () =>
-      ((
-        window as never as {
-          viewportTest?: { EditorViewport: { peekInstance(): { framesRendered: number } | null } };
-        }
-      ).viewportTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 2,
-    undefined,
-    { timeout: 90_000 },
-  );
 }
 
 /**
@@ -265,5 +241,82 @@ describe('selection with the pointer', () => {
       .poll(async () => (await hover()).kind, { message: 'the corner of b is the hover target' })
       .toBe('vertex');
     await saveScreenshot(page, 'hover-dimension-vertex');
+  });
+  it('a double click on a part pans the view to it; on a selected comment it opens the text in place', async () => {
+    const { page, errors } = await browser.open('/e2e/pages/viewport.html', settings);
+    await ready(page);
+    const at = await scene(page);
+    const target = () =>
+      page.evaluate(() => {
+        const vp = (
+          window as never as { viewportTest: { EditorViewport: { getInstance(): { getCameraTarget(): { x: number; y: number; z: number } } } } }
+        ).viewportTest.EditorViewport.getInstance();
+        const t = vp.getCameraTarget();
+        return { x: t.x, y: t.y, z: t.z };
+      });
+    // The resize tool keeps its handles off the middle of the part's top, where the pointer is.
+    await page.evaluate(() =>
+      (
+        (window as never as { viewportTest: Api }).viewportTest.stores.useEditorStore.getState()
+          .setToolMode as unknown as (m: string) => void
+      )('scale'),
+    );
+    await page.mouse.dblclick(...at.c);
+    expect((await selected(page)).ids).toEqual(['c']);
+    await expect
+      .poll(async () => Math.hypot((await target()).x - 0.6, (await target()).z), {
+        message: 'the view glides to the middle of c',
+      })
+      .toBeLessThan(1e-3);
+    const comment = await page.evaluate(() => {
+      interface Node {
+        userData: Record<string, unknown>;
+        traverse(f: (o: Node) => void): void;
+      }
+      const t = (
+        window as never as {
+          viewportTest: Pick<Api, 'setObjects' | 'settle' | 'project' | 'stores'> & {
+            plainMakers: { createComment(...a: unknown[]): unknown };
+            THREE: {
+              Box3: new () => { setFromObject(o: Node): { getCenter(v: unknown): { x: number; y: number; z: number } } };
+              Vector3: new () => unknown;
+            };
+            EditorViewport: { getInstance(): { getMesh(id: string): Node; advanceFrame(): void } };
+          };
+        }
+      ).viewportTest;
+      (t.stores.useEditorStore.getState().setToolMode as unknown as (m: string) => void)('move');
+      // The text far from the arrow's end: the move handles sit half-way between them.
+      t.setObjects([
+        t.plainMakers.createComment('Glue here', { x: -0.5, y: 0.5, z: 0 }, { id: 'note', arrowPoint: { x: 0.3, y: 0, z: 0 } }),
+      ]);
+      t.settle();
+      const vp = t.EditorViewport.getInstance();
+      vp.advanceFrame();
+      let pick: Node | null = null;
+      vp.getMesh('note').traverse((o) => {
+        if (o.userData.isCommentTextPick) pick = o;
+      });
+      const centre = new t.THREE.Box3().setFromObject(pick!).getCenter(new t.THREE.Vector3());
+      const canvas = document.querySelector('[data-testid=viewport] canvas')!.getBoundingClientRect();
+      const [x, y] = t.project(centre);
+      return [canvas.left + x, canvas.top + y] as [number, number];
+    });
+    await page.mouse.dblclick(...comment);
+    await expect
+      .poll(
+        () =>
+          page.evaluate(
+            () =>
+              (
+                (window as never as { viewportTest: Api }).viewportTest.stores.useEditorStore.getState() as unknown as {
+                  pendingCommentPlacement: { editingId?: string; initialText?: string } | null;
+                }
+              ).pendingCommentPlacement,
+          ),
+        { message: "the comment's text opens for editing" },
+      )
+      .toMatchObject({ editingId: 'note', initialText: 'Glue here' });
+    expect(errors).toEqual([]);
   });
 });
