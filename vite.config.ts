@@ -132,6 +132,7 @@ export default defineConfig({
         benchLocalFonts: resolve(root, 'bench/local-fonts/page.html'),
         benchJourney: resolve(root, 'bench/journey/page.html'),
         benchEdgepick: resolve(root, 'bench/edgepick/page.html'),
+        benchPointer: resolve(root, 'bench/pointer/page.html'),
         pdf: resolve(root, 'e2e/pages/pdf.html'),
         solids: resolve(root, 'e2e/pages/solids.html'),
         files: resolve(root, 'e2e/pages/files.html'),
