@@ -19,11 +19,25 @@ import {
 
 const RED = { kind: 'arrow', index: 0 } as const;
 
-/** The page offset that a move of `dz` along world z makes at a point. */
-async function alongZ(page: Page, at: V3, dz: number): Promise<PagePoint> {
-  const [a, b] = [await pagePoint(page, at), await pagePoint(page, { ...at, z: at.z + dz })];
-  return [b[0] - a[0], b[1] - a[1]];
+/** The page direction (unit) that a move along world z takes at a point. */
+async function alongZ(page: Page, at: V3): Promise<PagePoint> {
+  const [a, b] = [await pagePoint(page, at), await pagePoint(page, { ...at, z: at.z + 0.1 })];
+  const length = Math.hypot(b[0] - a[0], b[1] - a[1]);
+  return [(b[0] - a[0]) / length, (b[1] - a[1]) / length];
 }
+
+/** Where the arrows are while dragged: the pointer's own place along the axis, before any snap. */
+const arrowsZ = (page: Page) =>
+  page.evaluate(
+    () =>
+      (
+        window as never as {
+          viewportTest: {
+            EditorViewport: { getInstance(): { manipulator: { gizmos: { move: { group: { position: V3 } } } } } };
+          };
+        }
+      ).viewportTest.EditorViewport.getInstance().manipulator.gizmos.move.group.position.z,
+  );
 
 const snapShown = (page: Page) =>
   page.evaluate(
@@ -52,11 +66,17 @@ describe('moving with the arrows', () => {
     );
     await page.mouse.click(...(await topOf(page, 0, 0)));
     const arrow = await handleAt(page, RED);
-    // 8 mm past the corner: within the snap reach, but clearly apart from it.
-    const [dx, dy] = await alongZ(page, { x: 0, y: 0.05, z: 0 }, 0.158);
+    const [ux, uy] = await alongZ(page, { x: 0, y: 0.05, z: 0 });
     await page.mouse.move(...arrow);
     await page.mouse.down();
-    await page.mouse.move(arrow[0] + dx, arrow[1] + dy, { steps: 8 });
+    // The arrows follow the pointer with a gain of their own: step on until the pointer stands
+    // 6 mm or more past the corner, within the snap reach of 20 mm but clearly apart from it.
+    let at: PagePoint = arrow;
+    for (let i = 0; i < 200 && (await arrowsZ(page)) < 0.156; i++) {
+      at = [at[0] + 2 * ux, at[1] + 2 * uy];
+      await page.mouse.move(...at);
+    }
+    expect(await arrowsZ(page)).toBeLessThan(0.17);
     expect((await meshPose(page, 'a')).position.z, 'snapped onto the corner').toBeCloseTo(0.15, 9);
     expect(await snapShown(page)).toBe(true);
     await saveScreenshot(page, 'drag-move-snap-dots');

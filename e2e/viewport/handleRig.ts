@@ -116,7 +116,7 @@ export const handleAt = (page: Page, handle: Handle): Promise<PagePoint> =>
     const vp = t.EditorViewport.getInstance() as unknown as {
       manipulator: {
         gizmos: {
-          move: { handles: { cone: Part }[]; group: Part };
+          move: { handles: { cone: Part }[]; group: Part & { visible: boolean } };
           resize: { handles: { cone: Part }[] };
           rotation: { axes: { cube: Part; arc: Part }[]; group: Part };
         };
@@ -153,10 +153,12 @@ export const handleAt = (page: Page, handle: Handle): Promise<PagePoint> =>
       case 'arc':
         p = middle(g.rotation.axes[handle.axis].arc);
         break;
-      case 'centre':
-        g.rotation.group.updateWorldMatrix(true, false);
-        p = g.rotation.group.getWorldPosition(new THREE.Vector3());
+      case 'centre': {
+        const shown = g.move.group.visible ? g.move.group : g.rotation.group;
+        shown.updateWorldMatrix(true, false);
+        p = shown.getWorldPosition(new THREE.Vector3());
         break;
+      }
     }
     const canvas = document.querySelector('[data-testid=viewport] canvas')!.getBoundingClientRect();
     const [x, y] = t.project(p);

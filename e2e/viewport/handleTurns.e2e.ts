@@ -49,7 +49,10 @@ const emptyPoint = (page: Page): Promise<PagePoint> =>
 describe('turning and resizing with the handles', () => {
   const browser = useBrowser();
 
-  it('an arc drag of 43° turns a lumber 45°, with Shift 43°; each one step, undone exactly', async () => {
+  it.each([
+    { shift: false, degrees: 45 },
+    { shift: true, degrees: 43 },
+  ])('an arc drag of 43° with Shift $shift turns a lumber $degrees°, one step, undone exactly', async ({ shift, degrees }) => {
     const { page, errors } = await browser.open('/e2e/pages/viewport.html', settings);
     await ready(page);
     await setScene(page, [{ id: 'l', x: 0, z: 0 }], true);
@@ -57,32 +60,27 @@ describe('turning and resizing with the handles', () => {
     await page.mouse.click(...(await topOf(page, 0, 0)));
     expect(await selectedIds(page)).toEqual(['l']);
     const before = await docState(page);
-    for (const { shift, degrees } of [
-      { shift: false, degrees: 45 },
-      { shift: true, degrees: 43 },
-    ]) {
-      const centre = await handleAt(page, { kind: 'centre' });
-      const arc = await handleAt(page, { kind: 'arc', axis: ROTATION_AXIS_Y });
-      await page.mouse.move(...arc);
-      await page.mouse.down();
-      if (shift) await page.keyboard.down('Shift');
-      // One move, far outside the arc's precision rings: the step stays 1°.
-      await page.mouse.move(...aroundBy(centre, arc, 43, 5));
-      if (degrees === 45) await saveScreenshot(page, 'drag-rotate-arc-snapped');
-      await page.mouse.up();
-      if (shift) await page.keyboard.up('Shift');
-      const after = await docState(page);
-      const turn = turnOf(after.objects[0].quaternion);
-      expect(turn.degrees, `turned with Shift ${shift}`).toBeCloseTo(degrees, 6);
-      expect(Math.abs(turn.axis.y)).toBeCloseTo(1, 9);
-      expect(after.objects[0].position).toEqual(before.objects[0].position);
-      expect(after.steps).toBe(1);
-      expect(after.dirty).toBe(true);
-      expect(after.controls).toBe(true);
-      await undo(page);
-      expect((await docState(page)).objects).toEqual(before.objects);
-      expect((await meshPose(page, 'l')).quaternion).toEqual(before.objects[0].quaternion);
-    }
+    const centre = await handleAt(page, { kind: 'centre' });
+    const arc = await handleAt(page, { kind: 'arc', axis: ROTATION_AXIS_Y });
+    await page.mouse.move(...arc);
+    await page.mouse.down();
+    if (shift) await page.keyboard.down('Shift');
+    // One move, far outside the arc's precision rings: the step stays 1°.
+    await page.mouse.move(...aroundBy(centre, arc, 43, 5));
+    await saveScreenshot(page, `drag-rotate-arc-${degrees}`);
+    await page.mouse.up();
+    if (shift) await page.keyboard.up('Shift');
+    const after = await docState(page);
+    const turn = turnOf(after.objects[0].quaternion);
+    expect(turn.degrees).toBeCloseTo(degrees, 6);
+    expect(Math.abs(turn.axis.y)).toBeCloseTo(1, 9);
+    expect(after.objects[0].position).toEqual(before.objects[0].position);
+    expect(after.steps).toBe(1);
+    expect(after.dirty).toBe(true);
+    expect(after.controls).toBe(true);
+    await undo(page);
+    expect((await docState(page)).objects).toEqual(before.objects);
+    expect((await meshPose(page, 'l')).quaternion).toEqual(before.objects[0].quaternion);
     expect(errors).toEqual([]);
   });
 
@@ -207,9 +205,16 @@ describe('turning and resizing with the handles', () => {
     await saveScreenshot(page, 'handles-local-space');
     const before = await docState(page);
     const arrow = await handleAt(page, { kind: 'arrow', index: 0 });
+    const middle = await handleAt(page, { kind: 'centre' });
+    // 60 pixels on along the arrow as it is drawn.
+    const along = Math.hypot(arrow[0] - middle[0], arrow[1] - middle[1]);
+    const to: PagePoint = [
+      arrow[0] + (60 * (arrow[0] - middle[0])) / along,
+      arrow[1] + (60 * (arrow[1] - middle[1])) / along,
+    ];
     await page.mouse.move(...arrow);
     await page.mouse.down();
-    await page.mouse.move(arrow[0] + 40, arrow[1] + 25, { steps: 6 });
+    await page.mouse.move(...to, { steps: 6 });
     await page.mouse.up();
     const [b, a] = [before.objects[0].position, (await docState(page)).objects[0].position];
     const d = { x: a.x - b.x, y: a.y - b.y, z: a.z - b.z };
