@@ -11,6 +11,7 @@ import {
   createDimension,
   createLumber,
   createPicture,
+  createProtractor,
   createScrew,
   createTube,
 } from '../../web/document/records';
@@ -56,6 +57,7 @@ const plainMakers = {
   createComment,
   createCylinder,
   createDimension,
+  createProtractor,
   createScrew,
   createTube,
 };

@@ -169,14 +169,18 @@ describe('dragging the handles', () => {
     expect((await state(page)).objects).toEqual(before.objects);
   });
 
-  it('wheel notches on a move arrow step 0.5 mm each and are written in their step; a tool key mid-burst keeps the move; off the handles the wheel zooms', async () => {
+  it('wheel notches on a move arrow step 0.5 mm each, a burst one step closed 1000 ms after its last notch; a tool key mid-burst keeps the move; off the handles the wheel zooms', async () => {
     const { page } = await browser.open('/e2e/pages/viewport.html', async (ctx) => {
       await settings(ctx);
       await ctx.addInitScript(() => localStorage.setItem('brenv4.lengthUnit', 'metric'));
     });
     await ready(page);
+    // From here timers and frames run only as the test steps the page's clock.
+    await page.clock.install();
+    await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 30_000);
     const top = await scene(page);
     await page.mouse.click(...top);
+    await page.clock.runFor(100);
     const before = await state(page);
     const arrow = await arrowAt(page);
     const meshZ = () =>
@@ -192,25 +196,36 @@ describe('dragging the handles', () => {
       );
     const movedBy = async () =>
       Math.abs((await state(page)).objects[0].position.z - before.objects[0].position.z);
+    const steps = async () => (await state(page)).steps;
+    const balloonText = () =>
+      page.evaluate(
+        () => document.querySelector('[data-testid="viewport.valueBalloon"] .manipulator-balloon-collapsed')?.textContent,
+      );
     await page.mouse.move(...arrow);
-    for (let i = 0; i < 5; i++) await page.mouse.wheel(0, -100);
-    await expect.poll(movedBy, { message: 'five notches moved the record 2.5 mm' }).toBeCloseTo(0.0025, 9);
-    await expect
-      .poll(async () => (await state(page)).steps, { message: 'the burst closes', timeout: 10_000 })
-      .toBeGreaterThan(0);
-    const firstSteps = (await state(page)).steps;
-    // Notches are grouped by time (1 s after the last): on an idle machine the five are one step.
-    expect(firstSteps).toBeLessThanOrEqual(5);
+    await page.mouse.wheel(0, -100);
+    await page.clock.runFor(500);
+    for (let i = 0; i < 4; i++) await page.mouse.wheel(0, -100);
+    expect(await movedBy()).toBeCloseTo(0.0025, 9);
+    expect(await balloonText()).toBe('2.5 mm');
+    // The notch 500 ms in restarted the wait: the burst is still open 999 ms after it.
+    await page.clock.runFor(999);
+    expect(await steps()).toBe(0);
+    await page.clock.runFor(1);
+    expect(await steps()).toBe(1);
+    // A notch 1.5 s after the last one is a step of its own.
+    await page.clock.runFor(500);
+    await page.mouse.wheel(0, -100);
+    expect(await movedBy()).toBeCloseTo(0.003, 9);
+    await page.clock.runFor(1000);
+    expect(await steps()).toBe(2);
     await page.mouse.wheel(0, -100);
     await page.mouse.wheel(0, -100);
-    await expect.poll(movedBy, { message: 'two more notches' }).toBeCloseTo(0.0035, 9);
+    expect(await movedBy()).toBeCloseTo(0.004, 9);
     await page.keyboard.press('r');
-    await expect
-      .poll(async () => (await state(page)).steps, { message: 'the second burst is a step', timeout: 10_000 })
-      .toBeGreaterThan(firstSteps);
-    expect(await movedBy()).toBeCloseTo(0.0035, 9);
+    await page.clock.runFor(1000);
+    expect(await steps()).toBe(3);
+    expect(await movedBy()).toBeCloseTo(0.004, 9);
     expect(await meshZ()).toBeCloseTo((await state(page)).objects[0].position.z, 12);
-    const steps = (await state(page)).steps;
     // Away from every handle the wheel zooms and changes nothing.
     const distance = () =>
       page.evaluate(() => {
@@ -225,10 +240,11 @@ describe('dragging the handles', () => {
     const far = await distance();
     await page.mouse.move(900, 700);
     await page.mouse.wheel(0, -100);
-    await expect.poll(distance, { message: 'the camera zooms in' }).toBeLessThan(far - 1e-3);
-    expect((await state(page)).steps).toBe(steps);
+    await page.clock.runFor(200);
+    expect(await distance()).toBeLessThan(far - 1e-3);
+    expect(await steps()).toBe(3);
     await undo(page);
-    expect(await movedBy()).toBeLessThan(0.0035 - 1e-6);
+    expect(await movedBy()).toBeCloseTo(0.003, 9);
     expect(await meshZ()).toBeCloseTo((await state(page)).objects[0].position.z, 12);
   }, 240_000);
 });

@@ -50,6 +50,7 @@ import { EdgePicks } from './edgePicks';
 import { PlacementTools } from './placement/PlacementTools';
 import { ScrewButtonsUpkeep } from './screwButtons';
 import { WheelEdits } from './wheelEdits';
+import { ViewportBalloons } from './balloons';
 import { installHandleSteps } from './handleSteps';
 import { SnapPointRenderer } from '../tools/SnapPointRenderer';
 import { hoverTargetFor, updateHoverHighlight } from './hover';
@@ -160,6 +161,7 @@ export class EditorViewport implements EngineForPointer {
   readonly wheelSteps: WheelStep[] = [];
   private _drag: DragTransforms | null = null;
   private _wheel: WheelEdits | null = null;
+  private _balloons: ViewportBalloons | null = null;
   private _snapRenderer: SnapPointRenderer | null = null;
   readonly paintHover = new PaintHoverHighlight();
   private _placement: PlacementTools | null = null;
@@ -422,6 +424,9 @@ export class EditorViewport implements EngineForPointer {
     this._drag = new DragTransforms(this);
     this._drag.setupManipulatorCallbacks();
     this._wheel = new WheelEdits(this, this._drag);
+    const balloons = new ViewportBalloons(this);
+    this._balloons = balloons;
+    this._wheel.onStepApplied = (step) => balloons.refreshWheelBalloon(balloons.computeWheelBalloonKey(), step);
     this._placement = new PlacementTools(this);
     this._screwQuickButtons = new ScrewButtonsUpkeep(this);
     this._edgePicks = new EdgePicks(this, this.pointer.raycaster);
@@ -557,7 +562,7 @@ export class EditorViewport implements EngineForPointer {
         (s) => [s.selectedObjectIds, s.primarySelectionId] as const,
         () => {
           if (this._drag?.isDragging) return;
-          this._manipulator?.forceHideBalloon();
+          this.forceHideBalloon();
           this.updateHighlights();
         },
         { equalityFn: (a, b) => a[0] === b[0] && a[1] === b[1] },
@@ -730,6 +735,20 @@ export class EditorViewport implements EngineForPointer {
   /** A pending wheel burst becomes its undo step now. */
   commitWheelHistory(): void {
     this._wheel?.commitWheelHistory();
+  }
+  /** The value balloon's viewport side; null before the first mount. */
+  get balloons(): ViewportBalloons | null {
+    return this._balloons;
+  }
+  beginDragBalloon(): void {
+    this._balloons?.beginDragBalloon();
+  }
+  updateHoverBalloon(x: number, y: number): void {
+    this._balloons?.updateHoverBalloon(x, y);
+  }
+  forceHideBalloon(): void {
+    if (this._balloons) this._balloons.forceHideBalloon();
+    else this._manipulator?.forceHideBalloon();
   }
   /** The thing under the pointer as the snapping finds it (vertex, edge or face), or null. */
   hoverTarget: HoverTarget | null = null;
@@ -1003,6 +1022,10 @@ export class EditorViewport implements EngineForPointer {
     if (!renderer) return;
     keepManipulatorScale(this._manipulator, camera, renderer);
     camera.updateMatrixWorld();
+    if (this._manipulator?.isBalloonVisible()) {
+      this._scene.updateMatrixWorld();
+      this._balloons?.refreshBalloonScreenPos();
+    }
     renderer.render(this._scene, camera);
     this._framesRendered += 1;
     this._autoQuality?.update(renderer);

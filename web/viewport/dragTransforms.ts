@@ -31,6 +31,7 @@ import {
   handleManipulatorRoundEdgeCutChange,
   handleManipulatorSlantCutChange,
 } from './edgeCutWrites';
+import { DragLabels } from './dragLabels';
 
 export interface DragHost extends AttachHost {
   registryEntries(): Iterable<[string, THREE.Object3D]>;
@@ -89,7 +90,12 @@ export class DragTransforms {
   private shiftHeld = false;
   private dragging = false;
 
-  constructor(private readonly host: DragHost) {}
+  /** The length and angle labels shown while a dimension or a protractor is dragged. */
+  readonly labels: DragLabels;
+
+  constructor(private readonly host: DragHost) {
+    this.labels = new DragLabels(host);
+  }
 
   get isDragging(): boolean {
     return this.dragging;
@@ -148,6 +154,7 @@ export class DragTransforms {
     }
     saveSnapshot();
     this.captureDragStartStates();
+    this.labels.beginDimensionResizeOverlay();
   }
 
   private markerStart: { position: THREE.Vector3; quaternion: THREE.Quaternion } | null = null;
@@ -166,7 +173,7 @@ export class DragTransforms {
     if (position) {
       marker.position.copy(position);
       useMovableStore.getState().updateGroup(id, { axisPosition: toVec(position) });
-      this.host.manipulator?.updateBalloonValue(position.clone().sub(start.position).length() * 1000);
+      this.host.manipulator?.updateBalloonValue(position.clone().sub(start.position).length());
     }
     if (rotation) {
       marker.quaternion.copy(start.quaternion).premultiply(rotation);
@@ -331,7 +338,7 @@ export class DragTransforms {
       const ay = Math.abs(d.y);
       const az = Math.abs(d.z);
       const largest = ax >= ay && ax >= az ? d.x : ay >= az ? d.y : d.z;
-      this.host.manipulator?.updateBalloonValue(largest * 1000);
+      this.host.manipulator?.updateBalloonValue(largest);
     }
     this.refreshRefPositionForOne();
   }
@@ -513,10 +520,11 @@ export class DragTransforms {
     )
       m.overrideResizeState(got, wantPosition);
     const axisX = direction === ResizeDirection.xPlus || direction === ResizeDirection.xMinus;
-    m.updateBalloonValue((axisX ? got.x : got.z) * 1000);
+    m.updateBalloonValue(axisX ? got.x : got.z);
     useObjectStore.getState().updateObject(id, { size: got, position: wantPosition });
     this.applyResizeSnap();
     if (this.startStates.size > 1 && start) this.resizeOthers(id, start);
+    this.labels.updateDimensionResizeOverlay();
   }
 
   /** The primary's change of size and place, given to every other dragged part within its limits. */
@@ -551,7 +559,9 @@ export class DragTransforms {
     const object = objectOf(id) as (SceneModel & { angle?: number }) | undefined;
     if (!object || object.type !== 'protractor') return;
     object.angle = angle;
+    if (this.dragging) this.labels.beginProtractorAngleOverlay(object, mesh);
     object.rebuildMeshInPlace(mesh as THREE.Mesh, object.size, object.position, { skipExpensive: true });
+    this.labels.updateProtractorAngleOverlay(object);
     this.host.manipulator?.updateBalloonValue(angle);
     useObjectStore.getState().updateObject(id, { angle } as ModelPatch);
   }
@@ -619,6 +629,8 @@ export class DragTransforms {
     this.host.snapRenderer.showSnap(null);
     this.activeResizeSnap = null;
     this.shiftHeld = false;
+    this.labels.endDimensionResizeOverlay();
+    this.labels.endProtractorAngleOverlay();
     m?.hideBalloon();
     this.finishRebuilds(tool);
     commitPendingSnapshot();

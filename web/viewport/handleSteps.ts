@@ -22,6 +22,10 @@ export interface HandleStepsHost extends AttachHost {
   updateTransformMode(): void;
   /** The hover marks, told whether a handle lies under the pointer. */
   updateHover(ndc: THREE.Vector2, width: number, height: number, overHandle: boolean): void;
+  /** The value balloon: opened on a pressed handle, following the hover, gone on a tool change. */
+  beginDragBalloon(): void;
+  updateHoverBalloon(x: number, y: number): void;
+  forceHideBalloon(): void;
 }
 
 const DEFAULT_HANDLE_SIZE = { x: 0.1, y: 0.1, z: 0.1 };
@@ -70,6 +74,7 @@ export function installHandleSteps(
     if (host.controls) host.controls.enabled = false;
     c.beginDrag();
     drag.beginDrag();
+    if (!marker) host.beginDragBalloon();
     return true;
   });
 
@@ -96,6 +101,7 @@ export function installHandleSteps(
     const m = host.manipulator;
     const overHandle = m ? m.onMouseMove(c.ndc, host.getActiveCamera()) : false;
     setCursor(host, overHandle);
+    host.updateHoverBalloon(c.canvas.x, c.canvas.y);
     host.updateHover(c.ndc, c.width, c.height, overHandle);
     return true;
   });
@@ -148,7 +154,7 @@ export function installHandleSteps(
     useEditorStore.subscribe(
       (s) => s.toolMode,
       () => {
-        host.manipulator?.forceHideBalloon();
+        host.forceHideBalloon();
         host.updateTransformMode();
       },
     ),

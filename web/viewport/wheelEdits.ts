@@ -30,6 +30,8 @@ export class WheelEdits {
   private timer: ReturnType<typeof setTimeout> | null = null;
   /** Objects the burst moved: their records follow their meshes however the burst ends. */
   private readonly moved = new Set<string>();
+  /** Told of every notch that changed something (+1 or −1): the wheel balloon follows. */
+  onStepApplied: ((step: number) => void) | null = null;
 
   constructor(
     private readonly host: WheelHost,
@@ -76,6 +78,7 @@ export class WheelEdits {
     }
     if (!used) return false;
     if (tool === 'move') this.writeMoved(useEditorStore.getState().selectedObjectIds);
+    this.onStepApplied?.(step);
     this.scheduleWheelHistoryCommit();
     event.preventDefault();
     event.stopImmediatePropagation();
