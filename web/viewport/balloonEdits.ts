@@ -61,7 +61,8 @@ function selectedParts(host: AttachHost): { id: string; object: SceneModel; mesh
  */
 export function typedProtractorAngle(angle: number, delta: number): number {
   const next = Number((angle + delta).toFixed(6));
-  return Math.min(180, Math.max(0, next));
+  if (angle <= 180) return Math.min(180, Math.max(0, next));
+  return Math.min(359, Math.max(1, next));
 }
 
 /** One step around a change: the handles and the balloon follow before it is committed. */
