@@ -11,11 +11,13 @@ import { boxDropDistance, dropDistance, liveDropSolidCount } from '../../web/too
 import { median, time } from '../stats';
 import { makeDropWorkload } from './workload';
 
-const SIZES = [100, 500, 2000];
+const SIZES = (process.env.DROP_SIZES ?? '100,500,2000').split(',').map(Number);
 const ROUNDS = 5;
 const OVERLAP_VOLUME_M3 = 1e-9;
 const BISECTION_STOP_M = 1e-4;
 const BISECTION_STEPS = 40;
+/** A round's figure for a path is the mean of as many runs as fill this many milliseconds. */
+const ROUND_MS = 400;
 
 function meshOf(plain: ModelPlain): THREE.Mesh {
   const mesh = modelFromPlain(plain)!.createMesh() as THREE.Mesh;
@@ -99,7 +101,8 @@ function libraryDrop(m: ManifoldModule, falling: LibraryMesh, supports: readonly
 it(`drop figures at ${SIZES.join(', ')} parts`, { timeout: 900_000 }, async () => {
   const m = await loadManifold();
   const lines = [
-    `[bench/drop] a board dropped 2 m among seeded parts; ${ROUNDS} rounds, the two paths taken in turn`,
+    `[bench/drop] a board dropped 2 m among seeded parts; ${ROUNDS} rounds, the two paths taken in turn,`,
+    `each round's figure the mean of the runs that fill ${ROUND_MS} ms (one run when a run takes longer)`,
     'parts  ours med ms  library med ms  ratio med [rounds]            box pass ms  drop m   intersections  live solids',
   ];
   for (const count of SIZES) {
@@ -110,14 +113,26 @@ it(`drop figures at ${SIZES.join(', ')} parts`, { timeout: 900_000 }, async () =
     const supportLib = supports.map(libraryMesh);
     const n = lowestY(source);
     const runOurs = async () => {
-      const start = performance.now();
-      const d = await dropDistance([source], supports);
-      return { ms: performance.now() - start, d };
+      let total = 0;
+      let runs = 0;
+      let d = 0;
+      while (total < ROUND_MS || runs < 1) {
+        const start = performance.now();
+        d = await dropDistance([source], supports);
+        total += performance.now() - start;
+        runs++;
+      }
+      return { ms: total / runs, d };
     };
     const runLibrary = () => {
       let out = { distance: 0, intersections: 0 };
-      const ms = time(() => (out = libraryDrop(m, sourceLib, supportLib, n)));
-      return { ms, ...out };
+      let total = 0;
+      let runs = 0;
+      while (total < ROUND_MS || runs < 1) {
+        total += time(() => (out = libraryDrop(m, sourceLib, supportLib, n)));
+        runs++;
+      }
+      return { ms: total / runs, ...out };
     };
     await runOurs();
     runLibrary();

@@ -151,9 +151,16 @@ function toSolid(
   const geometry = (mesh as THREE.Mesh).geometry as THREE.BufferGeometry | undefined;
   let world: THREE.BufferGeometry | null = null;
   try {
-    if (!geometry) throw new Error('no geometry');
+    const position = geometry?.getAttribute('position');
+    if (!geometry || !position) throw new Error('no geometry');
     mesh.updateWorldMatrix(true, false);
-    world = geometry.clone().applyMatrix4(mesh.matrixWorld);
+    // The solid needs the corners alone: normals and texture coordinates are neither copied nor turned.
+    world = new THREE.BufferGeometry().setAttribute(
+      'position',
+      position.clone().applyMatrix4(mesh.matrixWorld),
+    );
+    const index = geometry.getIndex();
+    if (index) world.setIndex(index);
     return keep(threeGeometryToManifold(world, module));
   } catch {
     console.warn(`dropDistance: ${side} manifold convert failed, AABB-only for this mesh`);
