@@ -168,6 +168,7 @@ const balloon = (page: Page) =>
     };
   });
 
+const XPLUS = 0;
 const ZPLUS = 1;
 
 describe('the value balloon on the handles', () => {
@@ -200,6 +201,26 @@ describe('the value balloon on the handles', () => {
     const [back] = await objects(page);
     expect(back.size.z).toBeCloseTo(0.4, 9);
     expect(back.position.z).toBeCloseTo(0, 9);
+    expect(errors).toEqual([]);
+  }, 240_000);
+
+  it('a symmetric part keeps its centre: 150 typed on a cylinder’s x handle widens both sides by half', async () => {
+    const { page, errors } = await open(browser);
+    await scene(page, [
+      ['createCylinder', { id: 'c', size: { x: 0.09, y: 0.09, z: 0.3 }, position: { x: 0, y: 0.045, z: 0 } }],
+    ]);
+    await page.keyboard.press('s');
+    await page.clock.runFor(100);
+    await page.mouse.move(...(await handleAt(page, XPLUS)));
+    await page.clock.runFor(50);
+    expect(await balloon(page)).toEqual({ shown: true, text: '90 mm' });
+    await page.keyboard.type('150');
+    await page.keyboard.press('Enter');
+    const [cylinder] = await objects(page);
+    expect(cylinder.size.x).toBeCloseTo(0.15, 9);
+    expect(cylinder.position.x).toBeCloseTo(0, 9);
+    expect(cylinder.position.z).toBeCloseTo(0, 9);
+    expect(await history(page)).toEqual({ undo: 1, redo: 0 });
     expect(errors).toEqual([]);
   }, 240_000);
 
