@@ -25,6 +25,7 @@ import { useMovableStore } from '../../web/state/movableStore';
 import { useSnapAlbumStore } from '../../web/state/snapAlbumStore';
 import { useWalkthroughStore } from '../../web/state/walkthroughStore';
 import { projectFingerprintText } from '../../web/files/documentRecord';
+import { renderThumbnail } from '../../web/files/thumbnail';
 import { snapPlayer } from '../../web/viewport/snapPlayer';
 
 applyStoredTheme();
@@ -54,6 +55,8 @@ const api = {
   documentRecord(): { objects: ModelPlain[] } {
     return JSON.parse(projectFingerprintText(useObjectStore.getState().objects));
   },
+  /** The thumbnail a save would store, as a PNG so that two can be compared pixel for pixel. */
+  thumbnail: () => renderThumbnail('image/png'),
   undoStep,
   redoStep,
   setLanguage,

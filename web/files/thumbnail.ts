@@ -1,6 +1,7 @@
 // The picture of the view stored in a design file and shown on the recent-files tiles.
 import * as THREE from 'three';
 import { EditorViewport } from '../viewport/EditorViewport';
+import { liftSelectionMarks } from '../viewport/selectionMarks';
 import { cameraServices } from './viewportCamera';
 
 export const THUMBNAIL_SIZE_PX = 512;
@@ -57,8 +58,15 @@ export function renderSceneThumbnail(
   }
 }
 
+/** The design through the viewport's camera, without the marks of the selection and the hover. */
 export function renderThumbnail(type = 'image/webp', quality = 0.9): string {
   const camera = cameraServices().camera;
-  if (!camera) return '';
-  return renderSceneThumbnail(EditorViewport.getInstance().getScene(), camera, type, quality);
+  if (!camera || !thumbnailRenderer()) return '';
+  const viewport = EditorViewport.getInstance();
+  const restore = liftSelectionMarks(viewport);
+  try {
+    return renderSceneThumbnail(viewport.getScene(), camera, type, quality);
+  } finally {
+    restore();
+  }
 }

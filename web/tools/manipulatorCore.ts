@@ -59,7 +59,15 @@ export class ManipulatorCore extends ManipulatorBalloon {
     super(new ValueBalloon());
     this._raycaster.layers.set(GIZMO_PICK_LAYER);
     this._nowhere.layers.set(GIZMO_PICK_LAYER);
-    scene.add(
+    scene.add(...this.sceneGroups());
+    this._tools.edge.onEdgeCutChange = (c) => this.onEdgeCutChange?.(c);
+    this._tools.round.onEdgeCutChange = (c) => this.onRoundEdgeCutChange?.(c);
+    this._tools.slant.onSlantCutChange = (c) => this.onSlantCutChange?.(c);
+  }
+
+  /** The groups the handles draw in, each a direct child of the scene. */
+  sceneGroups(): THREE.Object3D[] {
+    return [
       this._move.group,
       this._rotation.group,
       this._resize.group,
@@ -67,10 +75,7 @@ export class ManipulatorCore extends ManipulatorBalloon {
       this._planeMove.group,
       this._refPosition.group,
       ...this._tools.groups(),
-    );
-    this._tools.edge.onEdgeCutChange = (c) => this.onEdgeCutChange?.(c);
-    this._tools.round.onEdgeCutChange = (c) => this.onRoundEdgeCutChange?.(c);
-    this._tools.slant.onSlantCutChange = (c) => this.onSlantCutChange?.(c);
+    ];
   }
 
   // ---- mode and attachment ---------------------------------------------------------------
