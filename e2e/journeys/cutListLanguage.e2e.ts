@@ -125,8 +125,9 @@ describe('journey: language, cut list and exports', () => {
       expect(info).toMatch(
         /Page size:\s+595\.\d+ x 841\.\d+|Page size:\s+841\.\d+ x 595\.\d+|Page size:\s+612 x 792|Page size:\s+792 x 612/,
       );
-      // The title is the design's name: its root folder, named when the design began in Japanese.
-      expect(info).toMatch(/Title:\s+無題/);
+      // The design was never named: its root folder's untitled name, given in Japanese when the
+      // design began, reads as the untitled title of the language shown now.
+      expect(info).toMatch(/^Title:\s+Untitled$/m);
       run('pdftoppm', '-r', '40', '-png', '-f', '1', '-l', '1', pdf, `${OUT}/cutlist-page`);
       await page.keyboard.press('Escape');
       await expect.poll(() => pdfDialog.count(), { message: 'the PDF dialog closes' }).toBe(0);

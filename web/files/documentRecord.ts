@@ -3,7 +3,6 @@ import { CutListManager } from '../cutlist/CutListManager';
 import { useCutListSettingsStore } from '../cutlist/cutListSettingsStore';
 import { ROOT_LAYER_ID } from '../document/layers';
 import type { ModelPlain } from '../document/recordTypes';
-import { SUPPORTED_LANGUAGES, i18n } from '../i18n/index';
 import { usePaintStore } from '../materials/paintStore';
 import { useAnnotationTextSizeStore } from '../state/annotationTextSizeStore';
 import { useLayerStore } from '../state/layerStore';
@@ -71,7 +70,7 @@ export function serializeCurrentProject(objects: readonly PlainSource[]): {
   return { json, thumbnail };
 }
 
-export { sanitizeFileName } from './fileNames';
+export { isUntitledName, sanitizeFileName } from './fileNames';
 
 /** The last component of a path without its extension (a leading dot is no extension). */
 export function baseNameOf(path: string, fallback: string): string {
@@ -85,8 +84,3 @@ export function rootFolderName(): string {
   return useLayerStore.getState().layers.find((l) => l.id === ROOT_LAYER_ID)?.name ?? '';
 }
 
-/** An empty root folder name or the untitled text of any interface language. */
-export function isUntitledName(name: string): boolean {
-  if (name === '') return true;
-  return SUPPORTED_LANGUAGES.some((language) => i18n.getFixedT(language)('common.untitled') === name);
-}

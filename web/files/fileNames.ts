@@ -1,4 +1,5 @@
 // File names made from titles the user typed: nothing in them may reach outside the chosen folder.
+import { SUPPORTED_LANGUAGES, i18n } from '../i18n/index';
 
 // Control characters and the characters file systems refuse.
 // eslint-disable-next-line no-control-regex
@@ -7,4 +8,16 @@ const UNSAFE_FILE_CHARACTERS = /[\u0000-\u001f\u007f/\\:*?"<>|]/g;
 export function sanitizeFileName(text: string, fallback: string): string {
   const cleaned = text.replace(UNSAFE_FILE_CHARACTERS, '_').replace(/^[\s.]+|[\s.]+$/g, '');
   return cleaned === '' ? fallback : cleaned;
+}
+
+/** An empty root folder name or the untitled text of any interface language. */
+export function isUntitledName(name: string): boolean {
+  if (name === '') return true;
+  return SUPPORTED_LANGUAGES.some((language) => i18n.getFixedT(language)('common.untitled') === name);
+}
+
+/** The root folder's name as the design's title: empty when it counts as untitled in any language. */
+export function rootTitle(name: string | null | undefined): string {
+  const trimmed = (name ?? '').trim();
+  return isUntitledName(trimmed) ? '' : trimmed;
 }

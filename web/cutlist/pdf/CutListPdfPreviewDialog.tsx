@@ -6,6 +6,7 @@ import { Button, IconButton } from '../../frame/components/Button';
 import { Spinner } from '../../frame/components/Spinner';
 import { Switch } from '../../frame/components/Switch';
 import { Modal } from '../../frame/dialogs/Modal';
+import { rootTitle } from '../../files/fileNames';
 import { useDialogStore } from '../../state/dialogStore';
 import { useLayerStore } from '../../state/layerStore';
 import { useSettingsStore } from '../../state/settingsStore';
@@ -446,13 +447,16 @@ function PreviewPage({
   );
 }
 
-/** The dialog as the cut-list tool bar opens it: the drawing title is the root folder's name. */
+/**
+ * The dialog as the cut-list tool bar opens it: the drawing title is the root folder's name, and an
+ * untitled one (named in the language the design began in) reads as untitled in the current one.
+ */
 export function CutListPdfPreviewDialogHost() {
   const { t } = useTranslation();
   const open = useDialogStore((s) => s.cutListPdfOpen);
   const close = useDialogStore((s) => s.closeCutListPdf);
   const rootName = useLayerStore((s) => s.layers.find((l) => l.id === ROOT_LAYER_ID)?.name);
   return (
-    <CutListPdfPreviewDialog open={open} onClose={close} drawingTitle={rootName || t('common.untitled')} />
+    <CutListPdfPreviewDialog open={open} onClose={close} drawingTitle={rootTitle(rootName) || t('common.untitled')} />
   );
 }

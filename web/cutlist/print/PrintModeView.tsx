@@ -4,6 +4,7 @@ import { ROOT_LAYER_ID } from '../../document/layers';
 import { Button, LoadingButton } from '../../frame/components/Button';
 import { SegmentedControl } from '../../frame/components/SegmentedControl';
 import { pushEscapeLayer } from '../../frame/escapeLayers';
+import { rootTitle } from '../../files/fileNames';
 import { useAppModeStore } from '../../state/appModeStore';
 import { useLayerStore } from '../../state/layerStore';
 import { useSettingsStore, type PaperSize } from '../../state/settingsStore';
@@ -37,7 +38,8 @@ export function PrintModeView() {
   const snaps = useSnapAlbumStore((s) => s.snaps);
   const paper = useSettingsStore((s) => s.lastPaperSize);
   const rootName = useLayerStore((s) => s.layers.find((l) => l.id === ROOT_LAYER_ID)?.name ?? '');
-  const title = printDrawingTitle(rootName);
+  // An untitled root folder, named in the language the design began in, reads as untitled now.
+  const title = printDrawingTitle(rootTitle(rootName));
   const [exporting, setExporting] = useState(false);
   const views = useRef<PrintViewsHandle>(null);
 
