@@ -145,6 +145,7 @@ export default defineConfig({
         materials: resolve(root, 'e2e/pages/materials.html'),
         panels: resolve(root, 'e2e/pages/panels.html'),
         print: resolve(root, 'e2e/pages/print.html'),
+        cutlistFrame: resolve(root, 'e2e/pages/cutlist-frame.html'),
         parts: resolve(root, 'e2e/pages/parts.html'),
         actionsHost: resolve(root, 'e2e/pages/actions-host.html'),
         exchangeHost: resolve(root, 'e2e/pages/exchange-host.html'),
