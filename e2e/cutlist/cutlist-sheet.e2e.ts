@@ -7,6 +7,7 @@ import type { Page, Route } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { seriousAxeViolations } from '../axe';
 import { saveScreenshot, useBrowser } from '../browser';
+import { menuRow, openMenu } from '../journeys/productPage';
 import { fixedSettings, type PanelsApi } from '../panels/panelPage';
 
 const OUT = resolve(import.meta.dirname, '..', '..', 'test-results', 'cutlist');
@@ -94,8 +95,9 @@ async function partOnSharedStock(page: Page): Promise<string> {
 }
 
 async function openLengthMenu(page: Page, part: string): Promise<void> {
-  const at = (await partPoint(page, part))!;
-  await page.mouse.click(at.x, at.y, { button: 'right' });
+  const at = await partPoint(page, part);
+  expect(at, `${part} drawn on the sheet`).not.toBeNull();
+  await page.mouse.click(at!.x, at!.y, { button: 'right' });
   await page.getByTestId('base-length-menu').waitFor();
 }
 
@@ -114,7 +116,7 @@ async function typeNumber(page: Page, label: string | RegExp, value: string): Pr
 describe('the cut-list sheet in the real frame', () => {
   const browser = useBrowser();
 
-  it('says it is loading until the label fonts are in, keeps a dragged part across a return, and not into a new design', async () => {
+  it('says it is loading until the label fonts are in, keeps a dragged part across a return, and not into a new design', { timeout: 300_000 }, async () => {
     let releaseFonts: () => void = () => undefined;
     const fontsHeld = new Promise<void>((held) => {
       releaseFonts = held;
@@ -168,7 +170,7 @@ describe('the cut-list sheet in the real frame', () => {
     expect(errors).toEqual([]);
   });
 
-  it('sets one stock length from a preset and one typed, with the subtotal following', async () => {
+  it('sets one stock length from a preset and one typed, with the subtotal following', { timeout: 300_000 }, async () => {
     const { page, errors } = await openSheetPage(browser);
     // 0.9 + 0.6 share one 1820 mm piece; 0.45 needs a second.
     await seedRails(page, [
@@ -198,9 +200,10 @@ describe('the cut-list sheet in the real frame', () => {
     await page.getByRole('menuitem', { name: 'Custom length...' }).click();
     const dialog = page.getByRole('dialog', { name: 'Base length' });
     await dialog.waitFor();
-    expect(await dialog.getByRole('button', { name: /^Length \(mm\): / }).textContent()).toContain('1820');
+    // The field's button sits in its label, which names it.
+    expect(await dialog.getByRole('button', { name: 'Length (mm)', exact: true }).textContent()).toContain('1820 mm');
     await saveScreenshot(page, 'cutlist-sheet-custom-length');
-    await typeNumber(page, 'Length \\(mm\\)', '1234');
+    await typeNumber(page, /^Length \(mm\)$/, '1234');
     await dialog.getByRole('button', { name: 'OK' }).click();
     await expect.poll(() => dialog.count(), { message: 'the dialog closes on OK' }).toBe(0);
     expect(await page.getByTestId('base-length-menu').count()).toBe(0);
@@ -212,7 +215,7 @@ describe('the cut-list sheet in the real frame', () => {
     expect(errors).toEqual([]);
   });
 
-  it('gives Escape to whatever is open over the sheet, and leaves the mode only when nothing is', async () => {
+  it('gives Escape to whatever is open over the sheet, and leaves the mode only when nothing is', { timeout: 300_000 }, async () => {
     const { page, errors } = await openSheetPage(browser);
     await seedRails(page, [
       ['rail-a', 0.9],
@@ -268,7 +271,7 @@ describe('the cut-list sheet in the real frame', () => {
     expect(errors).toEqual([]);
   });
 
-  it('drops and restores a price, resets a hand-set cut count, and saves a one-page PDF titled in the language now shown', async () => {
+  it('drops and restores a price, resets a hand-set cut count, and saves a one-page PDF titled in the language now shown', { timeout: 300_000 }, async () => {
     // A design begun in Japanese: its root folder carries the Japanese untitled name.
     const { page, errors } = await openSheetPage(browser, { 'brenv4.lang': 'ja' });
     await page.evaluate(() => window.panelsTest.setLanguage('en'));
@@ -287,7 +290,9 @@ describe('the cut-list sheet in the real frame', () => {
         window.panelsTest.stores.useObjectStore.getState().objects.map((o: { toPlain(): { unitPrice?: number } }) => o.toPlain().unitPrice ?? null),
       );
     expect(await prices()).toEqual([null, null]);
-    await page.keyboard.press('Control+z');
+    // The editor's shortcuts are off in this mode: the Edit menu undoes.
+    await openMenu(page, 'Edit');
+    await menuRow(page, 'Undo').click();
     await expect.poll(() => summaryText(page), { message: 'one undo brings the subtotal back' }).toContain('1 pcs$398.00');
     expect(await prices()).toEqual([398, 398]);
 

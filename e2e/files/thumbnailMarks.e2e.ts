@@ -2,6 +2,7 @@
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import type { Page } from 'playwright-core';
+import type { Mesh, Object3D } from 'three';
 import { describe, expect, it } from 'vitest';
 import { SCREENSHOT_DIR, saveScreenshot, useBrowser } from '../browser';
 import { openPanels } from '../panels/panelPage';
@@ -54,7 +55,13 @@ describe('the design thumbnail', () => {
         return {
           selected: objects.filter((o: { isSelected(): boolean }) => o.isSelected()).map((o: { id: string }) => o.id),
           hovered: objects.filter((o: { isHovered(): boolean }) => o.isHovered()).map((o: { id: string }) => o.id),
-          handles: (viewport.manipulator?.sceneGroups() ?? []).some((g: { visible: boolean }) => g.visible),
+          handles: (viewport.manipulator?.sceneGroups() ?? []).some((group: Object3D) => {
+            let drawn = false;
+            group.traverseVisible((node) => {
+              if ((node as Mesh).isMesh) drawn = true;
+            });
+            return drawn;
+          }),
           store: window.panelsTest.stores.useEditorStore.getState().selectedObjectIds,
         };
       });
