@@ -5,10 +5,36 @@ import { execFileSync } from 'node:child_process';
 import { chmodSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { explainFailure as explain, findDialog, keys, launchPage } from '../bridge/bridge-harness.mjs';
+import { explainFailure as explain, findDialog, keys, launchPage, screenshot as shoot } from '../bridge/bridge-harness.mjs';
 import { geometry, waitFor, x } from '../host/harness.mjs';
 
-export { screenshot } from '../bridge/bridge-harness.mjs';
+
+/**
+ * A picture of the screen for a person, once the page has drawn its last change and the screen
+ * shows it: two frames in the page, then the window the same in two pictures in a row (a blinking
+ * caret may keep it changing; then the picture is taken after a few seconds anyway).
+ */
+export async function screenshot(run, name) {
+  await run.cmd('frames');
+  const picture = () => {
+    const g = geometry(run.id);
+    return execFileSync('import', ['-window', 'root', '-crop', `${g.width}x${g.height}+${g.x}+${g.y}`, 'rgb:-'], {
+      maxBuffer: 1 << 26,
+    });
+  };
+  let last = picture();
+  await waitFor(
+    'the screen to settle',
+    () => {
+      const now = picture();
+      const same = now.equals(last);
+      last = now;
+      return same;
+    },
+    4000,
+  ).catch(() => undefined);
+  shoot(name);
+}
 
 /** The screen, the page's last reports and the program's last lines, for a failed scenario. */
 export function explainFailure(run, options) {

@@ -71,7 +71,7 @@ await scenario('a print PDF saved through the native dialog', async () => {
     await click(run, { css: '[data-mode-tab="print"]' }, 'the print tab');
     await waitFind(run, { css: '[data-testid="print-view-box"] canvas' }, 'the current view on the page');
     assert.equal((await run.state()).mode, 'print');
-    screenshot('host-files-print-mode');
+    await screenshot(run, 'host-files-print-mode');
 
     const since = run.notes().length;
     await click(run, { css: '[data-testid="print-export"]' }, 'Export PDF');

@@ -89,7 +89,7 @@ async function recordVideo(run, docs) {
     60000,
   );
   console.log(`[host video] the format line at 320 × 180, 30 fps: ${line.text}`);
-  screenshot('host-files-video-dialog');
+  await screenshot(run, 'host-files-video-dialog');
   const start = await find(run, { css: '[data-testid="mp4-start"]' });
   if (/does not support/.test(line.text)) {
     assert.equal(start.disabled, true, 'no recording is offered where none can be made');
@@ -130,7 +130,7 @@ async function captureArea(run) {
     (r) => r.width === to.x - from.x && r.height === to.y - from.y,
   );
   await waitFor('the shade around the area on the screen', () => brightness() < unshaded - 60);
-  screenshot('host-files-capture-drag');
+  await screenshot(run, 'host-files-capture-drag');
   const since = run.notes().length;
   x('xdotool', 'mouseup', '1');
   await waitNote(run, /^Image copied to the clipboard$/, since);

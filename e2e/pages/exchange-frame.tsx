@@ -199,6 +199,10 @@ async function command(cmd: string): Promise<unknown> {
       return arg;
     case 'codecs':
       return codecs();
+    case 'frames':
+      // Two frames drawn since the last change, before the driver looks at the screen.
+      for (let i = 0; i < 2; i++) await new Promise((done) => requestAnimationFrame(done));
+      return null;
     case 'noop':
       return null;
     default:
