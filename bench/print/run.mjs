@@ -1,5 +1,5 @@
 // Opens the print bench page of the built app in headless Chromium and prints the figures.
-// Arguments: sizes (comma-separated part counts) and rounds.
+// Arguments: sizes (comma-separated part counts), rounds and the summary bench's part count.
 import { resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { startStaticServer } from '../../e2e/server.mjs';
@@ -41,6 +41,13 @@ try {
         String(p.pngKiB),
       ].join(' '),
     );
+  const summaryParts = Number(process.argv[4] ?? 500);
+  const s = await page.evaluate(([n, r]) => window.runSummaryBench(n, r), [summaryParts, rounds]);
+  console.log('');
+  console.log(`cut-list summary panel after a sheet drag (a part dragged off its stock piece), ${s.parts} parts in ${s.groups} stock groups; ${s.rounds} rounds x 3`);
+  console.log("panel = the drop's layout (Update) with the panel rendered inside it (flushSync); layout = Update alone; ratio to Summarize() alone");
+  console.log(['panel ms'.padEnd(9), 'layout ms'.padEnd(10), 'Summarize ms'.padEnd(13), 'ratio'.padEnd(18), 'ratio without layout'].join(' '));
+  console.log([s.panelMs.toFixed(2).padEnd(9), s.layoutMs.toFixed(2).padEnd(10), s.summarizeMs.toFixed(2).padEnd(13), ratio(s.ratio).padEnd(18), ratio(s.ratioWithoutLayout)].join(' '));
 } finally {
   await browser.close();
   await server.close();
