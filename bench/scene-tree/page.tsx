@@ -84,7 +84,7 @@ function BareTree({ rows }: { rows: BareRowData[] }) {
     <div className="flex flex-col w-[380px]">
       <input aria-label="bare rename" data-testid="bare.rename" onChange={(e) => setLabel(e.target.value)} />
       {rows.map((r, i) => (
-        <BareRow key={r.key} {...r} label={i === 0 && label !== null ? label : r.label} hover={hover === i} index={i} onOver={setHover} />
+        <BareRow {...r} key={r.key} label={i === 0 && label !== null ? label : r.label} hover={hover === i} index={i} onOver={setHover} />
       ))}
     </div>
   );

@@ -41,6 +41,17 @@ export function setPaintUsageMarksDocument(mark: () => void): void {
   markDocumentChanged = mark;
 }
 
+// Every face of every part asks once while a design opens: the paints by id, the shelf's first
+// over the snapshot's, made again only when either list is replaced (the actions never edit one).
+let index: { shelf: readonly Paint[]; snapshot: readonly Paint[]; byId: Map<string, Paint> } | null = null;
+function paintsById(shelf: readonly Paint[], snapshot: readonly Paint[]): Map<string, Paint> {
+  if (index && index.shelf === shelf && index.snapshot === snapshot) return index.byId;
+  const byId = new Map<string, Paint>();
+  for (const list of [shelf, snapshot]) for (const paint of list) if (!byId.has(paint.id)) byId.set(paint.id, paint);
+  index = { shelf, snapshot, byId };
+  return byId;
+}
+
 export const usePaintStore = create<PaintState>()((set, get) => {
   const changeShelf = (paints: Paint[]) => set({ shelf: { ...get().shelf, paints, updatedAt: now() } });
   return {
@@ -92,7 +103,7 @@ export const usePaintStore = create<PaintState>()((set, get) => {
     resolvePaint: (id) => {
       if (!id) return null;
       const { shelf, snapshot } = get();
-      return shelf.paints.find((p) => p.id === id) ?? snapshot.paints.find((p) => p.id === id) ?? null;
+      return paintsById(shelf.paints, snapshot.paints).get(id) ?? null;
     },
   };
 });
