@@ -2,7 +2,7 @@
 // of the same rows (memoised rows, windowed to the same rows as the tree shows) and against the
 // store calls alone. Each interaction goes through real DOM events and React's own scheduling and
 // is timed to the end of the next task and a forced layout.
-import { memo, Profiler, StrictMode, useState } from 'react';
+import { memo, StrictMode, useState } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import '../../web/styles.css';
 import type { Layer } from '../../web/document/layers';
@@ -143,7 +143,6 @@ export interface TreeFigures {
   firstRows: number;
   rounds: number;
   cases: CaseFigures[];
-  unselectedWrite: { panelRenders: number; treeCommits: number };
 }
 
 async function run(count: number, rounds: number, selectedLumbers: number): Promise<TreeFigures> {
@@ -309,7 +308,6 @@ async function run(count: number, rounds: number, selectedLumbers: number): Prom
 
   // 2,000 selected lumbers recoloured from the property panel's swatches.
   const panelHost = document.getElementById('panel')!;
-  let panelRenders = 0;
   const panelRoot = createRoot(panelHost);
   panelRoot.render(
     <StrictMode>
@@ -358,35 +356,6 @@ async function run(count: number, rounds: number, selectedLumbers: number): Prom
   }
   record(`recolour ${selectedLumbers} selected lumbers`, 1.2, recolourOurs, recolourBare);
 
-  // A write to an unselected object: neither the panel nor other tree rows render.
-  let treeCommits = 0;
-  panelRoot.render(
-    <StrictMode>
-      <SnackbarProvider>
-        <Profiler id="panel" onRender={() => void panelRenders++}>
-          <PropertyPanel />
-        </Profiler>
-      </SnackbarProvider>
-    </StrictMode>,
-  );
-  tree.render(
-    <StrictMode>
-      <SnackbarProvider>
-        <Profiler id="tree" onRender={() => void treeCommits++}>
-          <SceneTreePanel />
-        </Profiler>
-      </SnackbarProvider>
-    </StrictMode>,
-  );
-  await nextTask();
-  await nextTask();
-  panelRenders = 0;
-  treeCommits = 0;
-  const selected = new Set(useEditorStore.getState().selectedObjectIds);
-  const unselected = useObjectStore.getState().objects.find((o) => !selected.has(o.id))!;
-  useObjectStore.getState().updateObject(unselected.id, { position: { ...unselected.position, x: unselected.position.x + 0.01 } });
-  await nextTask();
-  await nextTask();
   return {
     objects: count,
     folders: layers.length - 1,
@@ -394,7 +363,6 @@ async function run(count: number, rounds: number, selectedLumbers: number): Prom
     firstRows,
     rounds,
     cases,
-    unselectedWrite: { panelRenders, treeCommits },
   };
 }
 

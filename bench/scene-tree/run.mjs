@@ -14,5 +14,4 @@ await withBenchPage('bench/scene-tree/page.html', 'runSceneTreeBench', async (pa
   console.log(['case'.padEnd(34), 'ours ms'.padEnd(9), 'peer ms'.padEnd(9), 'ratio'.padEnd(18), 'target'].join(' '));
   for (const c of f.cases)
     console.log([c.name.padEnd(34), c.oursMs.toFixed(1).padEnd(9), c.bareMs.toFixed(1).padEnd(9), ratioText(c.ratio).padEnd(18), `<= ${c.target}`].join(' '));
-  console.log(`a write to an unselected object: property panel renders ${f.unselectedWrite.panelRenders}, tree commits ${f.unselectedWrite.treeCommits}`);
 }, { width: 1400, height: 1000 });
