@@ -16,7 +16,7 @@ import { useObjectStore } from '../../web/state/objectStore';
 import { useSettingsStore } from '../../web/state/settingsStore';
 import { EditorViewport } from '../../web/viewport/EditorViewport';
 import { median, time } from '../stats';
-import { runSummary } from './summary';
+import { runSummary, stockParts } from './summary';
 
 const WIDTH = 1638;
 const HEIGHT = 1020;
@@ -171,7 +171,7 @@ async function run(sizes: number[], rounds: number): Promise<PrintPoint[]> {
   return points;
 }
 
-const summaryBench = (count: number, rounds: number) => runSummary(parts(count, 17 + count), rounds);
+const summaryBench = (count: number, rounds: number) => runSummary(stockParts(count, 17 + count), rounds);
 
 declare global {
   interface Window {

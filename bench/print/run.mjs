@@ -5,7 +5,8 @@ import { chromium } from 'playwright-core';
 import { startStaticServer } from '../../e2e/server.mjs';
 
 const root = resolve(import.meta.dirname, '..', '..');
-const sizes = (process.argv[2] ?? '100,1000').split(',').map(Number);
+// An empty size list ("") runs the summary bench alone.
+const sizes = (process.argv[2] ?? '100,1000').split(',').map(Number).filter((n) => n > 0);
 const rounds = Number(process.argv[3] ?? 7);
 
 const server = await startStaticServer(resolve(root, 'dist'));
@@ -20,27 +21,29 @@ try {
   page.on('pageerror', (error) => console.error('page error:', error));
   await page.goto(`${server.url}/bench/print/page.html`);
   await page.waitForFunction(() => 'runPrintBench' in window);
-  const points = await page.evaluate(([s, r]) => window.runPrintBench(s, r), [sizes, rounds]);
-  console.log(`print view off screen at 1638x1020, 8 samples, software WebGL; ${rounds} rounds, the two sides in alternating order;`);
-  console.log('ratio = median of the per-round ratios [lowest-highest round]; "no PNG" takes the PNG encoding of one frame off ours');
-  console.log(
-    ['parts'.padEnd(6), 'ours ms'.padEnd(9), 'bare ms'.padEnd(9), 'png ms'.padEnd(8), 'ratio'.padEnd(18), 'ratio no PNG'.padEnd(18), 'calls ours/bare'.padEnd(16), 'triangles ours/bare'.padEnd(20), 'programs'.padEnd(9), 'PNG KiB'].join(' '),
-  );
-  for (const p of points)
+  if (sizes.length > 0) {
+    const points = await page.evaluate(([s, r]) => window.runPrintBench(s, r), [sizes, rounds]);
+    console.log(`print view off screen at 1638x1020, 8 samples, software WebGL; ${rounds} rounds, the two sides in alternating order;`);
+    console.log('ratio = median of the per-round ratios [lowest-highest round]; "no PNG" takes the PNG encoding of one frame off ours');
     console.log(
-      [
-        String(p.count).padEnd(6),
-        p.oursMs.toFixed(1).padEnd(9),
-        p.bareMs.toFixed(1).padEnd(9),
-        p.pngMs.toFixed(1).padEnd(8),
-        ratio(p.ratio).padEnd(18),
-        ratio(p.ratioWithoutPng).padEnd(18),
-        `${p.oursCalls}/${p.calls}`.padEnd(16),
-        `${p.oursTriangles}/${p.triangles}`.padEnd(20),
-        String(p.programs).padEnd(9),
-        String(p.pngKiB),
-      ].join(' '),
+      ['parts'.padEnd(6), 'ours ms'.padEnd(9), 'bare ms'.padEnd(9), 'png ms'.padEnd(8), 'ratio'.padEnd(18), 'ratio no PNG'.padEnd(18), 'calls ours/bare'.padEnd(16), 'triangles ours/bare'.padEnd(20), 'programs'.padEnd(9), 'PNG KiB'].join(' '),
     );
+    for (const p of points)
+      console.log(
+        [
+          String(p.count).padEnd(6),
+          p.oursMs.toFixed(1).padEnd(9),
+          p.bareMs.toFixed(1).padEnd(9),
+          p.pngMs.toFixed(1).padEnd(8),
+          ratio(p.ratio).padEnd(18),
+          ratio(p.ratioWithoutPng).padEnd(18),
+          `${p.oursCalls}/${p.calls}`.padEnd(16),
+          `${p.oursTriangles}/${p.triangles}`.padEnd(20),
+          String(p.programs).padEnd(9),
+          String(p.pngKiB),
+        ].join(' '),
+      );
+  }
   const summaryParts = Number(process.argv[4] ?? 500);
   const s = await page.evaluate(([n, r]) => window.runSummaryBench(n, r), [summaryParts, rounds]);
   console.log('');

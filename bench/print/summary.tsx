@@ -7,7 +7,9 @@ import { createRoot } from 'react-dom/client';
 import { CutListManager } from '../../web/cutlist/CutListManager';
 import type { CutListBase } from '../../web/cutlist/CutListItems';
 import { CutListSummaryPanel } from '../../web/cutlist/ui/CutListSummaryPanel';
+import { createBoard, createLumber } from '../../web/document/records';
 import type { ModelPlain } from '../../web/document/recordTypes';
+import { mulberry32 } from '../../web/geometry/textures';
 import { i18n } from '../../web/i18n';
 import { useObjectStore } from '../../web/state/objectStore';
 import { median, nextTask, spread, time, type Spread } from '../stats';
@@ -21,6 +23,28 @@ export interface SummaryFigures {
   summarizeMs: number;
   ratio: Spread;
   ratioWithoutLayout: Spread;
+}
+
+const SECTIONS = [
+  { x: 0.038, y: 0.089 },
+  { x: 0.038, y: 0.038 },
+  { x: 0.019, y: 0.089 },
+  { x: 0.03, y: 0.04 },
+];
+
+/** Short lumbers of four stock sections and small boards, several to a stock piece, seeded. */
+export function stockParts(count: number, seed: number): ModelPlain[] {
+  const rnd = mulberry32(seed);
+  return Array.from({ length: count }, (_, i) => {
+    const position = { x: (i % 25) * 0.1, y: 0.05, z: Math.floor(i / 25) * 0.1 };
+    if (i % 5 === 4) {
+      const size = { x: 0.1 + rnd() * 0.3, y: 0.012, z: 0.2 + rnd() * 0.4 };
+      return createBoard({ name: 'Plywood', size, position, legacyStandardSize: { x: 0.91, y: 0.012, z: 1.82 } }) as ModelPlain;
+    }
+    const section = SECTIONS[i % SECTIONS.length];
+    const size = { ...section, z: 0.2 + Math.round(rnd() * 40) / 100 };
+    return createLumber({ name: `Lumber ${i % SECTIONS.length}`, size, position, legacyStandardSize: { ...section, z: 1.82 } }) as ModelPlain;
+  });
 }
 
 export async function runSummary(plains: ModelPlain[], rounds: number): Promise<SummaryFigures> {
@@ -57,7 +81,12 @@ export async function runSummary(plains: ModelPlain[], rounds: number): Promise<
       dragOff();
       l.push(time(() => manager.Update()));
       await nextTask();
-      s.push(time(() => void manager.Summarize()));
+      // Summarize takes about the clock's 0.1 ms step here: twenty calls timed together.
+      s.push(
+        time(() => {
+          for (let i = 0; i < 20; i++) void manager.Summarize();
+        }) / 20,
+      );
     }
     if (r < 0) continue;
     const pm = median(p);
