@@ -89,19 +89,21 @@ function ctest(label, buildDir, extra = []) {
 check('deps', 'node', ['scripts/check-deps.mjs']);
 // The large fonts are generated (cached by their inputs), not committed; the page build serves them.
 check('fonts', 'scripts/data/build-fonts', []);
-// These three read only sources and write nothing the others read, so they share the machine.
-const hostBuild = runBeside('host build', 'bash', ['-c', 'cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null && cmake --build build']);
+// The host embeds the built page, so the page build comes first; then these three read only
+// what exists and write nothing the others read, so they share the machine.
+const built = run('build', 'npx', ['vite', 'build', '--logLevel', 'warn']);
+count('build', built);
 const [typechecked, linted, hostBuilt] = await Promise.all([
   runBeside('typecheck', 'npx', ['tsc', '--noEmit', '-p', 'tsconfig.json']),
   runBeside('lint', 'npx', ['eslint', '--max-warnings=0', '.']),
-  hostBuild,
+  built
+    ? runBeside('host build', 'bash', ['-c', 'cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null && cmake --build build'])
+    : false,
 ]);
 count('typecheck', typechecked);
 count('lint', linted);
 count('host build', hostBuilt);
 vitest('unit', ['--passWithNoTests'], `${results}/unit.json`);
-const built = run('build', 'npx', ['vite', 'build', '--logLevel', 'warn']);
-count('build', built);
 if (built) vitest('browser', ['-c', 'vitest.e2e.config.ts'], `${results}/browser.json`);
 
 // Each host test has its own X server and window manager; two cores drive one program.
