@@ -1,0 +1,71 @@
+// A slide of the album dragged by its handle to another place with the real pointer, through the
+// web view's own drag and drop: the slide's type of drag data reaches the row it is dropped on.
+import assert from 'node:assert/strict';
+import { explainFailure, screenshot } from '../bridge/bridge-harness.mjs';
+import { freshHome, kill, scenario, startStub } from '../host/harness.mjs';
+import { dragTo, startWatched, watcher } from './ui-harness.mjs';
+
+const probe = watcher({
+  settings: {
+    'brenv4.lang': 'en',
+    'brenv4.welcomeShowOnStartup': 'false',
+    'brenv4.graphicsQuality': 'manual',
+    'brenv4.manualPixelRatioStep': '1',
+  },
+  ready: `() => (window.panelsTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 1 && !!document.querySelector('[data-testid=snap-album]')`,
+  setup: `() => {
+    const api = window.panelsTest;
+    api.setObjects([api.records.createLumber({ partName: 'leg' })]);
+    const album = api.stores.useSnapAlbumStore.getState();
+    album.resetAlbum();
+    const camera = { position: { x: 3, y: 2.5, z: 3 }, target: { x: 0, y: 0, z: 0 }, fov: 20, isOrthographic: false };
+    for (const name of ['Front', 'Side', 'Top']) album.addSnap({ name, camera });
+    api.stores.useEditorStore.getState().setDirty(false);
+  }`,
+  fields: `() => {
+    const snaps = window.panelsTest.stores.useSnapAlbumStore.getState().snaps;
+    return {
+      order: snaps.map((s) => s.name),
+      ids: snaps.map((s) => s.id),
+      handles: Object.fromEntries(snaps.map((s) => [s.name, box($('[data-testid=snap-handle-' + s.id + ']'))])),
+      rows: Object.fromEntries(snaps.map((s) => [s.name, box($('[data-testid=snap-row-' + s.id + ']'))])),
+      dropMarks: $$('[data-snap-id]').filter((r) => r.querySelector('[class*="h-[2px]"]')).map((r) => r.dataset.snapId),
+      dirty: window.panelsTest.stores.useEditorStore.getState().isDirty,
+    };
+  }`,
+});
+
+await scenario('a slide dragged by its handle in the album lands where it is dropped', async () => {
+  const stub = await startStub();
+  const { home, remove } = freshHome();
+  const run = startWatched({ home, stub, probe, page: '/e2e/pages/panels.html' });
+  try {
+    const id = await run.window();
+    const ui = await run.until(
+      'three slides in the album',
+      (u) => u.order?.length === 3 && Object.values(u.handles).every(Boolean) && Object.values(u.rows).every(Boolean),
+      90000,
+    );
+    assert.deepEqual(ui.order, ['Front', 'Side', 'Top']);
+    const target = ui.rows.Top;
+    // "Front" onto the lower half of "Top": after it.
+    await dragTo(id, ui.handles.Front, { x: target.x, y: target.top + (target.bottom - target.top) * 0.75 }, {
+      started: () => run.until('a drop mark in the list', (u) => u.dropMarks.length > 0, 700),
+      arrived: async () => {
+        await run.until('the drop mark on the last slide', (u) => u.dropMarks.includes(String(ui.ids[2])), 700);
+        screenshot('host-ui-slide-dragging');
+      },
+    });
+    const after = await run.until('the new order', (u) => u.order.join() !== 'Front,Side,Top' && u.dropMarks.length === 0);
+    screenshot('host-ui-slide-dropped');
+    assert.deepEqual(after.order, ['Side', 'Top', 'Front']);
+    assert.equal(after.dirty, true, 'a reorder marks the design changed');
+  } catch (error) {
+    explainFailure(run, { picture: 'host-ui-slide-failure' });
+    throw error;
+  } finally {
+    await kill(run);
+    stub.close();
+    remove();
+  }
+});

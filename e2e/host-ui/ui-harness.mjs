@@ -1,0 +1,173 @@
+// What the interface scenarios in the real host share: the test build started on a page of the
+// app with a watcher script that reports what the page shows (element boxes, texts, store values)
+// whenever it changes, and real pointer and key input by xdotool at the places it reports.
+import { geometry, launch, waitFor, x } from '../host/harness.mjs';
+
+/**
+ * Page code run at document start: stored settings first (before the app reads them), then
+ * `setup` once `ready()` answers true, then `fields()` every 150 ms, reported when it changes.
+ * Helpers inside: `$`, `$$`, `box(element)`, `byText(selector, text)`.
+ */
+export function watcher({ settings = {}, ready = '() => true', setup = '() => {}', fields }) {
+  return `
+for (const [key, value] of Object.entries(${JSON.stringify(settings)})) localStorage.setItem(key, value);
+const say = (report) => console.log('[probe] ' + JSON.stringify(report));
+const $ = (selector) => document.querySelector(selector);
+const $$ = (selector) => [...document.querySelectorAll(selector)];
+const box = (element) => {
+  if (!element) return null;
+  const r = element.getBoundingClientRect();
+  if (r.width === 0 && r.height === 0) return null;
+  const round = (v) => Math.round(v * 10) / 10;
+  return { left: round(r.left), top: round(r.top), right: round(r.right), bottom: round(r.bottom),
+    x: round((r.left + r.right) / 2), y: round((r.top + r.bottom) / 2) };
+};
+const byText = (selector, text) => $$(selector).find((e) => (e.textContent || '').trim() === text) || null;
+const ready = ${ready};
+const setup = ${setup};
+const fields = ${fields};
+let setUp = false;
+let last = '';
+setInterval(() => {
+  let ui;
+  try {
+    if (!setUp) {
+      if (!ready()) return;
+      setUp = true;
+      setup();
+    }
+    ui = fields();
+  } catch (error) {
+    ui = { error: String(error && error.stack || error) };
+  }
+  const text = JSON.stringify(ui);
+  if (text === last) return;
+  last = text;
+  say({ ui });
+}, 150);
+`;
+}
+
+/** Starts the test build on `page` (the product page when none) with a watcher script. */
+export function startWatched({ home, stub, page, probe, env = {} }) {
+  const run = launch({
+    home,
+    stub,
+    probe,
+    env: { GSETTINGS_BACKEND: 'memory', ...(page ? { BRENVO_TEST_START_PAGE: page } : {}), ...env },
+  });
+  let read = 0;
+  let latest = null;
+  const seen = [];
+  /** The page's newest report; also keeps every earlier one in `seen`. */
+  run.ui = () => {
+    const output = run.stdout + run.stderr;
+    const end = output.lastIndexOf('\n');
+    if (end > read) {
+      for (const line of output.slice(read, end).split('\n')) {
+        const m = /\[probe\] (\{"ui":.*)$/.exec(line);
+        if (!m) continue;
+        try {
+          latest = JSON.parse(m[1]).ui;
+          seen.push(latest);
+        } catch {
+          // a line cut short by the web process: the next report repeats it
+        }
+      }
+      read = end;
+    }
+    return latest;
+  };
+  run.seen = () => (run.ui(), seen);
+  /** Waits until the page's report passes `check`; answers that report. */
+  run.until = (what, check, timeoutMs = 30000) =>
+    waitFor(
+      what,
+      () => {
+        if (run.exit) throw new Error(`the program ended (${JSON.stringify(run.exit)}) while waiting for ${what}`);
+        const ui = run.ui();
+        if (ui?.error) throw new Error(`the watcher failed: ${ui.error}`);
+        return ui && check(ui) ? ui : null;
+      },
+      timeoutMs,
+    ).catch((error) => {
+      throw new Error(`${error.message}; the page's last report: ${JSON.stringify(run.ui())}`);
+    });
+  return run;
+}
+
+/** The screen point of a point of the page: the web view fills the undecorated window. */
+export function onScreen(id, point) {
+  const g = geometry(id);
+  return { x: Math.round(g.x + point.x), y: Math.round(g.y + point.y) };
+}
+
+/** Moves the real pointer to a point of the page. */
+export function pointAt(id, point) {
+  const p = onScreen(id, point);
+  x('xdotool', 'mousemove', '--sync', String(p.x), String(p.y));
+  return p;
+}
+
+/** A real click (button 1 unless told) at a point of the page. */
+export function clickAt(id, point, button = '1') {
+  pointAt(id, point);
+  x('xdotool', 'click', button);
+}
+
+/** Presses keys in the main window. */
+export function pressKeys(id, ...names) {
+  x('xdotool', 'windowactivate', '--sync', id);
+  for (const name of names) x('xdotool', 'key', '--clearmodifiers', name);
+}
+
+/**
+ * Moves the pointer about `point` by a pixel at a time until `check()` (which waits a little
+ * and throws when not yet) passes: a drag of the toolkit tells the page of the pointer only
+ * when it moves.
+ */
+async function nudgeUntil(id, point, check, what, tries = 40) {
+  for (let i = 0; i < tries; i += 1) {
+    pointAt(id, { x: point.x + (i % 2), y: point.y + (i % 3) - 1 });
+    try {
+      return await check();
+    } catch {
+      // not yet: move again
+    }
+  }
+  throw new Error(`the page never showed ${what}`);
+}
+
+/**
+ * A real drag of the left button from one point of the page to another, in steps large enough
+ * for the toolkit's drag threshold. `started` and `arrived` answer a promise that rejects when
+ * the page does not yet show the drag begun, or the drop place marked; the button is released
+ * only once `arrived` has passed.
+ */
+export async function dragTo(id, from, to, { steps = 8, started, arrived }) {
+  pointAt(id, from);
+  x('xdotool', 'mousedown', '1');
+  try {
+    pointAt(id, { x: from.x + 4, y: from.y + 4 });
+    await nudgeUntil(id, { x: from.x + 10, y: from.y + 6 }, started, 'the drag begun');
+    for (let i = 1; i <= steps; i += 1) {
+      const share = i / steps;
+      pointAt(id, { x: from.x + (to.x - from.x) * share, y: from.y + (to.y - from.y) * share });
+    }
+    await nudgeUntil(id, to, arrived, 'the drop place marked');
+  } finally {
+    x('xdotool', 'mouseup', '1');
+  }
+}
+
+/** Waits until the window's place passes `check`; answers it. */
+export function windowPlace(id, what, check, timeoutMs = 15000) {
+  return waitFor(
+    what,
+    () => {
+      const g = geometry(id);
+      return check(g) ? g : null;
+    },
+    timeoutMs,
+  );
+}
