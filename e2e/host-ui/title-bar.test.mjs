@@ -39,9 +39,17 @@ const probe = watcher({
   }`,
 });
 
+const SCREEN = { width: 1920, height: 1080 };
 const isMaximized = (id) => /_NET_WM_STATE_MAXIMIZED_VERT/.test(property(id, '_NET_WM_STATE'));
 const isHidden = (id) => /_NET_WM_STATE_HIDDEN/.test(property(id, '_NET_WM_STATE'));
 const exitWithin = (run, ms) => Promise.race([run.exited, sleep(ms).then(() => null)]);
+
+/** A move of the window towards the middle of the screen, clear of the edges that resist. */
+function towardsMiddle(id, dx, dy) {
+  const g = geometry(id);
+  const sign = (gap) => (gap < 0 ? -1 : 1);
+  return [dx * sign(SCREEN.width / 2 - (g.x + g.width / 2)), dy * sign(SCREEN.height / 2 - (g.y + g.height / 2))];
+}
 
 /** A press at a point of the page, a move by (dx, dy) with the button held, and the release. */
 function pressAndMove(id, point, dx, dy) {
@@ -53,15 +61,29 @@ function pressAndMove(id, point, dx, dy) {
   x('xdotool', 'mouseup', '1');
 }
 
-/** The window follows a press and move on `point`, by the move. */
-async function movesWindow(run, id, point, dx, dy, what) {
+/**
+ * A press on `point` and a move by (dx, dy) in six steps, each waited for until the window has
+ * followed: the page asks the host to start the move after the press, so the first motions may
+ * come before the window manager takes the pointer (then a nudge of a pixel tells it again).
+ */
+async function movesWindow(id, point, dx, dy, what) {
   const before = geometry(id);
-  pressAndMove(id, point, dx, dy);
-  await windowPlace(
-    id,
-    `the window to follow a drag on ${what}`,
-    (g) => Math.abs(g.x - (before.x + dx)) <= 4 && Math.abs(g.y - (before.y + dy)) <= 4,
-  );
+  const start = pointAt(id, point);
+  x('xdotool', 'mousedown', '1');
+  try {
+    for (let i = 1; i <= 6; i += 1) {
+      const off = { x: Math.round((dx * i) / 6), y: Math.round((dy * i) / 6) };
+      const followed = (g) => Math.abs(g.x - (before.x + off.x)) <= 4 && Math.abs(g.y - (before.y + off.y)) <= 4;
+      for (let nudge = 0; ; nudge += 1) {
+        x('xdotool', 'mousemove', '--sync', String(start.x + off.x + (nudge % 2)), String(start.y + off.y));
+        const g = await windowPlace(id, `the window to follow a drag on ${what}`, followed, 1000).catch(() => null);
+        if (g) break;
+        if (nudge === 10) throw new Error(`the window did not follow a drag on ${what}: ${JSON.stringify({ before, now: geometry(id), off })}`);
+      }
+    }
+  } finally {
+    x('xdotool', 'mouseup', '1');
+  }
 }
 
 /** A short press and move inside a control: it acts as a press there, and the window stays. */
@@ -84,9 +106,9 @@ await scenario('the title bar of the product page moves, maximises, minimises an
     let ui = await run.until('the title bar', (u) => u.strip && u.title && u.tabs && u.fileMenu);
 
     // The document title and the empty strip beside it move the window.
-    await movesWindow(run, id, { x: ui.title.left + 12, y: ui.title.y }, 120, 80, 'the document title');
+    await movesWindow(id, { x: ui.title.left + 12, y: ui.title.y }, ...towardsMiddle(id, 120, 40), 'the document title');
     assert.ok(ui.strip.left + 20 < ui.tabs.left, `the strip is free left of the mode tabs: ${JSON.stringify(ui)}`);
-    await movesWindow(run, id, { x: ui.strip.left + 12, y: ui.strip.y }, -60, 40, 'the empty strip');
+    await movesWindow(id, { x: ui.strip.left + 12, y: ui.strip.y }, ...towardsMiddle(id, 90, 30), 'the empty strip');
 
     // A menu opens and a mode tab switches; neither moves the window.
     await keepsWindow(run, id, { x: ui.fileMenu.x, y: ui.fileMenu.y }, (u) => u.menuOpen, 'the File menu');
@@ -103,7 +125,7 @@ await scenario('the title bar of the product page moves, maximises, minimises an
     const normal = geometry(id);
     pointAt(id, { x: ui.strip.left + 12, y: ui.strip.y });
     x('xdotool', 'click', '--repeat', '2', '--delay', '80', '1');
-    await windowPlace(id, 'maximised by a double click', (g) => g.width === 1920 && isMaximized(id));
+    await windowPlace(id, 'maximised by a double click', (g) => g.width === SCREEN.width && isMaximized(id));
     ui = await run.until('the button to offer Restore', (u) => u.maximizeLabel === 'Restore');
     screenshot('host-ui-title-maximised');
     pointAt(id, { x: ui.strip.left + 12, y: ui.strip.y });

@@ -127,15 +127,16 @@ export function pressKeys(id, ...names) {
  * when it moves.
  */
 async function nudgeUntil(id, point, check, what, tries = 40) {
+  let last = null;
   for (let i = 0; i < tries; i += 1) {
     pointAt(id, { x: point.x + (i % 2), y: point.y + (i % 3) - 1 });
     try {
       return await check();
-    } catch {
-      // not yet: move again
+    } catch (error) {
+      last = error; // not yet: move again
     }
   }
-  throw new Error(`the page never showed ${what}`);
+  throw new Error(`the page never showed ${what}: ${last?.message}`);
 }
 
 /**
