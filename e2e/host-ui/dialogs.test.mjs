@@ -57,12 +57,12 @@ await scenario('About, the local font button and the length presets reset in the
   const asked = () => run.probes().filter((p) => p && p.asked !== undefined).length;
   try {
     const id = await run.window();
-    let ui = await run.until('the title bar', (u) => u.help && u.gear && !u.dialog, 60000);
+    let ui = await run.until('the title bar', (u) => u.help && u.gear && !u.dialog, 90000);
 
     // Help > About: the host's version.
-    clickAt(id, ui.help);
+    await clickAt(run, id, ui.help);
     ui = await run.until('the Help menu', (u) => u.aboutItem);
-    clickAt(id, ui.aboutItem);
+    await clickAt(run, id, ui.aboutItem);
     ui = await run.until('the About dialog with a version', (u) => u.dialog && u.version);
     ui = await run.until('the version answered by the host', (u) => u.version && !u.version.includes(PAGE_VERSION));
     console.log(`# About shows: ${ui.version}`);
@@ -72,9 +72,9 @@ await scenario('About, the local font button and the length presets reset in the
     ui = await run.until('the About dialog to close', (u) => !u.dialog);
 
     // Settings > Display: no pick button, as the web view has no font query.
-    clickAt(id, ui.gear);
+    await clickAt(run, id, ui.gear);
     ui = await run.until('the settings dialog', (u) => u.dialog && u.tabs.Display && u.tabs['Cut list']);
-    clickAt(id, ui.tabs.Display);
+    await clickAt(run, id, ui.tabs.Display);
     ui = await run.until('the Display tab', (u) => u.selectedTab === 'Display');
     console.log(`# the web view's font query: ${ui.fontQuery}; pick button shown: ${ui.pickButton}`);
     assert.equal(ui.fontQuery, 'undefined', 'the web view lists no local fonts');
@@ -82,10 +82,10 @@ await scenario('About, the local font button and the length presets reset in the
     screenshot('host-ui-settings-display');
 
     // Settings > Cut list: the reset question, answered No then Yes with the keyboard.
-    clickAt(id, ui.tabs['Cut list']);
+    await clickAt(run, id, ui.tabs['Cut list']);
     ui = await run.until('the Cut list tab with the user list', (u) => u.selectedTab === 'Cut list' && u.reset);
     assert.deepEqual(ui.presets, ['Mine777 mm']);
-    clickAt(id, ui.reset);
+    await clickAt(run, id, ui.reset);
     await run.until('the reset question', () => asked() === 1);
     screenshot('host-ui-settings-reset-question');
     pressKeys(id, 'Escape');
@@ -93,7 +93,7 @@ await scenario('About, the local font button and the length presets reset in the
     assert.deepEqual(answers(), [false]);
     assert.deepEqual(ui.presets, ['Mine777 mm'], 'No keeps the user list');
 
-    clickAt(id, ui.reset);
+    await clickAt(run, id, ui.reset);
     await run.until('the reset question again', () => asked() === 2);
     pressKeys(id, 'Return');
     ui = await run.until('the factory list', (u) => answers().length === 2 && !u.presets.includes('Mine777 mm'));

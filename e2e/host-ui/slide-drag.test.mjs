@@ -49,7 +49,7 @@ await scenario('a slide dragged by its handle in the album lands where it is dro
     assert.deepEqual(ui.order, ['Front', 'Side', 'Top']);
     const target = ui.rows.Top;
     // "Front" onto the lower half of "Top": after it.
-    await dragTo(id, ui.handles.Front, { x: target.x, y: target.top + (target.bottom - target.top) * 0.75 }, {
+    await dragTo(run, id, ui.handles.Front, { x: target.x, y: target.top + (target.bottom - target.top) * 0.75 }, {
       started: () => run.until('a drop mark in the list', (u) => u.dropMarks.length > 0, 700),
       arrived: async () => {
         await run.until('the drop mark on the last slide', (u) => u.dropMarks.includes(String(ui.ids[2])), 700);

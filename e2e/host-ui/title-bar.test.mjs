@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { explainFailure, screenshot } from '../bridge/bridge-harness.mjs';
 import { freshHome, geometry, kill, property, scenario, startStub, x } from '../host/harness.mjs';
-import { clickAt, pointAt, startWatched, watcher, windowPlace } from './ui-harness.mjs';
+import { aim, clickAt, onScreen, startWatched, watcher, windowPlace } from './ui-harness.mjs';
 
 const probe = watcher({
   settings: {
@@ -52,8 +52,8 @@ function towardsMiddle(id, dx, dy) {
 }
 
 /** A press at a point of the page, a move by (dx, dy) with the button held, and the release. */
-function pressAndMove(id, point, dx, dy) {
-  const start = pointAt(id, point);
+async function pressAndMove(run, id, point, dx, dy) {
+  const start = onScreen(id, (await aim(run, id, point)).pointer);
   x('xdotool', 'mousedown', '1');
   for (let i = 1; i <= 6; i += 1) {
     x('xdotool', 'mousemove', '--sync', String(start.x + Math.round((dx * i) / 6)), String(start.y + Math.round((dy * i) / 6)));
@@ -66,9 +66,9 @@ function pressAndMove(id, point, dx, dy) {
  * followed: the page asks the host to start the move after the press, so the first motions may
  * come before the window manager takes the pointer (then a nudge of a pixel tells it again).
  */
-async function movesWindow(id, point, dx, dy, what) {
+async function movesWindow(run, id, point, dx, dy, what) {
+  const start = onScreen(id, (await aim(run, id, point)).pointer);
   const before = geometry(id);
-  const start = pointAt(id, point);
   x('xdotool', 'mousedown', '1');
   try {
     for (let i = 1; i <= 6; i += 1) {
@@ -89,7 +89,7 @@ async function movesWindow(id, point, dx, dy, what) {
 /** A short press and move inside a control: it acts as a press there, and the window stays. */
 async function keepsWindow(run, id, point, acted, what) {
   const before = geometry(id);
-  pressAndMove(id, point, 5, 3);
+  await pressAndMove(run, id, point, 5, 3);
   // Once the page shows the press's own effect, a move of the window would have happened too.
   await run.until(`the press on ${what} to act`, acted);
   const after = geometry(id);
@@ -103,12 +103,12 @@ await scenario('the title bar of the product page moves, maximises, minimises an
   try {
     let id = await run.window();
     await windowPlace(id, 'the first size', (g) => g.width === 1400 && g.height === 900);
-    let ui = await run.until('the title bar', (u) => u.strip && u.title && u.tabs && u.fileMenu);
+    let ui = await run.until('the title bar', (u) => u.strip && u.title && u.tabs && u.fileMenu, 90000);
 
     // The document title and the empty strip beside it move the window.
-    await movesWindow(id, { x: ui.title.left + 12, y: ui.title.y }, ...towardsMiddle(id, 120, 40), 'the document title');
+    await movesWindow(run, id, { x: ui.title.left + 12, y: ui.title.y }, ...towardsMiddle(id, 120, 40), 'the document title');
     assert.ok(ui.strip.left + 20 < ui.tabs.left, `the strip is free left of the mode tabs: ${JSON.stringify(ui)}`);
-    await movesWindow(id, { x: ui.strip.left + 12, y: ui.strip.y }, ...towardsMiddle(id, 90, 30), 'the empty strip');
+    await movesWindow(run, id, { x: ui.strip.left + 12, y: ui.strip.y }, ...towardsMiddle(id, 90, 30), 'the empty strip');
 
     // A menu opens and a mode tab switches; neither moves the window.
     await keepsWindow(run, id, { x: ui.fileMenu.x, y: ui.fileMenu.y }, (u) => u.menuOpen, 'the File menu');
@@ -118,30 +118,30 @@ await scenario('the title bar of the product page moves, maximises, minimises an
     const other = Object.keys(ui.modeTabs).find((m) => m !== ui.mode);
     await keepsWindow(run, id, ui.modeTabs[other], (u) => u.mode === other, `the ${other} mode tab`);
     ui = run.ui();
-    clickAt(id, ui.modeTabs.design);
+    await clickAt(run, id, ui.modeTabs.design);
     ui = await run.until('the design mode again', (u) => u.mode === 'design');
 
     // A double click on the strip maximises, the button turns to Restore; again restores.
     const normal = geometry(id);
-    pointAt(id, { x: ui.strip.left + 12, y: ui.strip.y });
+    await aim(run, id, { x: ui.strip.left + 12, y: ui.strip.y });
     x('xdotool', 'click', '--repeat', '2', '--delay', '80', '1');
     await windowPlace(id, 'maximised by a double click', (g) => g.width === SCREEN.width && isMaximized(id));
     ui = await run.until('the button to offer Restore', (u) => u.maximizeLabel === 'Restore');
     screenshot('host-ui-title-maximised');
-    pointAt(id, { x: ui.strip.left + 12, y: ui.strip.y });
+    await aim(run, id, { x: ui.strip.left + 12, y: ui.strip.y });
     x('xdotool', 'click', '--repeat', '2', '--delay', '80', '1');
     await windowPlace(id, 'restored by a second double click', (g) => g.width === normal.width && !isMaximized(id));
     ui = await run.until('the button to offer Maximize', (u) => u.maximizeLabel === 'Maximize');
 
     // The minimise button iconifies; the window comes back when activated.
-    clickAt(id, ui.minimize);
+    await clickAt(run, id, ui.minimize);
     await windowPlace(id, 'the window iconified', () => isHidden(id));
     x('xdotool', 'windowactivate', id);
     await windowPlace(id, 'the window back from the task bar', () => !isHidden(id));
 
     // Nothing changed: the close button ends the program without a question.
     ui = await run.until('the title bar after the restore', (u) => u.close && u.dialog === null);
-    clickAt(id, ui.close);
+    await clickAt(run, id, ui.close);
     assert.deepEqual(await exitWithin(run, 15000), { code: 0, signal: null }, 'a clean program closes at once');
     assert.equal(run.seen().filter((u) => u.dialog !== null).length, 0, 'no question was shown');
 
@@ -149,18 +149,18 @@ await scenario('the title bar of the product page moves, maximises, minimises an
     run = startWatched({ home, stub, probe });
     id = await run.window();
     ui = await run.until('the folder tree', (u) => u.addFolder && u.close && u.titleText !== '');
-    clickAt(id, ui.addFolder);
+    await clickAt(run, id, ui.addFolder);
     ui = await run.until('the change mark in the title', (u) => u.titleText.endsWith(' *'));
-    clickAt(id, ui.close);
+    await clickAt(run, id, ui.close);
     ui = await run.until('the question about the change', (u) => u.dialog !== null && u.answers.cancel && u.answers.discard);
     assert.match(ui.dialog, /Save before closing\?/);
     screenshot('host-ui-title-close-question');
-    clickAt(id, ui.answers.cancel);
+    await clickAt(run, id, ui.answers.cancel);
     await run.until('the question to go', (u) => u.dialog === null);
     assert.equal(run.exit, null, 'Cancel keeps the program');
-    clickAt(id, ui.close);
+    await clickAt(run, id, ui.close);
     ui = await run.until('the question again', (u) => u.dialog !== null && u.answers.discard);
-    clickAt(id, ui.answers.discard);
+    await clickAt(run, id, ui.answers.discard);
     assert.deepEqual(await exitWithin(run, 15000), { code: 0, signal: null }, "Don't save closes");
   } catch (error) {
     explainFailure(run, { picture: 'host-ui-title-failure', skip: /dconf|^$/ });

@@ -61,7 +61,7 @@ await scenario('folder tree rows dragged in the web view keep their drag data wi
     assert.deepEqual(ui.topFolders, ['Drawers', 'Frame']);
 
     // A part onto the middle of a folder row: into the folder.
-    await dragTo(id, ui.parts.slat, share(ui.folders.Drawers, 0.5), {
+    await dragTo(run, id, ui.parts.slat, share(ui.folders.Drawers, 0.5), {
       started: () => run.until('the tree to show a drag', (u) => u.dragging, 700),
       arrived: async () => {
         await run.until('the folder marked to take the part', (u) => u.folders.Drawers?.drop === 'drop-into', 700);
@@ -72,7 +72,7 @@ await scenario('folder tree rows dragged in the web view keep their drag data wi
     assert.equal(ui.steps, 1, 'one step for the move');
 
     // A folder onto the top quarter of another: before it.
-    await dragTo(id, ui.folders.Frame, share(ui.folders.Drawers, 0.12), {
+    await dragTo(run, id, ui.folders.Frame, share(ui.folders.Drawers, 0.12), {
       started: () => run.until('the tree to show a drag', (u) => u.dragging, 700),
       arrived: () => run.until('the folder marked before', (u) => u.folders.Drawers?.drop === 'drop-before', 700),
     });

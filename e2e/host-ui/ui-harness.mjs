@@ -23,6 +23,9 @@ const box = (element) => {
     x: round((r.left + r.right) / 2), y: round((r.top + r.bottom) / 2) };
 };
 const byText = (selector, text) => $$(selector).find((e) => (e.textContent || '').trim() === text) || null;
+// Where the page last saw the pointer, so the driver can check that it points where it means to.
+let pointer = { x: null, y: null, moves: 0 };
+window.addEventListener('mousemove', (e) => (pointer = { x: e.clientX, y: e.clientY, moves: pointer.moves + 1 }), true);
 const ready = ${ready};
 const setup = ${setup};
 const fields = ${fields};
@@ -36,7 +39,7 @@ setInterval(() => {
       setUp = true;
       setup();
     }
-    ui = fields();
+    ui = { ...fields(), pointer };
   } catch (error) {
     ui = { error: String(error && error.stack || error) };
   }
@@ -96,10 +99,40 @@ export function startWatched({ home, stub, page, probe, env = {} }) {
   return run;
 }
 
+// Per window, how far the page's origin lies from the window's corner as the X server reports
+// it; learnt by `aim`. Usually none, but the window manager may still be placing the window.
+const offsets = new Map();
+
 /** The screen point of a point of the page: the web view fills the undecorated window. */
 export function onScreen(id, point) {
   const g = geometry(id);
-  return { x: Math.round(g.x + point.x), y: Math.round(g.y + point.y) };
+  const off = offsets.get(id) ?? { x: 0, y: 0 };
+  return { x: Math.round(g.x + off.x + point.x), y: Math.round(g.y + off.y + point.y) };
+}
+
+/**
+ * Moves the real pointer to a point of the page and waits until the page has seen it there;
+ * when the page sees it elsewhere, the difference is learnt and the pointer moved again.
+ */
+export async function aim(run, id, point) {
+  const near = (p) => p && p.x !== null && Math.abs(p.x - Math.round(point.x)) <= 1 && Math.abs(p.y - Math.round(point.y)) <= 1;
+  for (let attempt = 0; attempt < 6; attempt += 1) {
+    const target = onScreen(id, point);
+    const [, mx, my] = /x:(-?\d+) y:(-?\d+)/.exec(x('xdotool', 'getmouselocation'));
+    // Already there, the pointer would not move: step off it first so that the page hears a move.
+    if (Number(mx) === target.x && Number(my) === target.y) pointAt(id, { x: point.x + 3, y: point.y + 3 });
+    const moves = run.ui()?.pointer?.moves ?? 0;
+    pointAt(id, point);
+    // Moves from before (a drag of the window leaves some) may still come first: wait for this one.
+    const seen = await run.until('the page to see the pointer where it is', (u) => near(u.pointer), 3000).catch(() => null);
+    if (seen) return seen;
+    const now = run.ui()?.pointer;
+    if (!now || now.moves <= moves) continue;
+    // The page keeps seeing it elsewhere: the window's corner is not where the server says yet.
+    const off = offsets.get(id) ?? { x: 0, y: 0 };
+    offsets.set(id, { x: off.x + Math.round(point.x) - now.x, y: off.y + Math.round(point.y) - now.y });
+  }
+  throw new Error(`the page never saw the pointer at ${JSON.stringify(point)}: ${JSON.stringify(run.ui()?.pointer)}`);
 }
 
 /** Moves the real pointer to a point of the page. */
@@ -109,9 +142,9 @@ export function pointAt(id, point) {
   return p;
 }
 
-/** A real click (button 1 unless told) at a point of the page. */
-export function clickAt(id, point, button = '1') {
-  pointAt(id, point);
+/** A real click (button 1 unless told) at a point of the page, once the page sees the pointer there. */
+export async function clickAt(run, id, point, button = '1') {
+  await aim(run, id, point);
   x('xdotool', 'click', button);
 }
 
@@ -145,8 +178,8 @@ async function nudgeUntil(id, point, check, what, tries = 40) {
  * the page does not yet show the drag begun, or the drop place marked; the button is released
  * only once `arrived` has passed.
  */
-export async function dragTo(id, from, to, { steps = 8, started, arrived }) {
-  pointAt(id, from);
+export async function dragTo(run, id, from, to, { steps = 8, started, arrived }) {
+  await aim(run, id, from);
   x('xdotool', 'mousedown', '1');
   try {
     pointAt(id, { x: from.x + 4, y: from.y + 4 });

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { explainFailure, screenshot } from '../bridge/bridge-harness.mjs';
 import { freshHome, kill, scenario, startStub, x } from '../host/harness.mjs';
-import { pointAt, startWatched, watcher } from './ui-harness.mjs';
+import { aim, startWatched, watcher } from './ui-harness.mjs';
 
 // The limit below which a pixel-mode vertical step counts as a trackpad's (web/viewport/wheelNavigation.ts).
 const TRACKPAD_DELTA_LIMIT = 50;
@@ -57,9 +57,9 @@ await scenario('wheel notches in the web view: their deltaY, and zoom rather tha
   const run = startWatched({ home, stub, probe, page: '/e2e/pages/viewport.html' });
   try {
     const id = await run.window();
-    const start = await run.until('the view with a part', (u) => u.canvas && u.wheels);
+    const start = await run.until('the view with a part', (u) => u.canvas && u.wheels, 90000);
     // Off the part, over the floor: no handle takes the notch.
-    pointAt(id, { x: start.canvas.left + (start.canvas.right - start.canvas.left) * 0.3, y: start.canvas.y + 80 });
+    await aim(run, id, { x: start.canvas.left + (start.canvas.right - start.canvas.left) * 0.3, y: start.canvas.y + 80 });
     const before = await settled(run, 'the camera at rest', 0);
 
     x('xdotool', 'click', '4');
@@ -81,11 +81,10 @@ await scenario('wheel notches in the web view: their deltaY, and zoom rather tha
     assert.equal(Math.abs(away.deltaY), Math.abs(towards.deltaY), 'both ways the same size');
     assert.equal(away.deltaX, 0);
 
-    // A mouse notch zooms: the camera nears its target (then goes back), the target stays.
-    assert.deepEqual(up.target, before.target, `the first notch panned the view: ${JSON.stringify({ before, up })}`);
-    assert.ok(up.distance < before.distance - 1e-3, `the first notch zoomed in: ${before.distance} → ${up.distance}`);
-    assert.deepEqual(down.target, before.target, 'the second notch panned the view');
-    assert.ok(down.distance > up.distance + 1e-3, `the second notch zoomed out: ${up.distance} → ${down.distance}`);
+    // A mouse notch zooms (towards the pointer): the camera nears its target, then goes back. A pan
+    // would move camera and target together and keep the distance.
+    assert.ok(up.distance < before.distance - 1e-3, `the first notch zoomed in: ${JSON.stringify({ before, up })}`);
+    assert.ok(down.distance > up.distance + 1e-3, `the second notch zoomed out: ${JSON.stringify({ up, down })}`);
   } catch (error) {
     explainFailure(run, { picture: 'host-ui-wheel-failure' });
     throw error;

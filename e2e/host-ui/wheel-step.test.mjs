@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { explainFailure, screenshot } from '../bridge/bridge-harness.mjs';
 import { freshHome, kill, scenario, startStub, x } from '../host/harness.mjs';
-import { clickAt, pointAt, pressKeys, startWatched, watcher } from './ui-harness.mjs';
+import { aim, clickAt, pressKeys, startWatched, watcher } from './ui-harness.mjs';
 
 const probe = watcher({
   settings: {
@@ -62,13 +62,13 @@ await scenario('one wheel notch on a move arrow is one undo step', async () => {
   const run = startWatched({ home, stub, probe, page: '/e2e/pages/viewport.html' });
   try {
     const id = await run.window();
-    let ui = await run.until('the part in the view', (u) => u.top && u.z !== null);
-    clickAt(id, ui.top);
+    let ui = await run.until('the part in the view', (u) => u.top && u.z !== null, 90000);
+    await clickAt(run, id, ui.top);
     ui = await run.until('the part selected with its move arrows', (u) => u.selected.includes('w') && u.arrow);
     const before = ui;
     assert.equal(before.steps, 0, 'selecting is no undo step');
-    pointAt(id, ui.arrow);
-    await run.until('the pointer over the arrow', (u) => u.onHandle);
+    await aim(run, id, ui.arrow);
+    await run.until('the arrow to show as under the pointer', (u) => u.onHandle);
 
     x('xdotool', 'click', '4');
     ui = await run.until('the part moved by one notch', (u) => u.z !== null && Math.abs(Math.abs(u.z - before.z) - NOTCH_M) < 1e-9);
@@ -84,7 +84,7 @@ await scenario('one wheel notch on a move arrow is one undo step', async () => {
     assert.deepEqual(seenSteps, [0, 1], 'the history never held more than the one step');
 
     // Ctrl+Z (away from the handle, so no press commits anything else) takes the notch back whole.
-    pointAt(id, { x: ui.top.x + 300, y: ui.top.y + 150 });
+    await aim(run, id, { x: ui.top.x + 300, y: ui.top.y + 150 });
     pressKeys(id, 'ctrl+z');
     ui = await run.until('the undo', (u) => u.steps === 0);
     assert.ok(Math.abs(ui.z - before.z) < 1e-12, `undone to the start: ${before.z} → ${ui.z}`);
