@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { explainFailure, screenshot } from '../bridge/bridge-harness.mjs';
 import { freshHome, kill, scenario, startStub } from '../host/harness.mjs';
-import { clickAt, pressKeys, startWatched, watcher } from './ui-harness.mjs';
+import { clickAt, pressKeys, settledShot, startWatched, watcher } from './ui-harness.mjs';
 
 // The page's own version, shown when no host answers (web/dialogs/about/AboutDialog.tsx).
 const PAGE_VERSION = '0.1.0';
@@ -53,7 +53,11 @@ await scenario('About, the local font button and the length presets reset in the
   const stub = await startStub();
   const { home, remove } = freshHome();
   const run = startWatched({ home, stub, probe });
-  const answers = () => run.probes().filter((p) => p && p.answered !== undefined).map((p) => p.answered);
+  const answers = () =>
+    run
+      .probes()
+      .filter((p) => p && p.answered !== undefined)
+      .map((p) => p.answered);
   const asked = () => run.probes().filter((p) => p && p.asked !== undefined).length;
   try {
     const id = await run.window();
@@ -64,10 +68,13 @@ await scenario('About, the local font button and the length presets reset in the
     ui = await run.until('the Help menu', (u) => u.aboutItem);
     await clickAt(run, id, ui.aboutItem);
     ui = await run.until('the About dialog with a version', (u) => u.dialog && u.version);
-    ui = await run.until('the version answered by the host', (u) => u.version && !u.version.includes(PAGE_VERSION));
+    ui = await run.until(
+      'the version answered by the host',
+      (u) => u.version && !u.version.includes(PAGE_VERSION),
+    );
     console.log(`# About shows: ${ui.version}`);
     assert.match(ui.version, /^Version \d+\.\d+\.\d+$/);
-    screenshot('host-ui-about-version');
+    await settledShot(run, 'host-ui-about-version');
     pressKeys(id, 'Escape');
     ui = await run.until('the About dialog to close', (u) => !u.dialog);
 
@@ -79,11 +86,14 @@ await scenario('About, the local font button and the length presets reset in the
     console.log(`# the web view's font query: ${ui.fontQuery}; pick button shown: ${ui.pickButton}`);
     assert.equal(ui.fontQuery, 'undefined', 'the web view lists no local fonts');
     assert.equal(ui.pickButton, false, 'no pick button without the font query');
-    screenshot('host-ui-settings-display');
+    await settledShot(run, 'host-ui-settings-display');
 
     // Settings > Cut list: the reset question, answered No then Yes with the keyboard.
     await clickAt(run, id, ui.tabs['Cut list']);
-    ui = await run.until('the Cut list tab with the user list', (u) => u.selectedTab === 'Cut list' && u.reset);
+    ui = await run.until(
+      'the Cut list tab with the user list',
+      (u) => u.selectedTab === 'Cut list' && u.reset,
+    );
     assert.deepEqual(ui.presets, ['Mine777 mm']);
     await clickAt(run, id, ui.reset);
     await run.until('the reset question', () => asked() === 1);
@@ -96,11 +106,20 @@ await scenario('About, the local font button and the length presets reset in the
     await clickAt(run, id, ui.reset);
     await run.until('the reset question again', () => asked() === 2);
     pressKeys(id, 'Return');
-    ui = await run.until('the factory list', (u) => answers().length === 2 && !u.presets.includes('Mine777 mm'));
+    ui = await run.until(
+      'the factory list',
+      (u) => answers().length === 2 && !u.presets.includes('Mine777 mm'),
+    );
     assert.deepEqual(answers(), [false, true]);
-    assert.ok(ui.presets.includes('1ft304 mm') && ui.presets.includes('1m1000 mm'), JSON.stringify(ui.presets));
-    assert.ok(!ui.presets.some((p) => p.startsWith('6尺')), 'the list offered in English has no shaku lengths');
-    screenshot('host-ui-settings-reset-done');
+    assert.ok(
+      ui.presets.includes('1ft304 mm') && ui.presets.includes('1m1000 mm'),
+      JSON.stringify(ui.presets),
+    );
+    assert.ok(
+      !ui.presets.some((p) => p.startsWith('6尺')),
+      'the list offered in English has no shaku lengths',
+    );
+    await settledShot(run, 'host-ui-settings-reset-done');
   } catch (error) {
     explainFailure(run, { picture: 'host-ui-dialogs-failure' });
     throw error;

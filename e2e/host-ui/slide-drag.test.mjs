@@ -1,9 +1,9 @@
 // A slide of the album dragged by its handle to another place with the real pointer, through the
 // web view's own drag and drop: the slide's type of drag data reaches the row it is dropped on.
 import assert from 'node:assert/strict';
-import { explainFailure, screenshot } from '../bridge/bridge-harness.mjs';
+import { explainFailure } from '../bridge/bridge-harness.mjs';
 import { freshHome, kill, scenario, startStub } from '../host/harness.mjs';
-import { dragTo, startWatched, watcher } from './ui-harness.mjs';
+import { dragTo, settledShot, startWatched, watcher } from './ui-harness.mjs';
 
 const probe = watcher({
   settings: {
@@ -43,21 +43,37 @@ await scenario('a slide dragged by its handle in the album lands where it is dro
     const id = await run.window();
     const ui = await run.until(
       'three slides in the album',
-      (u) => u.order?.length === 3 && Object.values(u.handles).every(Boolean) && Object.values(u.rows).every(Boolean),
+      (u) =>
+        u.order?.length === 3 &&
+        Object.values(u.handles).every(Boolean) &&
+        Object.values(u.rows).every(Boolean),
       90000,
     );
     assert.deepEqual(ui.order, ['Front', 'Side', 'Top']);
     const target = ui.rows.Top;
     // "Front" onto the lower half of "Top": after it.
-    await dragTo(run, id, ui.handles.Front, { x: target.x, y: target.top + (target.bottom - target.top) * 0.75 }, {
-      started: () => run.until('a drop mark in the list', (u) => u.dropMarks.length > 0, 700),
-      arrived: async () => {
-        await run.until('the drop mark on the last slide', (u) => u.dropMarks.includes(String(ui.ids[2])), 700);
-        screenshot('host-ui-slide-dragging');
+    await dragTo(
+      run,
+      id,
+      ui.handles.Front,
+      { x: target.x, y: target.top + (target.bottom - target.top) * 0.75 },
+      {
+        started: () => run.until('a drop mark in the list', (u) => u.dropMarks.length > 0, 700),
+        arrived: async () => {
+          await run.until(
+            'the drop mark on the last slide',
+            (u) => u.dropMarks.includes(String(ui.ids[2])),
+            700,
+          );
+          await settledShot(run, 'host-ui-slide-dragging');
+        },
       },
-    });
-    const after = await run.until('the new order', (u) => u.order.join() !== 'Front,Side,Top' && u.dropMarks.length === 0);
-    screenshot('host-ui-slide-dropped');
+    );
+    const after = await run.until(
+      'the new order',
+      (u) => u.order.join() !== 'Front,Side,Top' && u.dropMarks.length === 0,
+    );
+    await settledShot(run, 'host-ui-slide-dropped');
     assert.deepEqual(after.order, ['Side', 'Top', 'Front']);
     assert.equal(after.dirty, true, 'a reorder marks the design changed');
   } catch (error) {

@@ -2,12 +2,19 @@
 // drop: the tree's own type of drag data stays readable within the page, so a part dropped on a
 // folder goes into it and a folder dropped on the top of another goes before it.
 import assert from 'node:assert/strict';
-import { explainFailure, screenshot } from '../bridge/bridge-harness.mjs';
+import { explainFailure } from '../bridge/bridge-harness.mjs';
 import { freshHome, kill, scenario, startStub } from '../host/harness.mjs';
-import { dragTo, startWatched, watcher } from './ui-harness.mjs';
+import { dragTo, settledShot, startWatched, watcher } from './ui-harness.mjs';
 
-const folder = (id, name, parentId) =>
-  ({ id, name, parentId, visible: true, locked: false, color: { r: id % 2, g: 0.5, b: 1 }, colorMode: false });
+const folder = (id, name, parentId) => ({
+  id,
+  name,
+  parentId,
+  visible: true,
+  locked: false,
+  color: { r: id % 2, g: 0.5, b: 1 },
+  colorMode: false,
+});
 
 const probe = watcher({
   settings: {
@@ -64,8 +71,12 @@ await scenario('folder tree rows dragged in the web view keep their drag data wi
     await dragTo(run, id, ui.parts.slat, share(ui.folders.Drawers, 0.5), {
       started: () => run.until('the tree to show a drag', (u) => u.dragging, 700),
       arrived: async () => {
-        await run.until('the folder marked to take the part', (u) => u.folders.Drawers?.drop === 'drop-into', 700);
-        screenshot('host-ui-tree-dragging-part');
+        await run.until(
+          'the folder marked to take the part',
+          (u) => u.folders.Drawers?.drop === 'drop-into',
+          700,
+        );
+        await settledShot(run, 'host-ui-tree-dragging-part');
       },
     });
     ui = await run.until('the part in the folder', (u) => u.placed.includes('slat@Drawers') && !u.dragging);
@@ -74,12 +85,16 @@ await scenario('folder tree rows dragged in the web view keep their drag data wi
     // A folder onto the top quarter of another: before it.
     await dragTo(run, id, ui.folders.Frame, share(ui.folders.Drawers, 0.12), {
       started: () => run.until('the tree to show a drag', (u) => u.dragging, 700),
-      arrived: () => run.until('the folder marked before', (u) => u.folders.Drawers?.drop === 'drop-before', 700),
+      arrived: () =>
+        run.until('the folder marked before', (u) => u.folders.Drawers?.drop === 'drop-before', 700),
     });
-    ui = await run.until('the folders reordered', (u) => u.topFolders.join() === 'Frame,Drawers' && !u.dragging);
+    ui = await run.until(
+      'the folders reordered',
+      (u) => u.topFolders.join() === 'Frame,Drawers' && !u.dragging,
+    );
     assert.equal(ui.steps, 2);
     assert.equal(ui.dirty, true);
-    screenshot('host-ui-tree-dropped');
+    await settledShot(run, 'host-ui-tree-dropped');
   } catch (error) {
     explainFailure(run, { picture: 'host-ui-tree-failure' });
     throw error;

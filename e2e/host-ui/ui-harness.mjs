@@ -1,6 +1,9 @@
 // What the interface scenarios in the real host share: the test build started on a page of the
 // app with a watcher script that reports what the page shows (element boxes, texts, store values)
 // whenever it changes, and real pointer and key input by xdotool at the places it reports.
+import { execFileSync } from 'node:child_process';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { screenshot } from '../bridge/bridge-harness.mjs';
 import { geometry, launch, waitFor, x } from '../host/harness.mjs';
 
 /**
@@ -25,6 +28,13 @@ const box = (element) => {
 const byText = (selector, text) => $$(selector).find((e) => (e.textContent || '').trim() === text) || null;
 // Where the page last saw the pointer, so the driver can check that it points where it means to.
 let pointer = { x: null, y: null, moves: 0 };
+// Animation frames of the page, so that a picture can wait until a change has been drawn.
+let frame = 0;
+const countFrames = () => {
+  frame += 1;
+  requestAnimationFrame(countFrames);
+};
+requestAnimationFrame(countFrames);
 window.addEventListener('mousemove', (e) => (pointer = { x: e.clientX, y: e.clientY, moves: pointer.moves + 1 }), true);
 const ready = ${ready};
 const setup = ${setup};
@@ -39,7 +49,7 @@ setInterval(() => {
       setUp = true;
       setup();
     }
-    ui = { ...fields(), pointer };
+    ui = { ...fields(), pointer, frame };
   } catch (error) {
     ui = { error: String(error && error.stack || error) };
   }
@@ -87,7 +97,8 @@ export function startWatched({ home, stub, page, probe, env = {} }) {
     waitFor(
       what,
       () => {
-        if (run.exit) throw new Error(`the program ended (${JSON.stringify(run.exit)}) while waiting for ${what}`);
+        if (run.exit)
+          throw new Error(`the program ended (${JSON.stringify(run.exit)}) while waiting for ${what}`);
         const ui = run.ui();
         if (ui?.error) throw new Error(`the watcher failed: ${ui.error}`);
         return ui && check(ui) ? ui : null;
@@ -115,7 +126,8 @@ export function onScreen(id, point) {
  * when the page sees it elsewhere, the difference is learnt and the pointer moved again.
  */
 export async function aim(run, id, point) {
-  const near = (p) => p && p.x !== null && Math.abs(p.x - Math.round(point.x)) <= 1 && Math.abs(p.y - Math.round(point.y)) <= 1;
+  const near = (p) =>
+    p && p.x !== null && Math.abs(p.x - Math.round(point.x)) <= 1 && Math.abs(p.y - Math.round(point.y)) <= 1;
   for (let attempt = 0; attempt < 6; attempt += 1) {
     const target = onScreen(id, point);
     const [, mx, my] = /x:(-?\d+) y:(-?\d+)/.exec(x('xdotool', 'getmouselocation'));
@@ -124,7 +136,9 @@ export async function aim(run, id, point) {
     const moves = run.ui()?.pointer?.moves ?? 0;
     pointAt(id, point);
     // Moves from before (a drag of the window leaves some) may still come first: wait for this one.
-    const seen = await run.until('the page to see the pointer where it is', (u) => near(u.pointer), 3000).catch(() => null);
+    const seen = await run
+      .until('the page to see the pointer where it is', (u) => near(u.pointer), 3000)
+      .catch(() => null);
     if (seen) return seen;
     const now = run.ui()?.pointer;
     if (!now || now.moves <= moves) continue;
@@ -132,7 +146,9 @@ export async function aim(run, id, point) {
     const off = offsets.get(id) ?? { x: 0, y: 0 };
     offsets.set(id, { x: off.x + Math.round(point.x) - now.x, y: off.y + Math.round(point.y) - now.y });
   }
-  throw new Error(`the page never saw the pointer at ${JSON.stringify(point)}: ${JSON.stringify(run.ui()?.pointer)}`);
+  throw new Error(
+    `the page never saw the pointer at ${JSON.stringify(point)}: ${JSON.stringify(run.ui()?.pointer)}`,
+  );
 }
 
 /** Moves the real pointer to a point of the page. */
@@ -204,4 +220,23 @@ export function windowPlace(id, what, check, timeoutMs = 15000) {
     },
     timeoutMs,
   );
+}
+
+/**
+ * A picture of the screen once what the page last reported is on it: two more animation frames
+ * of the page, then the same screen twice in a row (a loaded machine draws late).
+ */
+export async function settledShot(run, name) {
+  const frame = run.ui()?.frame ?? 0;
+  await run.until('the page to draw its last change', (u) => u.frame >= frame + 2, 15000).catch(() => null);
+  const grab = () =>
+    execFileSync('import', ['-window', 'root', '-depth', '8', 'rgb:-'], { maxBuffer: 64 * 1024 * 1024 });
+  let last = grab();
+  for (let i = 0; i < 12; i += 1) {
+    await sleep(250);
+    const now = grab();
+    if (now.equals(last)) break;
+    last = now;
+  }
+  screenshot(name);
 }

@@ -1,9 +1,9 @@
 // Mouse wheel notches (X buttons 4 and 5) over the 3D view in the real web view: what the page
 // reads as one notch's deltaY, and what the view makes of it with the default navigation style.
 import assert from 'node:assert/strict';
-import { explainFailure, screenshot } from '../bridge/bridge-harness.mjs';
+import { explainFailure } from '../bridge/bridge-harness.mjs';
 import { freshHome, kill, scenario, startStub, x } from '../host/harness.mjs';
-import { aim, startWatched, watcher } from './ui-harness.mjs';
+import { aim, settledShot, startWatched, watcher } from './ui-harness.mjs';
 
 // The limit below which a pixel-mode vertical step counts as a trackpad's (web/viewport/wheelNavigation.ts).
 const TRACKPAD_DELTA_LIMIT = 50;
@@ -59,14 +59,17 @@ await scenario('wheel notches in the web view: their deltaY, and zoom rather tha
     const id = await run.window();
     const start = await run.until('the view with a part', (u) => u.canvas && u.wheels, 90000);
     // Off the part, over the floor: no handle takes the notch.
-    await aim(run, id, { x: start.canvas.left + (start.canvas.right - start.canvas.left) * 0.3, y: start.canvas.y + 80 });
+    await aim(run, id, {
+      x: start.canvas.left + (start.canvas.right - start.canvas.left) * 0.3,
+      y: start.canvas.y + 80,
+    });
     const before = await settled(run, 'the camera at rest', 0);
 
     x('xdotool', 'click', '4');
     const up = await settled(run, 'a notch away from the user, and the camera at rest', 1);
     x('xdotool', 'click', '5');
     const down = await settled(run, 'a notch towards the user, and the camera at rest', 2);
-    screenshot('host-ui-wheel-notches');
+    await settledShot(run, 'host-ui-wheel-notches');
 
     const [away, towards] = down.wheels;
     console.log(`# one notch in the web view: ${JSON.stringify({ away, towards })}`);
@@ -83,8 +86,14 @@ await scenario('wheel notches in the web view: their deltaY, and zoom rather tha
 
     // A mouse notch zooms (towards the pointer): the camera nears its target, then goes back. A pan
     // would move camera and target together and keep the distance.
-    assert.ok(up.distance < before.distance - 1e-3, `the first notch zoomed in: ${JSON.stringify({ before, up })}`);
-    assert.ok(down.distance > up.distance + 1e-3, `the second notch zoomed out: ${JSON.stringify({ up, down })}`);
+    assert.ok(
+      up.distance < before.distance - 1e-3,
+      `the first notch zoomed in: ${JSON.stringify({ before, up })}`,
+    );
+    assert.ok(
+      down.distance > up.distance + 1e-3,
+      `the second notch zoomed out: ${JSON.stringify({ up, down })}`,
+    );
   } catch (error) {
     explainFailure(run, { picture: 'host-ui-wheel-failure' });
     throw error;

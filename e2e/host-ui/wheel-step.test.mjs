@@ -2,9 +2,9 @@
 // moves one step at once, the edit waits as one open step, closes as one undo step, and a real
 // Ctrl+Z takes it back whole.
 import assert from 'node:assert/strict';
-import { explainFailure, screenshot } from '../bridge/bridge-harness.mjs';
+import { explainFailure } from '../bridge/bridge-harness.mjs';
 import { freshHome, kill, scenario, startStub, x } from '../host/harness.mjs';
-import { aim, clickAt, pressKeys, startWatched, watcher } from './ui-harness.mjs';
+import { aim, clickAt, pressKeys, settledShot, startWatched, watcher } from './ui-harness.mjs';
 
 const probe = watcher({
   settings: {
@@ -64,15 +64,21 @@ await scenario('one wheel notch on a move arrow is one undo step', async () => {
     const id = await run.window();
     let ui = await run.until('the part in the view', (u) => u.top && u.z !== null, 90000);
     await clickAt(run, id, ui.top);
-    ui = await run.until('the part selected with its move arrows', (u) => u.selected.includes('w') && u.arrow);
+    ui = await run.until(
+      'the part selected with its move arrows',
+      (u) => u.selected.includes('w') && u.arrow,
+    );
     const before = ui;
     assert.equal(before.steps, 0, 'selecting is no undo step');
     await aim(run, id, ui.arrow);
     await run.until('the arrow to show as under the pointer', (u) => u.onHandle);
 
     x('xdotool', 'click', '4');
-    ui = await run.until('the part moved by one notch', (u) => u.z !== null && Math.abs(Math.abs(u.z - before.z) - NOTCH_M) < 1e-9);
-    screenshot('host-ui-wheel-step-moved');
+    ui = await run.until(
+      'the part moved by one notch',
+      (u) => u.z !== null && Math.abs(Math.abs(u.z - before.z) - NOTCH_M) < 1e-9,
+    );
+    await settledShot(run, 'host-ui-wheel-step-moved');
     const moved = ui.z;
     assert.ok(Math.abs(ui.meshZ - moved) < 1e-12, 'the drawn part and its record agree');
     // The burst stays open a moment, then closes as a single step.
