@@ -32,6 +32,8 @@ const probe = watcher({
       folder(1, 'Drawers', 0),
       folder(2, 'Frame', 0),
     ])});
+    for (const type of ['dragover', 'drop'])
+      window.addEventListener(type, (e) => (window.lastDrag = { type, x: e.clientX, y: e.clientY, on: e.target.closest('[data-testid]')?.dataset.testid ?? null, types: [...(e.dataTransfer?.types ?? [])] }), true);
     window.treeIds = api.setObjects(['rail', 'slat'].map((n) => api.records.createLumber({ partName: n, layerId: 0 })));
   }`,
   fields: `() => {
@@ -45,6 +47,7 @@ const probe = watcher({
       placed: objects.map((o) => o.partName + '@' + (layers.find((l) => l.id === o.layerId)?.name ?? o.layerId)),
       topFolders: layers.filter((l) => l.parentId === 0).map((l) => l.name),
       dragging: document.body.classList.contains('resizing-side-panel'),
+      lastDrag: window.lastDrag ?? null,
       steps: api.undoCount(),
       dirty: api.stores.useEditorStore.getState().isDirty,
     };

@@ -49,7 +49,7 @@ setInterval(() => {
       setUp = true;
       setup();
     }
-    ui = { ...fields(), pointer, frame };
+    ui = { ...fields(), pointer, frame, view: [screenX, screenY, innerWidth, innerHeight, devicePixelRatio] };
   } catch (error) {
     ui = { error: String(error && error.stack || error) };
   }
@@ -139,6 +139,10 @@ export async function aim(run, id, point) {
     const seen = await run
       .until('the page to see the pointer where it is', (u) => near(u.pointer), 3000)
       .catch(() => null);
+    if (process.env.BRENVO_AIM_TRACE)
+      console.log(
+        `# aim ${JSON.stringify({ point, target, seen: run.ui()?.pointer, view: run.ui()?.view, at: geometry(id), mouse: x('xdotool', 'getmouselocation').trim() })}`,
+      );
     if (seen) return seen;
     const now = run.ui()?.pointer;
     if (!now || now.moves <= moves) continue;

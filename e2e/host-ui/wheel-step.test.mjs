@@ -70,8 +70,19 @@ await scenario('one wheel notch on a move arrow is one undo step', async () => {
     );
     const before = ui;
     assert.equal(before.steps, 0, 'selecting is no undo step');
-    await aim(run, id, ui.arrow);
-    await run.until('the arrow to show as under the pointer', (u) => u.onHandle);
+    // The arrow settles with the view (damping) before the pointer goes to it; aimed again if it moved.
+    let over = null;
+    for (let attempt = 0; attempt < 4 && !over; attempt += 1) {
+      const still = await run.until('the arrow at rest', () => {
+        const recent = run.seen().slice(-4);
+        return recent.length === 4 && new Set(recent.map((u) => JSON.stringify(u.arrow))).size === 1;
+      });
+      await aim(run, id, still.arrow);
+      over = await run
+        .until('the arrow to show as under the pointer', (u) => u.onHandle, 5000)
+        .catch(() => null);
+    }
+    assert.ok(over, `the arrow never showed as under the pointer: ${JSON.stringify(run.ui())}`);
 
     x('xdotool', 'click', '4');
     ui = await run.until(
