@@ -209,6 +209,11 @@ export async function dragTo(run, id, from, to, { steps = 8, started, arrived })
       pointAt(id, { x: from.x + (to.x - from.x) * share, y: from.y + (to.y - from.y) * share });
     }
     await nudgeUntil(id, to, arrived, 'the drop place marked');
+    // Held still over it a few frames, as a hand would, so the web view has answered the last
+    // move (a drop while its answer is on the way is refused) and the place is still marked.
+    const frame = run.ui()?.frame ?? 0;
+    await run.until('the pointer held over the drop place', (u) => u.frame >= frame + 4, 10000);
+    await arrived();
   } finally {
     x('xdotool', 'mouseup', '1');
   }
