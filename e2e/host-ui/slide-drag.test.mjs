@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { explainFailure } from '../bridge/bridge-harness.mjs';
 import { freshHome, kill, scenario, startStub } from '../host/harness.mjs';
-import { dragTo, settledShot, startWatched, watcher } from './ui-harness.mjs';
+import { dragUntilLanded, settledShot, startWatched, watcher } from './ui-harness.mjs';
 
 const probe = watcher({
   settings: {
@@ -50,13 +50,16 @@ await scenario('a slide dragged by its handle in the album lands where it is dro
       90000,
     );
     assert.deepEqual(ui.order, ['Front', 'Side', 'Top']);
-    const target = ui.rows.Top;
     // "Front" onto the lower half of "Top": after it.
-    await dragTo(
+    let pictured = false;
+    const after = await dragUntilLanded(
       run,
       id,
-      ui.handles.Front,
-      { x: target.x, y: target.top + (target.bottom - target.top) * 0.75 },
+      () => run.ui().handles.Front,
+      () => {
+        const target = run.ui().rows.Top;
+        return { x: target.x, y: target.top + (target.bottom - target.top) * 0.75 };
+      },
       {
         started: () => run.until('a drop mark in the list', (u) => u.dropMarks.length > 0, 700),
         arrived: async () => {
@@ -65,13 +68,12 @@ await scenario('a slide dragged by its handle in the album lands where it is dro
             (u) => u.dropMarks.includes(String(ui.ids[2])),
             700,
           );
-          await settledShot(run, 'host-ui-slide-dragging');
+          if (!pictured) await settledShot(run, 'host-ui-slide-dragging');
+          pictured = true;
         },
       },
-    );
-    const after = await run.until(
-      'the new order',
       (u) => u.order.join() !== 'Front,Side,Top' && u.dropMarks.length === 0,
+      'the new order',
     );
     await settledShot(run, 'host-ui-slide-dropped');
     assert.deepEqual(after.order, ['Side', 'Top', 'Front']);

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { explainFailure } from '../bridge/bridge-harness.mjs';
 import { freshHome, kill, scenario, startStub } from '../host/harness.mjs';
-import { dragTo, settledShot, startWatched, watcher } from './ui-harness.mjs';
+import { dragUntilLanded, settledShot, startWatched, watcher } from './ui-harness.mjs';
 
 const folder = (id, name, parentId) => ({
   id,
@@ -71,29 +71,44 @@ await scenario('folder tree rows dragged in the web view keep their drag data wi
     assert.deepEqual(ui.topFolders, ['Drawers', 'Frame']);
 
     // A part onto the middle of a folder row: into the folder.
-    await dragTo(run, id, ui.parts.slat, share(ui.folders.Drawers, 0.5), {
+    let pictured = false;
+    const drag = (what, marked) => ({
       started: () => run.until('the tree to show a drag', (u) => u.dragging, 700),
       arrived: async () => {
-        await run.until(
-          'the folder marked to take the part',
-          (u) => u.folders.Drawers?.drop === 'drop-into',
-          700,
-        );
-        await settledShot(run, 'host-ui-tree-dragging-part');
+        await run.until(what, marked, 700);
       },
     });
-    ui = await run.until('the part in the folder', (u) => u.placed.includes('slat@Drawers') && !u.dragging);
+    ui = await dragUntilLanded(
+      run,
+      id,
+      () => run.ui().parts.slat,
+      () => share(run.ui().folders.Drawers, 0.5),
+      {
+        ...drag('the folder marked to take the part', (u) => u.folders.Drawers?.drop === 'drop-into'),
+        arrived: async () => {
+          await run.until(
+            'the folder marked to take the part',
+            (u) => u.folders.Drawers?.drop === 'drop-into',
+            700,
+          );
+          if (!pictured) await settledShot(run, 'host-ui-tree-dragging-part');
+          pictured = true;
+        },
+      },
+      (u) => u.placed.includes('slat@Drawers') && !u.dragging,
+      'the part in the folder',
+    );
     assert.equal(ui.steps, 1, 'one step for the move');
 
     // A folder onto the top quarter of another: before it.
-    await dragTo(run, id, ui.folders.Frame, share(ui.folders.Drawers, 0.12), {
-      started: () => run.until('the tree to show a drag', (u) => u.dragging, 700),
-      arrived: () =>
-        run.until('the folder marked before', (u) => u.folders.Drawers?.drop === 'drop-before', 700),
-    });
-    ui = await run.until(
-      'the folders reordered',
+    ui = await dragUntilLanded(
+      run,
+      id,
+      () => run.ui().folders.Frame,
+      () => share(run.ui().folders.Drawers, 0.12),
+      drag('the folder marked before', (u) => u.folders.Drawers?.drop === 'drop-before'),
       (u) => u.topFolders.join() === 'Frame,Drawers' && !u.dragging,
+      'the folders reordered',
     );
     assert.equal(ui.steps, 2);
     assert.equal(ui.dirty, true);

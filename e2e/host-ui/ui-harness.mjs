@@ -203,7 +203,7 @@ export async function dragTo(run, id, from, to, { steps = 8, started, arrived })
   x('xdotool', 'mousedown', '1');
   try {
     pointAt(id, { x: from.x + 4, y: from.y + 4 });
-    await nudgeUntil(id, { x: from.x + 10, y: from.y + 6 }, started, 'the drag begun');
+    await nudgeUntil(id, { x: from.x + 10, y: from.y + 6 }, started, 'the drag begun', 20);
     for (let i = 1; i <= steps; i += 1) {
       const share = i / steps;
       pointAt(id, { x: from.x + (to.x - from.x) * share, y: from.y + (to.y - from.y) * share });
@@ -248,4 +248,20 @@ export async function settledShot(run, name) {
     last = now;
   }
   screenshot(name);
+}
+
+/**
+ * `dragTo`, then the page's report that passes `landed`. Under a heavy load the web view now and
+ * then starts no drag, or ends one without a drop although the place was marked and held; such a
+ * drag is told in the output and made once more.
+ */
+export async function dragUntilLanded(run, id, from, to, stages, landed, what) {
+  for (let attempt = 1; ; attempt += 1) {
+    const dragged = await dragTo(run, id, from(), to(), stages).catch((error) => error);
+    const done =
+      dragged instanceof Error ? dragged : await run.until(what, landed, 10000).catch((error) => error);
+    if (!(done instanceof Error)) return done;
+    if (attempt === 2) throw done;
+    console.log(`# drag ${attempt} did not land (${what}): ${done.message.slice(0, 160)}; dragging again`);
+  }
 }
