@@ -50,34 +50,35 @@ await scenario('a slide dragged by its handle in the album lands where it is dro
       90000,
     );
     assert.deepEqual(ui.order, ['Front', 'Side', 'Top']);
-    // "Front" onto the lower half of "Top": after it.
+    // "Front" onto the lower half of "Top": after it. Then "Top" onto the upper half of "Side":
+    // a second drag by a handle right after the first.
     let pictured = false;
-    const after = await dragUntilLanded(
-      run,
-      id,
-      () => run.ui().handles.Front,
-      () => {
-        const target = run.ui().rows.Top;
-        return { x: target.x, y: target.top + (target.bottom - target.top) * 0.75 };
-      },
-      {
-        started: () => run.until('a drop mark in the list', (u) => u.dropMarks.length > 0, 700),
-        arrived: async () => {
-          await run.until(
-            'the drop mark on the last slide',
-            (u) => u.dropMarks.includes(String(ui.ids[2])),
-            700,
-          );
-          if (!pictured) await settledShot(run, 'host-ui-slide-dragging');
-          pictured = true;
+    const drag = (name, onto, share, order) =>
+      dragUntilLanded(
+        run,
+        id,
+        () => run.ui().handles[name],
+        () => {
+          const row = run.ui().rows[onto];
+          return { x: row.x, y: row.top + (row.bottom - row.top) * share };
         },
-      },
-      (u) => u.order.join() !== 'Front,Side,Top' && u.dropMarks.length === 0,
-      'the new order',
-    );
-    await settledShot(run, 'host-ui-slide-dropped');
-    assert.deepEqual(after.order, ['Side', 'Top', 'Front']);
+        {
+          started: () => run.until('a drop mark in the list', (u) => u.dropMarks.length > 0, 700),
+          arrived: async () => {
+            const target = String(ui.ids[['Front', 'Side', 'Top'].indexOf(onto)]);
+            await run.until(`the drop mark on ${onto}`, (u) => u.dropMarks.includes(target), 700);
+            if (!pictured) await settledShot(run, 'host-ui-slide-dragging');
+            pictured = true;
+          },
+        },
+        (u) => u.order.join() === order.join() && u.dropMarks.length === 0,
+        `the order ${order.join(', ')}`,
+      );
+    let after = await drag('Front', 'Top', 0.75, ['Side', 'Top', 'Front']);
     assert.equal(after.dirty, true, 'a reorder marks the design changed');
+    await settledShot(run, 'host-ui-slide-dropped');
+    after = await drag('Top', 'Side', 0.25, ['Top', 'Side', 'Front']);
+    assert.deepEqual(after.order, ['Top', 'Side', 'Front']);
   } catch (error) {
     explainFailure(run, { picture: 'host-ui-slide-failure' });
     throw error;

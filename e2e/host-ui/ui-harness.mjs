@@ -202,8 +202,10 @@ export async function dragTo(run, id, from, to, { steps = 8, started, arrived })
   await aim(run, id, from);
   x('xdotool', 'mousedown', '1');
   try {
-    pointAt(id, { x: from.x + 4, y: from.y + 4 });
-    await nudgeUntil(id, { x: from.x + 10, y: from.y + 6 }, started, 'the drag begun', 20);
+    // Past the drag threshold but still over the pressed element: the web view sends dragover only
+    // while the element under the pointer stays the same, and the nudges must not cross an edge.
+    pointAt(id, { x: from.x + 1, y: from.y + 4 });
+    await nudgeUntil(id, { x: from.x, y: from.y + 6 }, started, 'the drag begun', 20);
     for (let i = 1; i <= steps; i += 1) {
       const share = i / steps;
       pointAt(id, { x: from.x + (to.x - from.x) * share, y: from.y + (to.y - from.y) * share });
@@ -251,15 +253,16 @@ export async function settledShot(run, name) {
 }
 
 /**
- * `dragTo`, then the page's report that passes `landed`. Under a heavy load the web view now and
- * then starts no drag, or ends one without a drop although the place was marked and held; such a
- * drag is told in the output and made once more.
+ * `dragTo`, then the page's report that passes `landed`. Now and then the web view ends a drag
+ * whose place was marked and held without a drop there (seen when the window manager had moved
+ * the window just after it mapped): such a drag is told in the output and made once more. A drag
+ * that never begins is not retried.
  */
 export async function dragUntilLanded(run, id, from, to, stages, landed, what) {
+  console.log(`# dragging in a window at ${JSON.stringify(geometry(id))}`);
   for (let attempt = 1; ; attempt += 1) {
-    const dragged = await dragTo(run, id, from(), to(), stages).catch((error) => error);
-    const done =
-      dragged instanceof Error ? dragged : await run.until(what, landed, 10000).catch((error) => error);
+    await dragTo(run, id, from(), to(), stages);
+    const done = await run.until(what, landed, 10000).catch((error) => error);
     if (!(done instanceof Error)) return done;
     if (attempt === 2) throw done;
     console.log(`# drag ${attempt} did not land (${what}): ${done.message.slice(0, 160)}; dragging again`);

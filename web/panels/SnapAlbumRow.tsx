@@ -41,7 +41,6 @@ export function parseSnapDragId(text: string): number | null {
 export function SnapAlbumRow(props: SnapAlbumRowProps) {
   const { t } = useTranslation();
   const { snap, selected, playing, selfPlaying, selfPaused, drop } = props;
-  const [draggable, setDraggable] = useState(false);
   const [editing, setEditing] = useState<string | null>(null);
 
   const commit = () => {
@@ -65,20 +64,11 @@ export function SnapAlbumRow(props: SnapAlbumRowProps) {
       role="listitem"
       data-testid={`snap-row-${snap.id}`}
       data-snap-id={snap.id}
-      draggable={draggable && editing === null}
       className={[
         'relative flex items-center gap-1 h-8 pl-1 pr-1 text-[12px] cursor-pointer select-none',
         selected ? 'bg-selected-bg' : 'hover:bg-bg-button-hover',
       ].join(' ')}
       onClick={props.onSelect}
-      onDragStart={(event) => {
-        event.dataTransfer.setData(SNAP_DRAG_MIME, String(snap.id));
-        event.dataTransfer.effectAllowed = 'move';
-      }}
-      onDragEnd={() => {
-        setDraggable(false);
-        props.onDragEnd();
-      }}
       onDragOver={(event) => {
         if (!event.dataTransfer.types.includes(SNAP_DRAG_MIME)) return;
         event.preventDefault();
@@ -107,8 +97,16 @@ export function SnapAlbumRow(props: SnapAlbumRowProps) {
           role="img"
           aria-label={t('dialog.snapDragHint')}
           data-testid={`snap-handle-${snap.id}`}
-          onPointerDown={() => setDraggable(true)}
-          onPointerUp={() => setDraggable(false)}
+          // The handle itself drags: WebKitGTK fires no pointerdown on the press after a drag,
+          // so a row made draggable by that press would not drag a second time.
+          draggable={editing === null}
+          onDragStart={(event) => {
+            const row = event.currentTarget.closest('[data-snap-id]');
+            event.dataTransfer.setData(SNAP_DRAG_MIME, String(snap.id));
+            event.dataTransfer.effectAllowed = 'move';
+            if (row instanceof HTMLElement) event.dataTransfer.setDragImage(row, 12, row.offsetHeight / 2);
+          }}
+          onDragEnd={props.onDragEnd}
         >
           <Icon path={mdiDragVertical} size="16px" />
         </span>
