@@ -169,11 +169,17 @@ export async function typeNumber(run, label, value, within) {
   press(run, { type: String(value) }, 'Return');
 }
 
-/** Clicks into a text field, selects what it holds and types over it. */
-export async function typeInto(run, spec, text, what = JSON.stringify(spec)) {
+/**
+ * Clicks into a text field, selects what it holds and types over it, then waits until the field
+ * holds the text: the web view takes keys one at a time, and a click may overtake the last ones.
+ * `queue` leaves the keys on their way, for a next key that has to follow them at once.
+ */
+export async function typeInto(run, spec, text, what = JSON.stringify(spec), { queue = false } = {}) {
   const found = await click(run, spec, what);
-  await waitFor(`${what} to have the focus`, async () => (await find(run, { ...spec, index: spec.index ?? 0 }))?.focused);
+  const field = { ...spec, index: spec.index ?? 0 };
+  await waitFor(`${what} to have the focus`, async () => (await find(run, field))?.focused);
   press(run, 'ctrl+a', { type: text });
+  if (!queue) await waitFor(`${what} to hold the typed text`, async () => (await find(run, field))?.value === text);
   return found;
 }
 
@@ -258,6 +264,16 @@ export function standInBrowser(home) {
   );
   const file = join(home, 'opened-links');
   return () => (existsSync(file) ? readFileSync(file, 'utf8').split('\n').filter(Boolean) : []);
+}
+
+/**
+ * Shows a tab of the left panel: the panel comes back on the tab it was left on, and a click on
+ * the open tab folds it, so the tab is clicked only while its panel is not shown.
+ */
+export async function openLeftTab(run, label, panel) {
+  if (!(await find(run, { css: panel })))
+    await click(run, { css: '[data-testid="left-panel"] [role=tab]', text: `^${label}` }, `the tab ${label}`);
+  return waitFind(run, { css: panel }, `the panel of the tab ${label}`);
 }
 
 /** Opens a menu of the title bar and clicks its rows in turn (a submenu opens on its row). */

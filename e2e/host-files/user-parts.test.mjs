@@ -11,6 +11,7 @@ import {
   explainFailure,
   find,
   listDir,
+  openLeftTab,
   screenshot,
   startFrame,
   waitFind,
@@ -33,10 +34,7 @@ function boxStl(name, [sx, sy, sz]) {
 
 /** The standard panel's parts shelf, as a person opens it. */
 async function openShelf(run) {
-  // The left panel comes back on the tab it was left on; a click on the open tab folds it.
-  if (!(await find(run, { css: '[data-testid="standard-panel"]' })))
-    await click(run, { css: '[data-testid="left-panel"] [role=tab]', text: '^Add material' }, 'the add tab');
-  await waitFind(run, { css: '[data-testid="standard-panel"]' }, 'the standard panel');
+  await openLeftTab(run, 'Add material', '[data-testid="standard-panel"]');
   await click(run, { css: '[data-testid="standard-panel"] [role=tab]', text: '^Parts' }, 'the parts tab');
   await waitFind(run, { css: '[data-testid="parts.shelf"]' }, 'the parts shelf');
 }
