@@ -113,6 +113,8 @@ export class EdgeCutTool {
   private values: EdgeCutValues = { ...DEFAULT_EDGE_VALUES };
   private readonly remote = new Map<string, RemoteSelection>();
   private cones: Record<ConeId, ValueCone> | null = null;
+  // The cones' meshes, kept with them: hover tests run on every pointer move.
+  private coneMeshes: THREE.Mesh[] = [];
   private panel: ToolPanel | null = null;
   private view: ViewSize = windowViewSize();
   private readonly onLanguage = () => this.panel?.refresh();
@@ -189,7 +191,7 @@ export class EdgeCutTool {
   onMouseMove(raycaster: THREE.Raycaster): boolean {
     if (!this.group.visible) return false;
     if (this.cones) {
-      const hit = nearestShownHit(raycaster, [this.cones.A.mesh, this.cones.B.mesh]);
+      const hit = nearestShownHit(raycaster, this.coneMeshes);
       if (hit) {
         this.setHoverCone(hit.object.userData.cone as ConeId);
         this.hovered = -1;
@@ -207,7 +209,7 @@ export class EdgeCutTool {
     if (!this.group.visible) return false;
     if (cuts) this.cuts = cuts;
     if (this.cones) {
-      const hit = nearestShownHit(raycaster, [this.cones.A.mesh, this.cones.B.mesh]);
+      const hit = nearestShownHit(raycaster, this.coneMeshes);
       if (hit) {
         const cone = hit.object.userData.cone as ConeId;
         this.drag = { cone, startDist: cone === 'A' ? this.values.a : this.values.b, startPx: new THREE.Vector2(pointerPx.x, pointerPx.y) };
@@ -425,6 +427,7 @@ export class EdgeCutTool {
     this.values = valuesFromCut(cut);
     this.removeConesAndPanel();
     this.cones = { A: new ValueCone('A', CONE_A_COLOR, true), B: new ValueCone('B', CONE_B_COLOR, true) };
+    this.coneMeshes = [this.cones.A.mesh, this.cones.B.mesh];
     this.group.add(this.cones.A.group, this.cones.B.group);
     this.panel = new ToolPanel({
       raisePx: 80,
@@ -445,6 +448,7 @@ export class EdgeCutTool {
       this.cones.A.dispose();
       this.cones.B.dispose();
       this.cones = null;
+      this.coneMeshes = [];
     }
     this.panel?.dispose();
     this.panel = null;

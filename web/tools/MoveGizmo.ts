@@ -1,5 +1,5 @@
 // The three move arrows and the arithmetic of a move drag along one of them.
-import { Group, Quaternion, Vector3, type Mesh, type Raycaster } from 'three';
+import { Group, Quaternion, Vector3, type Raycaster } from 'three';
 import { GizmoHandle } from './GizmoHandle';
 import {
   AXIS_COLORS,
@@ -7,7 +7,7 @@ import {
   gizmoScreenScale,
   isPerspective,
   lengthDragStep,
-  nearestShown,
+  PickParts,
   roundToStep,
   unprojectDelta,
   type GizmoCamera,
@@ -27,7 +27,8 @@ export interface NdcPoint {
 export class MoveGizmo {
   readonly group = new Group();
   readonly handles: GizmoHandle[];
-  private readonly cones: Mesh[];
+  /** The cones a ray may pick. */
+  readonly pick: PickParts;
   private _activeAxis: MoveAxis = MoveAxis.none;
   private _hoveredAxis: MoveAxis = MoveAxis.none;
   private readonly previousPointer = { x: 0, y: 0 };
@@ -40,7 +41,7 @@ export class MoveGizmo {
   constructor() {
     this.group.name = 'MoveGizmo';
     this.handles = AXIS_COLORS.map((color) => new GizmoHandle(color));
-    this.cones = this.handles.map((h) => h.cone);
+    this.pick = new PickParts(this.group, this.handles.map((h) => h.cone));
     // Arrows are built along +Y: turn them onto +Z, +Y and +X.
     this.handles[0].group.rotation.x = Math.PI / 2;
     this.handles[2].group.rotation.z = -Math.PI / 2;
@@ -110,13 +111,16 @@ export class MoveGizmo {
     this.handles.forEach((handle, i) => {
       const faceOn =
         Math.abs(this.getWorldAxisVector(i, this.scratch).dot(this.view)) >= FACE_ON_COS_THRESHOLD;
-      handle.group.visible = !faceOn || i === this._activeAxis;
+      const shown = !faceOn || i === this._activeAxis;
+      if (handle.group.visible === shown) return;
+      handle.group.visible = shown;
+      this.pick.invalidate();
     });
   }
 
   hitTest(raycaster: Raycaster): boolean {
     if (!this.group.visible) return false;
-    const id = nearestShown(raycaster, this.group, this.cones)?.object.id ?? null;
+    const id = this.pick.nearest(raycaster)?.object.id ?? null;
     this._hoveredAxis = MoveAxis.none;
     for (let i = 0; i < this.handles.length; i++) if (this.handles[i].hitTest(id)) this._hoveredAxis = i as MoveAxis;
     if (this._activeAxis !== MoveAxis.none) this.handles[this._activeAxis].select();

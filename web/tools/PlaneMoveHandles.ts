@@ -10,7 +10,7 @@ import {
   gizmoScreenScale,
   isPerspective,
   lengthDragStep,
-  nearestShown,
+  PickParts,
   overlayLineMaterial,
   overlayMeshMaterial,
   roundToStep,
@@ -49,6 +49,8 @@ export class PlaneMoveHandles {
   readonly group = new Group();
   private readonly plates: Plate[];
   private readonly meshes: Mesh[];
+  /** The plates a ray may pick. */
+  readonly pick: PickParts;
   private _active: MovePlane = MovePlane.none;
   private _hovered: MovePlane = MovePlane.none;
   private readonly previousPointer = { x: 0, y: 0 };
@@ -73,6 +75,7 @@ export class PlaneMoveHandles {
       return { mesh, colour, material };
     });
     this.meshes = this.plates.map((p) => p.mesh);
+    this.pick = new PickParts(this.group, this.meshes);
     this.group.visible = false;
   }
 
@@ -133,8 +136,8 @@ export class PlaneMoveHandles {
 
   hitTest(raycaster: Raycaster): boolean {
     if (!this.group.visible) return false;
-    const hit = nearestShown(raycaster, this.group, this.meshes);
-    const hovered = hit ? (this.plates.findIndex((p) => p.mesh === hit.object) as MovePlane) : MovePlane.none;
+    const hit = this.pick.nearest(raycaster);
+    const hovered = hit ? (this.meshes.indexOf(hit.object as Mesh) as MovePlane) : MovePlane.none;
     if (hovered !== this._hovered) {
       this._hovered = hovered;
       this.applyColours();

@@ -2,7 +2,7 @@
 import type { Quaternion } from 'three';
 import { Group, Vector2, Vector3, type Raycaster } from 'three';
 import { GizmoHandle, SHORT_HANDLE_LENGTH } from './GizmoHandle';
-import { AXIS_COLORS, gizmoScreenScale, nearestShown, type GizmoCamera } from './gizmoCommon';
+import { AXIS_COLORS, PickParts, gizmoScreenScale, type GizmoCamera } from './gizmoCommon';
 
 const WHEEL_STEP_DEG = 0.1;
 const HANDLE_RADIUS_FACTOR = 1.1;
@@ -47,7 +47,8 @@ export function wheelProtractorAngle(angle: number, sign: number): number {
 export class ProtractorAngleHandle {
   readonly group = new Group();
   readonly handle = new GizmoHandle(AXIS_COLORS[2], SHORT_HANDLE_LENGTH);
-  private readonly pickParts = [this.handle.cone];
+  /** The cone a ray may pick. */
+  readonly pick = new PickParts(this.group, [this.handle.cone]);
   private _angle = 45;
   private _radius = 0.1;
   private _dragging = false;
@@ -101,7 +102,7 @@ export class ProtractorAngleHandle {
 
   hitTest(raycaster: Raycaster): boolean {
     if (!this.group.visible) return false;
-    const id = nearestShown(raycaster, this.group, this.pickParts)?.object.id ?? null;
+    const id = this.pick.nearest(raycaster)?.object.id ?? null;
     this._hovered = this.handle.hitTest(id);
     if (this._dragging) this.handle.select();
     return this._hovered;

@@ -8,7 +8,7 @@ import {
   asOverlay,
   disposeTree,
   gizmoScreenScale,
-  nearestShown,
+  PickParts,
   overlayLineMaterial,
   overlayMeshMaterial,
   setColourHex,
@@ -28,6 +28,8 @@ export const REFERENCE_CUBES_MIN_LENGTH = 0.3;
 export class ReferencePositionCubes {
   readonly group = new Group();
   private readonly cubes: Mesh[];
+  /** The cubes a ray may pick. */
+  readonly pick: PickParts;
   private _active = 1;
   private _hovered = -1;
   private readonly scratch = new Vector3();
@@ -43,6 +45,7 @@ export class ReferencePositionCubes {
       this.group.add(cube);
       return cube;
     });
+    this.pick = new PickParts(this.group, this.cubes);
     this.group.visible = false;
   }
 
@@ -96,7 +99,7 @@ export class ReferencePositionCubes {
       this._hovered = -1;
       return false;
     }
-    const hit = nearestShown(raycaster, this.group, this.cubes);
+    const hit = this.pick.nearest(raycaster);
     const hovered = hit ? (hit.object.userData.referenceIndex as number) : -1;
     if (hovered !== this._hovered) {
       this._hovered = hovered;

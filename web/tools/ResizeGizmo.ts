@@ -1,6 +1,6 @@
 // The four resize arrows on the faces of an object's box, and the arithmetic of pulling a face.
 import type { Quaternion } from 'three';
-import { Group, Vector3, type Mesh, type Raycaster } from 'three';
+import { Group, Vector3, type Raycaster } from 'three';
 import type { MaxSize, ResizeHandleConfig } from '../document/SceneModel';
 import { lengthSnapStep } from '../document/units';
 import { GizmoHandle, SHORT_HANDLE_LENGTH } from './GizmoHandle';
@@ -10,7 +10,7 @@ import {
   gizmoScreenScale,
   isPerspective,
   lengthDragStep,
-  nearestShown,
+  PickParts,
   roundToStep,
   unprojectDelta,
   type GizmoCamera,
@@ -72,7 +72,8 @@ export function applyFaceTravel(
 export class ResizeGizmo {
   readonly group = new Group();
   readonly handles: GizmoHandle[];
-  private readonly cones: Mesh[];
+  /** The cones a ray may pick. */
+  readonly pick: PickParts;
   private config: ResizeHandleConfig = DEFAULT_CONFIG;
   private _activeDirection: ResizeDirection = ResizeDirection.none;
   private _hoveredDirection: ResizeDirection = ResizeDirection.none;
@@ -95,7 +96,7 @@ export class ResizeGizmo {
     this.handles[2].group.rotation.x = -Math.PI / 2;
     this.handles[3].group.rotation.z = Math.PI / 2;
     for (const h of this.handles) this.group.add(h.group);
-    this.cones = this.handles.map((h) => h.cone);
+    this.pick = new PickParts(this.group, this.handles.map((h) => h.cone));
     this.group.visible = false;
   }
 
@@ -124,6 +125,7 @@ export class ResizeGizmo {
     this.handles.forEach((h, i) => {
       h.group.visible = config.visibleHandles[RESIZE_DIRECTION_NAMES[i]];
     });
+    this.pick.invalidate();
   }
 
   get maxSize(): MaxSize | undefined {
@@ -172,7 +174,7 @@ export class ResizeGizmo {
 
   hitTest(raycaster: Raycaster): boolean {
     if (!this.group.visible) return false;
-    const id = nearestShown(raycaster, this.group, this.cones)?.object.id ?? null;
+    const id = this.pick.nearest(raycaster)?.object.id ?? null;
     this._hoveredDirection = ResizeDirection.none;
     for (let i = 0; i < this.handles.length; i++) if (this.handles[i].hitTest(id)) this._hoveredDirection = i as ResizeDirection;
     if (this._activeDirection !== ResizeDirection.none) this.handles[this._activeDirection].select();

@@ -1,6 +1,6 @@
 // The rotation handles: a free arc per axis with its protractor and precision rings, and a
 // quarter-turn cube per axis. A drag reports the angle turned since its start.
-import { Group, Plane, Quaternion, Ray, Vector2, Vector3, type Mesh, type Raycaster } from 'three';
+import { Group, Plane, Quaternion, Ray, Vector2, Vector3, type Object3D, type Raycaster } from 'three';
 import {
   AXIS_COLORS,
   AXIS_NAMES,
@@ -9,7 +9,7 @@ import {
   disposeTree,
   gizmoScreenScale,
   isPerspective,
-  nearestShown,
+  PickParts,
   setColourHex,
   type AxisName,
   type GizmoCamera,
@@ -81,10 +81,18 @@ export function rotationStepAndSnap(
   return { deg: rounded, snapped: false };
 }
 
+/** What a picked part is: a free arc (or its band) or a quarter-turn cube, and its axis. */
+interface PickKind {
+  readonly kind: 'free' | 'cube';
+  readonly axis: number;
+}
+
 export class RotationGizmo {
   readonly group = new Group();
   readonly axes: RotationAxisParts[];
-  private readonly pickParts: Mesh[];
+  /** The arcs, hit bands and cubes a ray may pick. */
+  readonly pick: PickParts;
+  private readonly pickKinds = new Map<Object3D, PickKind>();
   private _activeType: RotationHandleType = RotationHandleType.none;
   private _hoveredFreeAxis = -1;
   private _hoveredCubeAxis = -1;
@@ -101,7 +109,11 @@ export class RotationGizmo {
   constructor() {
     this.group.name = 'RotationGizmo';
     this.axes = AXIS_COLORS.map((colour, i) => buildRotationAxis(i, colour));
-    this.pickParts = this.axes.flatMap((a) => [a.arc, a.hitBand, a.cube]);
+    this.pick = new PickParts(this.group, this.axes.flatMap((a) => [a.arc, a.hitBand, a.cube]));
+    this.axes.forEach((a, axis) => {
+      const free: PickKind = { kind: 'free', axis };
+      this.pickKinds.set(a.arc, free).set(a.hitBand, free).set(a.cube, { kind: 'cube', axis });
+    });
     for (const a of this.axes) this.group.add(a.root);
     this.group.visible = false;
   }
@@ -195,13 +207,9 @@ export class RotationGizmo {
     return hit?.kind === 'cube' ? AXIS_NAMES[hit.axis] : null;
   }
 
-  private firstHit(raycaster: Raycaster): { kind: 'free' | 'cube'; axis: number } | null {
-    const hit = nearestShown(raycaster, this.group, this.pickParts);
-    if (!hit) return null;
-    const axis = this.axes.findIndex((a) => a.arc === hit.object || a.hitBand === hit.object);
-    if (axis >= 0) return { kind: 'free', axis };
-    const cube = this.axes.findIndex((a) => a.cube === hit.object);
-    return cube >= 0 ? { kind: 'cube', axis: cube } : null;
+  private firstHit(raycaster: Raycaster): PickKind | null {
+    const hit = this.pick.nearest(raycaster);
+    return hit ? (this.pickKinds.get(hit.object) ?? null) : null;
   }
 
   startDrag(
@@ -226,6 +234,7 @@ export class RotationGizmo {
       a.cubeRoot.visible = false;
       a.auxiliaries.visible = i === index;
     });
+    this.pick.invalidate();
     this.highlightPrecisionRing(this.ringOfStep(this._precisionDeg));
     return true;
   }
@@ -317,6 +326,7 @@ export class RotationGizmo {
       a.hitBand.visible = true;
       a.cubeRoot.visible = true;
     }
+    this.pick.invalidate();
   }
 
   dispose(): void {

@@ -64,6 +64,8 @@ export class RoundEdgeTool {
   private drag: { cone: ConeId; startDist: number; startPx: THREE.Vector2 } | null = null;
   private values: EdgeCutValues = { ...UNCUT_END };
   private cones: Record<ConeId, ValueCone> | null = null;
+  // The cones' meshes, kept with them: hover tests run on every pointer move.
+  private coneMeshes: THREE.Mesh[] = [];
   private panel: ToolPanel | null = null;
   private view: ViewSize = windowViewSize();
   private readonly onLanguage = () => this.panel?.refresh();
@@ -127,7 +129,7 @@ export class RoundEdgeTool {
   onMouseMove(raycaster: THREE.Raycaster): boolean {
     if (!this.group.visible) return false;
     if (this.cones) {
-      const hit = nearestShownHit(raycaster, [this.cones.A.mesh, this.cones.B.mesh]);
+      const hit = nearestShownHit(raycaster, this.coneMeshes);
       if (hit) {
         this.setHoverCone(hit.object.userData.cone as ConeId);
         this.hovered = -1;
@@ -143,7 +145,7 @@ export class RoundEdgeTool {
   onMouseDown(raycaster: THREE.Raycaster, pointerPx: THREE.Vector2Like): boolean {
     if (!this.group.visible) return false;
     if (this.cones) {
-      const hit = nearestShownHit(raycaster, [this.cones.A.mesh, this.cones.B.mesh]);
+      const hit = nearestShownHit(raycaster, this.coneMeshes);
       if (hit) {
         const cone = hit.object.userData.cone as ConeId;
         this.drag = { cone, startDist: cone === 'A' ? this.values.a : this.values.b, startPx: new THREE.Vector2(pointerPx.x, pointerPx.y) };
@@ -302,6 +304,7 @@ export class RoundEdgeTool {
       this.cones.A.dispose();
       this.cones.B.dispose();
       this.cones = null;
+      this.coneMeshes = [];
     }
     this.panel?.dispose();
     this.panel = null;
@@ -313,6 +316,7 @@ export class RoundEdgeTool {
     this.values = cut ? valuesFromCut(cut) : { ...UNCUT_END };
     this.buildRim();
     this.cones = { A: new ValueCone('A', CONE_A_COLOR, false), B: new ValueCone('B', CONE_B_COLOR, false) };
+    this.coneMeshes = [this.cones.A.mesh, this.cones.B.mesh];
     this.group.add(this.cones.A.group, this.cones.B.group);
     this.panel = new ToolPanel({
       raisePx: 80,

@@ -64,6 +64,8 @@ export class SlantCutTool {
   private hoveredEnd: number | null = null;
   private angles: Record<SlantCutAxis, number> = { y: 0, xz: 0 };
   private handles: SlantHandle[] = [];
+  // The handles' cone meshes in the same order: hover tests run on every pointer move.
+  private handleMeshes: THREE.Mesh[] = [];
   private hover: SlantHandle | null = null;
   private drag: SlantHandle | null = null;
   /** The side of the cone pressed, which decides the first direction of a drag from no cut. */
@@ -307,6 +309,7 @@ export class SlantCutTool {
   private clearHandles(): void {
     for (const h of this.handles) h.cone.dispose();
     this.handles = [];
+    this.handleMeshes = [];
     clearGroup(this.guides);
   }
 
@@ -325,6 +328,7 @@ export class SlantCutTool {
       const handle: SlantHandle = { cone, axis: placement.axis, side: placement.side };
       this.group.add(cone.group);
       this.handles.push(handle);
+      this.handleMeshes.push(cone.mesh);
       const same = (k: { axis: SlantCutAxis; side: Side } | null) => k && k.axis === handle.axis && k.side === handle.side;
       if (same(keepHover)) this.hover = handle;
       // A drag keeps its handle even when the cut flips to the other side.
@@ -375,8 +379,8 @@ export class SlantCutTool {
   }
 
   private handleUnder(raycaster: THREE.Raycaster): SlantHandle | null {
-    const hit = nearestShownHit(raycaster, this.handles.map((h) => h.cone.mesh));
-    return hit ? (this.handles.find((h) => h.cone.mesh === hit.object) ?? null) : null;
+    const hit = nearestShownHit(raycaster, this.handleMeshes);
+    return hit ? (this.handles[this.handleMeshes.indexOf(hit.object as THREE.Mesh)] ?? null) : null;
   }
 
   private setHover(handle: SlantHandle | null): void {

@@ -199,6 +199,41 @@ describe('TransformManipulator wheel and reference cubes', () => {
   });
 });
 
+function pointerOverCone(rig: ToolRig, cone: THREE.Object3D): Pointer {
+  cone.updateWorldMatrix(true, false);
+  return rig.at(new THREE.Box3().setFromObject(cone).getCenter(new THREE.Vector3()));
+}
+
+describe('TransformManipulator hover between frames', () => {
+  // Pointer moves between frames pick from lists kept since the last frame: whatever changes
+  // in between must reach them.
+  it.each([
+    {
+      name: 'a move arrow attached elsewhere is hovered at its new place',
+      mode: 'move' as const,
+      cone: (m: TransformManipulator) => m.gizmos.move.handles[2].cone,
+      change: (m: TransformManipulator) => m.attach(new THREE.Vector3(0.3, 0.1, 0), IDENTITY, BEAM, IDENTITY, null),
+      after: true,
+    },
+    {
+      name: 'a resize arrow the handle config takes off is not hovered',
+      mode: 'scale' as const,
+      cone: (m: TransformManipulator) => m.gizmos.resize.handles[0].cone,
+      change: (m: TransformManipulator) =>
+        m.setResizeHandleConfig({ visibleHandles: { xPlus: false, xMinus: true, zPlus: true, zMinus: true }, symmetricAxes: { x: false, z: false } }),
+      after: false,
+    },
+  ])('$name', ({ mode, cone, change, after }) => {
+    const { m, rig } = setUp(mode);
+    attach(m, BEAM, false);
+    m.updateScale(rig.camera, VIEW);
+    expect(m.onMouseMove(pointerOverCone(rig, cone(m)).ndc, rig.camera), 'hovered before').toBe(true);
+    change(m);
+    // No frame between: only the hover itself can bring its lists up to date.
+    expect(m.onMouseMove(pointerOverCone(rig, cone(m)).ndc, rig.camera), 'hovered after').toBe(after);
+  });
+});
+
 describe('TransformManipulator edge mode', () => {
   it('a re-attach in edge mode keeps the hover and the selected edge', () => {
     const { m, rig } = setUp('edge');

@@ -1,7 +1,7 @@
 import * as THREE from 'three';
 import { lengthSnapStep } from '../document/units';
 import { playSfx } from '../viewport/sfx';
-import { AXIS_NAMES, isPerspective, type AxisName, type GizmoCamera } from './gizmoCommon';
+import { AXIS_NAMES, isPerspective, type AxisName, type GizmoCamera, type PickParts } from './gizmoCommon';
 import { ManipulatorQueries } from './manipulatorQueries';
 import { MoveAxis } from './MoveGizmo';
 import { MovePlane } from './PlaneMoveHandles';
@@ -80,7 +80,7 @@ export class TransformManipulator extends ManipulatorQueries {
   }
 
   /** A gizmo's hit test, skipped when the ray passes far from it (a hover it had is cleared). */
-  private hover(gizmo: { hitTest(r: THREE.Raycaster): boolean }, ray: THREE.Raycaster, hovered: boolean): boolean {
+  private hover(gizmo: { readonly pick: PickParts; hitTest(r: THREE.Raycaster): boolean }, ray: THREE.Raycaster, hovered: boolean): boolean {
     if (this.mayHit(gizmo, ray.ray)) return gizmo.hitTest(ray);
     if (hovered) gizmo.hitTest(this._nowhere);
     return false;

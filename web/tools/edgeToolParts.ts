@@ -80,16 +80,18 @@ export function coneDragMetres(
 
 const _hits: THREE.Intersection[] = [];
 
-/** The nearest shown object of the list under the ray, or null. */
+/**
+ * The nearest hit on the objects of the list that are shown and on the ray's layers, as the
+ * gizmos pick, or null; of equal distances the earlier object wins.
+ */
 export function nearestShownHit(
   raycaster: THREE.Raycaster,
   objects: readonly THREE.Object3D[],
 ): THREE.Intersection | null {
   _hits.length = 0;
-  for (const object of objects) if (isShown(object)) object.raycast(raycaster, _hits);
-  if (_hits.length === 0) return null;
-  let best = _hits[0];
-  for (const hit of _hits) if (hit.distance < best.distance) best = hit;
+  for (const object of objects) if (object.layers.test(raycaster.layers) && isShown(object)) object.raycast(raycaster, _hits);
+  let best: THREE.Intersection | null = null;
+  for (const hit of _hits) if (best === null || hit.distance < best.distance) best = hit;
   _hits.length = 0;
   return best;
 }

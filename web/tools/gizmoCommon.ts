@@ -1,18 +1,22 @@
 // Shared pieces of the handles: colours, the axis mapping, materials drawn over the model, the
 // constant screen size and the pick layer.
 import {
+  Box3,
   Color,
   ColorManagement,
   DoubleSide,
   FrontSide,
   LineBasicMaterial,
   MeshBasicMaterial,
+  Sphere,
   Vector3,
   type Camera,
   type Intersection,
+  type Mesh,
   type Object3D,
   type OrthographicCamera,
   type PerspectiveCamera,
+  type Ray,
   type Raycaster,
 } from 'three';
 
@@ -94,27 +98,96 @@ export function isShown(object: Object3D): boolean {
   return true;
 }
 
-const hits: Intersection[] = [];
-
 /** Visible up to (not including) `root`, or to the top when it is not an ancestor. */
 function shownBelow(object: Object3D, root: Object3D): boolean {
   for (let o: Object3D | null = object; o && o !== root; o = o.parent) if (!o.visible) return false;
   return true;
 }
 
-/**
- * The nearest hit on the given parts of `root` that are shown and on the ray's layers, or null;
- * of equal distances the earlier part wins. Runs on every pointer move, so it builds no lists and
- * walks the ancestors the parts share once.
- */
-export function nearestShown(raycaster: Raycaster, root: Object3D, parts: readonly Object3D[]): Intersection | null {
-  if (!isShown(root)) return null;
-  hits.length = 0;
-  for (const part of parts) if (part.layers.test(raycaster.layers) && shownBelow(part, root)) part.raycast(raycaster, hits);
-  let best: Intersection | null = null;
-  for (const hit of hits) if (best === null || hit.distance < best.distance) best = hit;
-  hits.length = 0;
+const hits: Intersection[] = [];
+// Grown a little so rounding never culls a part three's own sphere test would keep.
+const SPHERE_GROWTH = 1 + 1e-6;
+
+/** Casts at one part and returns the nearer of `best` and the part's hits; earlier wins ties. */
+function castNearer(part: Object3D, raycaster: Raycaster, best: Intersection | null): Intersection | null {
+  const from = hits.length;
+  part.raycast(raycaster, hits);
+  for (let i = from; i < hits.length; i++) if (best === null || hits[i].distance < best.distance) best = hits[i];
   return best;
+}
+
+/**
+ * The pickable parts of one handle group. Once the handles moved, the manipulator lists the
+ * shown ones with their world bounding spheres (`refresh`), so a pointer move casts only at the
+ * parts the ray passes near and checks no visibility. Until then, and after a part's visibility
+ * changed (`invalidate`), a cast walks each part's ancestors.
+ */
+export class PickParts {
+  private readonly shown: Object3D[] = [];
+  private readonly spheres: Sphere[];
+  private readonly bounds = new Sphere();
+  private readonly box = new Box3();
+  private readonly partBox = new Box3();
+  private count = 0;
+  private fresh = false;
+
+  constructor(
+    private readonly root: Object3D,
+    readonly parts: readonly Mesh[],
+  ) {
+    this.spheres = parts.map(() => new Sphere());
+  }
+
+  /** Lists the shown parts; call with up-to-date world matrices. */
+  refresh(): void {
+    this.count = 0;
+    this.box.makeEmpty();
+    for (const part of this.parts) {
+      if (!shownBelow(part, this.root)) continue;
+      const geometry = part.geometry;
+      if (!geometry.boundingSphere) geometry.computeBoundingSphere();
+      const sphere = this.spheres[this.count];
+      // The sphere three's own cast tests first, from the same matrix.
+      sphere.copy(geometry.boundingSphere!).applyMatrix4(part.matrixWorld);
+      sphere.radius = sphere.radius * SPHERE_GROWTH + 1e-9;
+      this.box.union(sphere.getBoundingBox(this.partBox));
+      this.shown[this.count++] = part;
+    }
+    if (this.count > 0) this.box.getBoundingSphere(this.bounds);
+    this.fresh = true;
+  }
+
+  /** A part was shown or hidden: casts walk the parts again until the next refresh. */
+  invalidate(): void {
+    this.fresh = false;
+  }
+
+  /** Whether the ray may come near a shown part (always, while no list is kept). */
+  mayHit(ray: Ray): boolean {
+    if (!this.fresh) return true;
+    return this.count > 0 && ray.intersectsSphere(this.bounds);
+  }
+
+  /**
+   * The nearest hit on the parts that are shown and on the ray's layers, or null; of equal
+   * distances the earlier part wins. Runs on every pointer move, so it builds no lists.
+   */
+  nearest(raycaster: Raycaster): Intersection | null {
+    if (!isShown(this.root)) return null;
+    const layers = raycaster.layers;
+    let best: Intersection | null = null;
+    if (this.fresh) {
+      const ray = raycaster.ray;
+      for (let i = 0; i < this.count; i++) {
+        const part = this.shown[i];
+        if (part.layers.test(layers) && ray.intersectsSphere(this.spheres[i])) best = castNearer(part, raycaster, best);
+      }
+    } else {
+      for (const part of this.parts) if (part.layers.test(layers) && shownBelow(part, this.root)) best = castNearer(part, raycaster, best);
+    }
+    hits.length = 0;
+    return best;
+  }
 }
 
 const colours = new Map<number, Color>();

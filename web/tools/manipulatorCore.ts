@@ -6,7 +6,7 @@ import type { EdgeCut, SlantCut, Vec3 } from '../document/recordTypes';
 import type { ToolMode } from '../state/editorStore';
 import type { EdgeCutChange } from './EdgeCutTool';
 import type { ViewSize } from './edgeToolParts';
-import { HandleBounds } from './handleBounds';
+import type { PickParts } from './gizmoCommon';
 import { GIZMO_PICK_LAYER, type AxisName, type GizmoCamera } from './gizmoCommon';
 import { ManipulatorBalloon } from './manipulatorBalloon';
 import { ManipulatorEdgeTools } from './manipulatorEdgeTools';
@@ -303,7 +303,6 @@ export class ManipulatorCore extends ManipulatorBalloon {
 
 
   private readonly _gizmoList = [this._move, this._planeMove, this._rotation, this._resize, this._protractorAngle, this._refPosition];
-  protected readonly _bounds = new Map<object, HandleBounds>(this._gizmoList.map((g) => [g, new HandleBounds(g.group)]));
   private _handlesMoved = true;
 
   /** Something shown may have moved or changed: matrices and bounds are brought up to date before the next ray. */
@@ -311,20 +310,23 @@ export class ManipulatorCore extends ManipulatorBalloon {
     this._handlesMoved = true;
   }
 
-  /** World matrices and bounds of the shown gizmos, when they moved since the last ray. */
+  /**
+   * World matrices of the shown gizmos and the lists of their shown pickable parts, when they
+   * moved since the last ray: pointer moves between frames then test no visibility.
+   */
   protected updateHandleMatrices(): void {
     if (!this._handlesMoved) return;
     this._handlesMoved = false;
     for (const g of this._gizmoList) {
       if (!g.visible) continue;
       g.group.updateMatrixWorld(true);
-      this._bounds.get(g)!.refresh();
+      g.pick.refresh();
     }
   }
 
-  /** Whether the ray comes near the gizmo's pickable parts at all. */
-  protected mayHit(gizmo: object, ray: THREE.Ray): boolean {
-    return this._bounds.get(gizmo)?.mayHit(ray) ?? true;
+  /** Whether the ray comes near the gizmo's shown pickable parts at all. */
+  protected mayHit(gizmo: { readonly pick: PickParts }, ray: THREE.Ray): boolean {
+    return gizmo.pick.mayHit(ray);
   }
 
   /** Takes every group out of the scene and frees it, the balloon included. */
