@@ -122,7 +122,7 @@ describe('moving with the arrows', () => {
     expect((await docState(page)).objects).toEqual(after.objects);
   });
 
-  it('an undo in the middle of a drag does nothing; the drag still becomes its own step', async () => {
+  it('an undo in the middle of a drag does nothing; the drag still becomes its own step; after undos the handles still drag', async () => {
     const { page } = await browser.open('/e2e/pages/viewport.html', settings);
     await ready(page);
     await setScene(page, [{ id: 'a', x: 0, z: 0 }]);
@@ -152,5 +152,9 @@ describe('moving with the arrows', () => {
     expect((await docState(page)).objects).toEqual(first.objects);
     await undo(page);
     expect((await docState(page)).objects).toEqual(start.objects);
+    // The undone part is drawn anew: its handles still take a drag.
+    await drag(30, 20);
+    expect((await docState(page)).steps).toBe(1);
+    expect((await docState(page)).objects).not.toEqual(start.objects);
   });
 });

@@ -58,6 +58,8 @@ export interface EngineLink {
   applyAllObjectVisibilities(): void;
   refreshOutlineFor(id: string): void;
   refreshManipulatorPosition(): void;
+  /** Puts the store's selection on the meshes again (history steps make some of them anew). */
+  restoreSelectionFromStore(): void;
   updateTransformMode(): void;
   getCameraTarget(): Vector3;
   computeDropDistanceForSelection(): Promise<number>;
@@ -98,6 +100,7 @@ const absentEngine: EngineLink = {
   applyAllObjectVisibilities: () => undefined,
   refreshOutlineFor: () => undefined,
   refreshManipulatorPosition: () => undefined,
+  restoreSelectionFromStore: () => undefined,
   updateTransformMode: () => undefined,
   getCameraTarget: () => new Vector3(0, 0, 0),
   computeDropDistanceForSelection: () => Promise.resolve(0),

@@ -149,6 +149,8 @@ export function applyHistoryPatches(
   useObjectStore.setState({ objects: list });
   viewport.applyAllObjectVisibilities();
   useEditorStore.getState().selectObjects([...selectedIds]);
+  // The same selection does not notify, yet its meshes may be new: the handles and looks follow them.
+  viewport.restoreSelectionFromStore();
 }
 
 type Side = 'undo' | 'redo';
