@@ -279,8 +279,16 @@ async function run(parts: number, rounds: number, frames: number): Promise<Point
       const from = mesh.position.clone();
       const size = new THREE.Vector3().copy(mesh.userData.objectSize as THREE.Vector3);
       const [px, py] = conePoint(viewport, canvas, cone());
+      // The pointer comes over the handle first, as a person's would.
+      mouse(canvas, 'mousemove', px, py, 0);
       mouse(canvas, 'mousedown', px, py, 1);
-      if (!viewport.drag?.isDragging) throw new Error(`the press on the ${tool} handle began no drag`);
+      if (!viewport.drag?.isDragging) {
+        const m = viewport.manipulator!;
+        throw new Error(
+          `the press on the ${tool} handle began no drag (handles ${m.mode}, tool ${useEditorStore.getState().toolMode}, ` +
+            `resize shown ${m.gizmos.resize.visible}, hovered ${m.activeResizeHoveredDirection}, at ${px.toFixed(0)},${py.toFixed(0)})`,
+        );
+      }
       for (let f = 0; f < frames; f++) {
         inTurn(f, [
           () => {

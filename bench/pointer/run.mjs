@@ -27,6 +27,7 @@ try {
   for (const parts of sizes) {
     const page = await browser.newPage({ viewport: { width: 900, height: 700 } });
     page.on('pageerror', (error) => console.error('page error:', error));
+    if (process.env.BENCH_TRACE) page.on('console', (m) => console.log(m.text()));
     await page.goto(`${server.url}/bench/pointer/page.html`);
     await page.waitForFunction(() => 'runPointerBench' in window);
     const p = await page.evaluate(([a, b, c]) => window.runPointerBench(a, b, c), [parts, rounds, frames]);
