@@ -100,8 +100,11 @@ await scenario('standard sets on disk through the manager, the editor and a rest
 
     // Started again: the user set is read back and stays the active one.
     run = await startFrame({ home, dataDir, stub });
-    const restarted = await waitState(run, 'the user set loaded', (s) => s.userSets.length === 1);
-    assert.equal(restarted.activeSetId, id, 'the active user set survives the restart');
+    const restarted = await waitState(
+      run,
+      'the user set loaded and active again',
+      (s) => s.userSets.length === 1 && s.activeSetId === id,
+    );
     assert.equal(restarted.userSets[0].name, 'Garage shop');
     assert.ok(restarted.userSets[0].standards.some((s) => s.name === 'Shop frame'));
     assert.equal(restarted.userSets[0].standards.length, cloned + 1);
@@ -110,15 +113,19 @@ await scenario('standard sets on disk through the manager, the editor and a rest
     await openManager(run);
     await click(run, row(id, 'delete'), 'the set delete button');
     await click(run, { css: '[data-testid="standards.manager.deleteOk"]' }, 'Delete');
-    const deleted = await waitState(run, 'the set gone', (s) => s.userSets.length === 0);
-    assert.equal(deleted.activeSetId, 'preset.basic.us');
+    await waitState(run, 'the set gone, the preset active', (s) => s.userSets.length === 0 && s.activeSetId === 'preset.basic.us');
     await waitState(run, 'its file gone', () => !existsSync(join(folder, fileOf(id))));
     assert.deepEqual(listDir(folder), []);
 
     // Imported back through the open dialog: a new id, the same set, active again.
     await click(run, { css: '[data-testid="standards.manager.import"]' }, 'Import');
     await answerOpen(run, 'Import standard set', exportedPath);
-    const imported = await waitState(run, 'the set imported', (s) => s.userSets.length === 1);
+    // The set becomes the active one once its file is written.
+    const imported = await waitState(
+      run,
+      'the set imported and active',
+      (s) => s.userSets.length === 1 && s.activeSetId === s.userSets[0].id,
+    );
     const newId = imported.userSets[0].id;
     assert.notEqual(newId, id);
     assert.equal(imported.activeSetId, newId);

@@ -161,6 +161,9 @@ await scenario('a video through the export dialog and a capture onto the clipboa
   let run;
   try {
     run = await startFrame({ home, dataDir, stub });
+    // The encoder's choice as the page's first media call: once it ended the page's process.
+    const { result: picked } = await run.cmd('pick');
+    assert.deepEqual(picked, { codec: 'avc1.64001E', container: 'mp4', muxerCodec: 'avc' });
     await run.cmd('bench Bench');
 
     const video = await recordVideo(run, docs);
@@ -186,8 +189,7 @@ await scenario('a video through the export dialog and a capture onto the clipboa
     const png = await captureArea(run);
     writeFileSync(join(process.cwd(), 'test-results', 'screenshots', 'host-files-capture-clipboard.png'), png);
     assert.equal(video !== null, true, 'the host records a video');
-    // What the web view's encoder takes, for the record: asked only now, after the page has used
-    // the media stack (a first use right after start-up once ended the page's process).
+    // What the web view's encoder takes, for the record.
     const { result: encoders } = await run.cmd('codecs');
     console.log(`[host video] the web view's encoder takes: ${JSON.stringify(encoders)}`);
     assert.ok(encoders.answers['320x180@30'].length > 0);

@@ -6,7 +6,7 @@ import '../../web/styles.css';
 import { createBoard, createLumber } from '../../web/document/records';
 import type { ModelPlain } from '../../web/document/recordTypes';
 import { ROOT_LAYER_ID } from '../../web/document/layers';
-import { videoCodecCandidates } from '../../web/exports/videoCodecs';
+import { pickVideoCodec, videoCodecCandidates } from '../../web/exports/videoCodecs';
 import { AppRoot } from '../../web/frame/AppRoot';
 import { isCloseHandlerInstalled } from '../../web/frame/closeRequest';
 import { registerInterfaceFont } from '../../web/frame/theme/interfaceFont';
@@ -197,6 +197,8 @@ async function command(cmd: string): Promise<unknown> {
     case 'bind':
       useDialogStore.getState().setLastSavedPath(arg);
       return arg;
+    case 'pick':
+      return pickVideoCodec(true, 320, 180, 30);
     case 'codecs':
       return codecs();
     case 'frames':

@@ -41,8 +41,13 @@ export interface EncoderSupport {
   isConfigSupported(config: VideoEncoderConfig): Promise<{ supported?: boolean }>;
 }
 
-const webEncoder = (): EncoderSupport | null =>
-  typeof VideoEncoder === 'undefined' ? null : (VideoEncoder as unknown as EncoderSupport);
+const webEncoder = (): EncoderSupport | null => {
+  if (typeof VideoEncoder === 'undefined') return null;
+  // The desktop web view sets its media stack up on a recorder query; an encoder check made
+  // before any other media call there ends the page's process.
+  if (typeof MediaRecorder !== 'undefined') MediaRecorder.isTypeSupported('video/webm');
+  return VideoEncoder as unknown as EncoderSupport;
+};
 
 /** The first candidate the encoder takes, MP4 ones only when preferred; null when none. */
 export async function pickVideoCodec(
