@@ -12,6 +12,64 @@ export interface AreaHost {
 
 const centreRay = new THREE.Raycaster();
 const centreNdc = new THREE.Vector2();
+const corner = new THREE.Vector3();
+
+type Bounds = { minX: number; minY: number; maxX: number; maxY: number };
+const projected: Bounds = { minX: 0, minY: 0, maxX: 0, maxY: 0 };
+
+/**
+ * The canvas rectangle that the mesh's box covers, or false when a corner lies outside the
+ * camera's depth range (then only the triangles can tell).
+ */
+function projectBox(mesh: THREE.Mesh, camera: THREE.Camera, width: number, height: number): boolean {
+  const geometry = mesh.geometry;
+  if (!geometry?.getAttribute('position')) return false;
+  if (!geometry.boundingBox) geometry.computeBoundingBox();
+  const box = geometry.boundingBox!;
+  mesh.updateWorldMatrix(true, false);
+  projected.minX = projected.minY = Infinity;
+  projected.maxX = projected.maxY = -Infinity;
+  for (let i = 0; i < 8; i++) {
+    corner
+      .set(i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y, i & 4 ? box.max.z : box.min.z)
+      .applyMatrix4(mesh.matrixWorld)
+      .project(camera);
+    if (corner.z < -1 || corner.z > 1) return false;
+    const x = (width / 2) * (corner.x + 1);
+    const y = (height / 2) * (1 - corner.y);
+    projected.minX = Math.min(projected.minX, x);
+    projected.maxX = Math.max(projected.maxX, x);
+    projected.minY = Math.min(projected.minY, y);
+    projected.maxY = Math.max(projected.maxY, y);
+  }
+  return true;
+}
+
+/**
+ * Whether the area takes the mesh: decided by the mesh's projected box when it lies wholly
+ * outside or inside the rectangle, else by its triangles and the ray through the rectangle's
+ * centre (a rectangle drawn inside one face touches no edge or corner of it).
+ */
+function areaTakes(
+  mesh: THREE.Mesh,
+  a: PixelPoint,
+  b: PixelPoint,
+  rect: Bounds,
+  camera: THREE.Camera,
+  width: number,
+  height: number,
+): boolean {
+  if (projectBox(mesh, camera, width, height)) {
+    const p = projected;
+    if (p.maxX < rect.minX || p.minX > rect.maxX || p.maxY < rect.minY || p.minY > rect.maxY) return false;
+    if (p.minX >= rect.minX && p.maxX <= rect.maxX && p.minY >= rect.minY && p.maxY <= rect.maxY)
+      return meshIntersectsScreenRect(mesh, a, b, camera, width, height);
+  }
+  return (
+    meshIntersectsScreenRect(mesh, a, b, camera, width, height) ||
+    centreRay.intersectObject(mesh, false).length > 0
+  );
+}
 
 /** The page element of the rectangle: fixed on the body, it never takes the pointer. */
 export function createSelectionBox(): HTMLDivElement {
@@ -72,14 +130,16 @@ export function areaSelectionIds(
   // A rectangle drawn inside one face touches no edge or corner of it: the ray through its centre
   // tells that case.
   centreRay.setFromCamera(centreNdc.set((a.x + b.x) / width - 1, 1 - (a.y + b.y) / height), camera);
+  const rect: Bounds = {
+    minX: Math.min(a.x, b.x),
+    minY: Math.min(a.y, b.y),
+    maxX: Math.max(a.x, b.x),
+    maxY: Math.max(a.y, b.y),
+  };
   const taken: string[] = [];
   for (const [id, mesh] of host.registryEntries()) {
     if (!isMeshSelectableByArea(id, mesh)) continue;
-    if (
-      meshIntersectsScreenRect(mesh as THREE.Mesh, a, b, camera, width, height) ||
-      centreRay.intersectObject(mesh, false).length > 0
-    )
-      taken.push(id);
+    if (areaTakes(mesh as THREE.Mesh, a, b, rect, camera, width, height)) taken.push(id);
   }
   const expanded = expandWithGroupMembers(taken);
   return shift ? unionSelectionIds(baseIds, expanded) : expanded;
