@@ -4,7 +4,7 @@ import reactHooks from 'eslint-plugin-react-hooks';
 import globals from 'globals';
 
 export default tseslint.config(
-  { ignores: ['dist/', 'build/', 'node_modules/', 'test-results/', 'bench/out/'] },
+  { ignores: ['dist/', 'dist-harness/', 'build/', 'build-*/', 'node_modules/', 'test-results/', 'bench/out/', '.vite/'] },
   js.configs.recommended,
   ...tseslint.configs.recommended,
   {
