@@ -18,7 +18,8 @@ export interface DragLabelHost {
 type Dimensioned = SceneModel & { symbol: string; getTextAnchorLocal(): THREE.Vector3 };
 type Angled = SceneModel & { angle: number; getTextAnchorLocal(): THREE.Vector3 };
 
-const LABEL_STYLE: Partial<CSSStyleDeclaration> = {
+/** The look of the labels that follow a drag, here and in the dimension tool's preview. */
+export const DRAG_LABEL_STYLE: Partial<CSSStyleDeclaration> = {
   background: 'rgba(255, 255, 255, 0.9)',
   border: '1px solid #666',
   borderRadius: '3px',
@@ -27,8 +28,9 @@ const LABEL_STYLE: Partial<CSSStyleDeclaration> = {
   color: '#000',
   pointerEvents: 'none',
   userSelect: 'none',
-  whiteSpace: 'nowrap',
 };
+
+const LABEL_STYLE: Partial<CSSStyleDeclaration> = { ...DRAG_LABEL_STYLE, whiteSpace: 'nowrap' };
 
 function labelAt(mesh: THREE.Object3D, className: string, anchor: THREE.Vector3, text: string): CSS2DObject {
   const element = document.createElement('div');

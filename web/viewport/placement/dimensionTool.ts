@@ -19,6 +19,7 @@ import {
   type DimensionPattern,
 } from '../../tools/dimensionPlacement';
 import { scaleMeasureMesh, type UpkeepContext } from '../annotationUpkeep';
+import { DRAG_LABEL_STYLE } from '../dragLabels';
 import { SAME_POINT_M, type PlacementContext } from './placementContext';
 import { addPreview, applyPreviewLook, removePreview } from './previewLook';
 
@@ -31,16 +32,7 @@ const quat = (q: THREE.Quaternion): Quat => ({ x: q.x, y: q.y, z: q.z, w: q.w })
 function dimensionLabel(): CSS2DObject {
   const element = document.createElement('div');
   element.className = 'dimension-drag-label';
-  Object.assign(element.style, {
-    background: 'rgba(255, 255, 255, 0.9)',
-    border: '1px solid #666',
-    borderRadius: '3px',
-    padding: '2px 6px',
-    fontSize: '14px',
-    color: '#000',
-    pointerEvents: 'none',
-    userSelect: 'none',
-  });
+  Object.assign(element.style, DRAG_LABEL_STYLE);
   return new CSS2DObject(element);
 }
 
