@@ -180,6 +180,47 @@ describe("the bucketed scan gives the pairwise scan's list", () => {
     expect(found(objects)).toEqual(expected);
   });
 
+  const turned = { x: 0, y: Math.SQRT1_2, z: 0, w: Math.SQRT1_2 };
+  it.each([
+    {
+      name: 'touching side by side: none',
+      objects: [part('A'), part('B', { position: { x: 0.5 + 0.089, y: 0.1, z: -0.2 } })],
+      expected: [],
+    },
+    {
+      name: 'nested, a shorter part inside a longer one on its centre: none',
+      objects: [part('A'), part('B', { size: { x: 0.089, y: 0.038, z: 0.91 } })],
+      expected: [],
+    },
+    {
+      name: 'turned a quarter about the same centre: none; the turned pair: the later one',
+      objects: [part('A'), part('B', { quaternion: turned }), part('C', { quaternion: turned })],
+      expected: ['C'],
+    },
+    {
+      name: 'on a millimetre cell edge, 0.9e-4 m apart across it',
+      objects: [
+        part('A', { position: { x: 0.0005 - 0.45e-4, y: 0.0015, z: -0.0005 } }),
+        part('B', { position: { x: 0.0005 + 0.45e-4, y: 0.0015 - 0.1e-4, z: -0.0005 } }),
+      ],
+      expected: ['B'],
+    },
+    {
+      name: 'far apart, and far out where a cell number no longer grows by one',
+      objects: [
+        part('A', { position: { x: -1e6, y: 0, z: 0 } }),
+        part('B', { position: { x: 1e6, y: 0, z: 0 } }),
+        part('C', { position: { x: 1e20, y: -1e20, z: 3e19 } }),
+        part('D', { position: { x: 1e20, y: -1e20, z: 3e19 } }),
+        part('E', { position: { x: 1e6, y: 0, z: 0 } }),
+      ],
+      expected: ['E', 'D'],
+    },
+  ])('$name, as the pairwise scan', ({ objects, expected }) => {
+    expect(pairwise(objects)).toEqual(expected);
+    expect(found(objects)).toEqual(expected);
+  });
+
   it('ignores parts whose centre is not a finite number', () => {
     expect(
       found([

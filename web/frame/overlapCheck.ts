@@ -48,37 +48,29 @@ function coincide(a: OverlapSubject, b: OverlapSubject): boolean {
   );
 }
 
-/** Candidates per object: its own flags, then its folder's, looked up once per folder. */
-function candidateFlags(objects: readonly OverlapSubject[], layers: readonly Layer[]): boolean[] {
+/** Whether each folder's parts take part: its own flags and its parents', looked up once per folder. */
+function folderOpenLookup(layers: readonly Layer[]): (layerId: number) => boolean {
   const folderOpen = new Map<number, boolean>();
-  return objects.map((o) => {
-    if (o.visible === false || o.locked === true) return false;
-    let open = folderOpen.get(o.layerId);
+  return (layerId) => {
+    let open = folderOpen.get(layerId);
     if (open === undefined) {
-      open =
-        effectiveLayerFlag(layers, o.layerId, 'visible') && !effectiveLayerFlag(layers, o.layerId, 'locked');
-      folderOpen.set(o.layerId, open);
+      open = effectiveLayerFlag(layers, layerId, 'visible') && !effectiveLayerFlag(layers, layerId, 'locked');
+      folderOpen.set(layerId, open);
     }
     return open;
-  });
+  };
 }
 
 // Centres are bucketed on a grid of this pitch, ten times the tolerance, so a centre's
 // neighbourhood almost always lies in its own cell and a scan stays near linear.
 const CELL_M = 1e-3;
 
-function cellKey(ix: number, iy: number, iz: number): number {
-  // thirty bits keep the key a small integer, which maps hash fastest
-  return (Math.imul(ix, 73856093) ^ Math.imul(iy, 19349663) ^ Math.imul(iz, 83492791)) & 0x3fffffff;
-}
-
 // Cells are centred on whole millimetres, where parts usually sit, so a centre rarely lies on
 // a cell's edge and one cell is read instead of eight.
 const cellOf = (value: number) => Math.floor(value / CELL_M + 0.5);
-const lowCell = (value: number) => cellOf(value - CENTRE_TOLERANCE_M);
-const highCell = (value: number) => cellOf(value + CENTRE_TOLERANCE_M);
 
-const finite = (p: Vec3) => Number.isFinite(p.x) && Number.isFinite(p.y) && Number.isFinite(p.z);
+const slotOf = (cx: number, cy: number, cz: number, mask: number) =>
+  (Math.imul(cx, 73856093) ^ Math.imul(cy, 19349663) ^ Math.imul(cz, 83492791)) & mask;
 
 /**
  * The duplicates, in the order they were marked. Of two coinciding parts the later one is the
@@ -89,42 +81,70 @@ export function findOverlappingObjects<T extends OverlapSubject>(
   objects: readonly T[],
   layers: readonly Layer[],
 ): T[] {
-  const candidate = candidateFlags(objects, layers);
-  const buckets = new Map<number, number[]>();
-  for (let i = 0; i < objects.length; i++) {
-    const p = objects[i].position;
-    if (!candidate[i] || !finite(p)) continue;
-    const key = cellKey(cellOf(p.x), cellOf(p.y), cellOf(p.z));
-    const bucket = buckets.get(key);
-    if (bucket) bucket.push(i);
-    else buckets.set(key, [i]);
+  const n = objects.length;
+  const folderOpen = folderOpenLookup(layers);
+  // Candidates' centres and cells in flat arrays: the neighbour search then touches no record,
+  // and a hash of chains through `next` needs no allocation per part (a Map of arrays did,
+  // and grew faster than the design).
+  const px = new Float64Array(n);
+  const py = new Float64Array(n);
+  const pz = new Float64Array(n);
+  const cell = new Float64Array(3 * n);
+  const candidate = new Uint8Array(n);
+  for (let i = 0; i < n; i++) {
+    const o = objects[i];
+    if (o.visible === false || o.locked === true) continue;
+    const { x, y, z } = o.position;
+    if (!Number.isFinite(x) || !Number.isFinite(y) || !Number.isFinite(z)) continue;
+    if (!folderOpen(o.layerId)) continue;
+    candidate[i] = 1;
+    px[i] = x;
+    py[i] = y;
+    pz[i] = z;
+    cell[3 * i] = cellOf(x);
+    cell[3 * i + 1] = cellOf(y);
+    cell[3 * i + 2] = cellOf(z);
   }
-  const marked = new Uint8Array(objects.length);
+  let size = 16;
+  while (size < 2 * n) size *= 2;
+  const mask = size - 1;
+  const head = new Int32Array(size).fill(-1);
+  const next = new Int32Array(n);
+  // filled from the end, so every chain lists its parts in ascending order
+  for (let i = n - 1; i >= 0; i--) {
+    if (!candidate[i]) continue;
+    const slot = slotOf(cell[3 * i], cell[3 * i + 1], cell[3 * i + 2], mask);
+    next[i] = head[slot];
+    head[slot] = i;
+  }
+  const marked = new Uint8Array(n);
   const found: T[] = [];
   const later: number[] = [];
-  // stamp[j] is i + 1 once j is listed for i: a cell reached twice through a key collision is read once
-  const stamp = new Int32Array(objects.length);
-  for (let i = 0; i < objects.length; i++) {
-    const a = objects[i];
-    if (!candidate[i] || marked[i] || !finite(a.position)) continue;
+  for (let i = 0; i < n; i++) {
+    if (!candidate[i] || marked[i]) continue;
     later.length = 0;
-    const { x, y, z } = a.position;
-    const x1 = highCell(x);
-    const y1 = highCell(y);
-    const z1 = highCell(z);
-    for (let ix = lowCell(x); ix <= x1; ix++)
-      for (let iy = lowCell(y); iy <= y1; iy++)
-        for (let iz = lowCell(z); iz <= z1; iz++) {
-          const bucket = buckets.get(cellKey(ix, iy, iz));
-          if (!bucket) continue;
-          for (const j of bucket) {
-            if (j <= i || stamp[j] === i + 1) continue;
-            stamp[j] = i + 1;
-            later.push(j);
+    const x0 = cellOf(px[i] - CENTRE_TOLERANCE_M);
+    const y0 = cellOf(py[i] - CENTRE_TOLERANCE_M);
+    const z0 = cellOf(pz[i] - CENTRE_TOLERANCE_M);
+    // counted, not stepped to the high cell: far out, adding one to a cell number changes nothing
+    const nx = cellOf(px[i] + CENTRE_TOLERANCE_M) === x0 ? 1 : 2;
+    const ny = cellOf(py[i] + CENTRE_TOLERANCE_M) === y0 ? 1 : 2;
+    const nz = cellOf(pz[i] + CENTRE_TOLERANCE_M) === z0 ? 1 : 2;
+    for (let ox = 0; ox < nx; ox++)
+      for (let oy = 0; oy < ny; oy++)
+        for (let oz = 0; oz < nz; oz++) {
+          const cx = x0 + ox;
+          const cy = y0 + oy;
+          const cz = z0 + oz;
+          for (let j = head[slotOf(cx, cy, cz, mask)]; j !== -1; j = next[j]) {
+            if (j > i && cell[3 * j] === cx && cell[3 * j + 1] === cy && cell[3 * j + 2] === cz)
+              later.push(j);
           }
         }
     if (later.length === 0) continue;
-    if (later.length > 1) later.sort((m, n) => m - n);
+    // a centre on a cell's edge reads several cells, each chain ascending on its own
+    if (nx * ny * nz > 1 && later.length > 1) later.sort((m, k) => m - k);
+    const a = objects[i];
     for (const j of later) {
       const b = objects[j];
       if (!coincide(a, b)) continue;
