@@ -13,6 +13,7 @@ import {
   priceSearchQuery,
   priceSearchSites,
   priceSearchUrl,
+  regroupEdited,
   sizeTextForList,
   sizeTextMm,
   weightFromGravity,
@@ -45,6 +46,35 @@ describe('genres', () => {
       ['lumber::H', ['b']],
       ['board::G', ['d']],
     ]);
+  });
+
+  it('regroups an edit in place as a fresh grouping would, keeping untouched genres', () => {
+    const before = [size('a'), size('b', { name: 'H' }), size('c'), size('d', { targetType: 'board' })];
+    const groups = groupStandards(before);
+    const replace = (i: number, extra: Partial<Standard>) =>
+      before.map((s, k) => (k === i ? { ...s, ...extra } : s));
+    const cases: { what: string; after: Standard[]; regrouped: boolean }[] = [
+      { what: 'nothing changed', after: [...before], regrouped: true },
+      { what: 'a width typed', after: replace(2, { size: { x: 0.1, y: 0.038, z: 1.82 } }), regrouped: true },
+      { what: 'a price typed', after: replace(3, { unitPrice: 9 }), regrouped: true },
+      { what: 'a genre renamed', after: replace(0, { name: 'H' }), regrouped: false },
+      { what: 'a kind changed', after: replace(1, { targetType: 'board' }), regrouped: false },
+      { what: 'an id changed', after: replace(0, { id: 'z' }), regrouped: false },
+      { what: 'a size added', after: [...before, size('e')], regrouped: false },
+      { what: 'a size deleted', after: before.slice(1), regrouped: false },
+      { what: 'two swapped', after: [before[2], before[1], before[0], before[3]], regrouped: false },
+    ];
+    for (const { what, after, regrouped } of cases) {
+      const out = regroupEdited(before, groups, after);
+      expect(out !== null, what).toBe(regrouped);
+      if (!out) continue;
+      expect(out, what).toEqual(groupStandards(after));
+      // Genres none of whose sizes changed are the very objects, so memoised rows skip them.
+      out.forEach((g, i) => {
+        const same = g.standards.every((s, k) => s === groups[i].standards[k]);
+        expect(g === groups[i], `${what}: ${g.key}`).toBe(same);
+      });
+    }
   });
 
   it('shares only equal fields, and a rename keeps what each size has of its own', () => {

@@ -111,6 +111,41 @@ export function groupStandards(standards: readonly Standard[]): StandardGroup[] 
   return [...groups.values()];
 }
 
+/**
+ * `groupStandards(after)` worked out from the grouping of `before`, when `after` is `before`
+ * with some sizes replaced in place by ones of the same id, genre and kind (an edit in the
+ * form): only their genres are made anew, the others are the same objects. Null otherwise.
+ */
+export function regroupEdited(
+  before: readonly Standard[],
+  groups: readonly StandardGroup[],
+  after: readonly Standard[],
+): StandardGroup[] | null {
+  if (before.length !== after.length) return null;
+  let edited: Map<StandardGroup, Standard[]> | null = null;
+  const byKey = new Map<string, StandardGroup>();
+  for (let i = 0; i < after.length; i++) {
+    const old = before[i];
+    const next = after[i];
+    if (old === next) continue;
+    if (old.id !== next.id || old.name !== next.name || old.targetType !== next.targetType) return null;
+    if (byKey.size === 0) for (const g of groups) byKey.set(g.key, g);
+    const group = byKey.get(standardGroupKey(old));
+    const at = group ? group.standards.indexOf(old) : -1;
+    if (!group || at < 0) return null;
+    edited ??= new Map();
+    let sizes = edited.get(group);
+    if (!sizes) edited.set(group, (sizes = [...group.standards]));
+    sizes[at] = next;
+  }
+  if (!edited) return [...groups];
+  const changed = edited;
+  return groups.map((g) => {
+    const sizes = changed.get(g);
+    return sizes ? { ...g, standards: sizes } : g;
+  });
+}
+
 export const GROUP_FIELDS = [
   'brandName',
   'remarks',

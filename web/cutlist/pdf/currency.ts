@@ -36,18 +36,29 @@ export interface FormatCurrencyOptions {
   withSymbol?: boolean;
 }
 
-export function formatCurrency(amount: unknown, options: FormatCurrencyOptions = {}): string {
-  if (typeof amount !== 'number' || !Number.isFinite(amount)) return NOT_A_VALUE;
-  const region = resolveRegion(options.region);
-  const decimals = options.decimals ?? currencyDecimals(region);
-  const digits = { minimumFractionDigits: decimals, maximumFractionDigits: decimals };
-  const format =
-    (options.withSymbol ?? true)
+// Making a formatter costs far more than using one, and lists format an amount per row.
+const formatters = new Map<string, Intl.NumberFormat>();
+
+function currencyFormatter(region: Region, decimals: number, withSymbol: boolean): Intl.NumberFormat {
+  const key = `${region}|${decimals}|${withSymbol}`;
+  let format = formatters.get(key);
+  if (!format) {
+    const digits = { minimumFractionDigits: decimals, maximumFractionDigits: decimals };
+    format = withSymbol
       ? new Intl.NumberFormat(region, {
           style: 'currency',
           currency: CURRENCY_BY_REGION[region].code,
           ...digits,
         })
       : new Intl.NumberFormat(region, digits);
-  return format.format(amount);
+    formatters.set(key, format);
+  }
+  return format;
+}
+
+export function formatCurrency(amount: unknown, options: FormatCurrencyOptions = {}): string {
+  if (typeof amount !== 'number' || !Number.isFinite(amount)) return NOT_A_VALUE;
+  const region = resolveRegion(options.region);
+  const decimals = options.decimals ?? currencyDecimals(region);
+  return currencyFormatter(region, decimals, options.withSymbol ?? true).format(amount);
 }

@@ -1,4 +1,4 @@
-import { useMemo, useState } from 'react';
+import { memo, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { mdiDeleteOutline } from '@mdi/js';
 import { IconButton } from '../../frame/components/Button';
@@ -14,6 +14,7 @@ import {
   groupStandards,
   newStandardRecord,
   priceSearchUrl,
+  regroupEdited,
   sizeTextMm,
   standardGroupKey,
   type GroupFields,
@@ -27,6 +28,7 @@ import { StandardGroupEditor } from './StandardGroupEditor';
 import { StandardGroupList, type EditorSelection } from './StandardGroupList';
 import { StandardSizeEditor } from './StandardSizeEditor';
 import { useEditorSaves } from './useEditorSaves';
+import { useStableHandler } from './stableHandler';
 
 export interface StandardEditorModalProps {
   open: boolean;
@@ -41,6 +43,62 @@ interface Drafts {
   sizeErrors: string[];
 }
 const NO_DRAFTS: Drafts = { group: null, groupErrors: [], size: null, sizeErrors: [] };
+const NO_STANDARDS: readonly Standard[] = [];
+
+// The last grouping made: a form edit replaces one size, and its successor is worked out from
+// it rather than from all the sizes anew.
+let lastGrouping: { standards: readonly Standard[]; groups: StandardGroup[] } | null = null;
+
+function genresOf(standards: readonly Standard[]): StandardGroup[] {
+  const last = lastGrouping;
+  if (last?.standards === standards) return last.groups;
+  const groups = (last && regroupEdited(last.standards, last.groups, standards)) ?? groupStandards(standards);
+  lastGrouping = { standards, groups };
+  return groups;
+}
+
+/** The genres of one tab, as grouping only that tab's sizes gives them. */
+function genresOfCategory(
+  all: StandardGroup[],
+  standards: readonly Standard[],
+  category: string,
+): StandardGroup[] {
+  let mixed = false;
+  const picked = all.filter((g) => {
+    const inside = g.standards.filter((s) => s.category === category).length;
+    if (inside > 0 && inside < g.standards.length) mixed = true;
+    return inside > 0;
+  });
+  // A genre whose sizes lie in several tabs (a hand-edited file) is grouped from the tab's sizes.
+  return mixed ? groupStandards(standards.filter((s) => s.category === category)) : picked;
+}
+
+const CategoryTabs = memo(function CategoryTabs({
+  tab,
+  onSelect,
+}: {
+  tab: EditorCategory;
+  onSelect: (tab: EditorCategory) => void;
+}) {
+  const { t } = useTranslation();
+  return (
+    <div role="tablist" className="flex gap-1 px-3 pt-2 border-b border-border-subtle">
+      {EDITOR_CATEGORY_TABS.map((d) => (
+        <button
+          key={d.id}
+          type="button"
+          role="tab"
+          aria-selected={d.id === tab}
+          className={`px-3 h-7 text-[13px] cursor-pointer rounded-t ${d.id === tab ? 'bg-bg-hover font-semibold' : 'text-fg-secondary'}`}
+          onClick={() => onSelect(d.id)}
+          data-testid={`standards.editor.tab.${d.id}`}
+        >
+          {t(`catalog.category.${d.id}`)}
+        </button>
+      ))}
+    </div>
+  );
+});
 
 export function StandardEditorModal(props: StandardEditorModalProps) {
   // Each opening takes the set anew and starts on the lumber tab with nothing selected.
@@ -66,11 +124,14 @@ function EditorBody({ open, onClose, initialSetId }: StandardEditorModalProps) {
   const set = sets.find((s) => s.id === setId) ?? sets.find((s) => s.id === activeSetId);
   const editable = set?.editable ?? false;
   const tabDef = EDITOR_CATEGORY_TABS.find((d) => d.id === tab)!;
+  // One grouping per change of the set's sizes (a rename of the set keeps it); the tab's genres
+  // are picked from it.
+  const standards = set?.standards;
+  const allGroups = useMemo(() => genresOf(standards ?? NO_STANDARDS), [standards]);
   const groups = useMemo(
-    () => groupStandards((set?.standards ?? []).filter((s) => s.category === tab)),
-    [set, tab],
+    () => genresOfCategory(allGroups, standards ?? [], tab),
+    [allGroups, standards, tab],
   );
-  const allGroups = useMemo(() => groupStandards(set?.standards ?? []), [set]);
 
   const close = () => {
     flush();
@@ -79,20 +140,29 @@ function EditorBody({ open, onClose, initialSetId }: StandardEditorModalProps) {
   const store = () => useStandardSetStore.getState();
   const groupOfSize = (id: string) => groups.find((g) => g.standards.some((s) => s.id === id));
 
-  const selectGroup = (group: StandardGroup) => {
+  const selectTab = useStableHandler((next: EditorCategory) => {
+    setTab(next);
+    clearSelection();
+  });
+  const groupByKey = (key: string) => groups.find((g) => g.key === key);
+
+  const selectGroup = useStableHandler((key: string) => {
+    const group = groupByKey(key);
+    if (!group) return;
     setSelection({ kind: 'group', key: group.key });
     setExpandedKey(group.key);
     setDrafts({ ...NO_DRAFTS, group: groupCommonFields(group) });
-  };
-  const selectSize = (group: StandardGroup, id: string) => {
-    const standard = group.standards.find((s) => s.id === id);
+  });
+  const selectSize = useStableHandler((key: string, id: string) => {
+    const group = groupByKey(key);
+    const standard = group?.standards.find((s) => s.id === id);
     if (!standard) return;
     setSelection({ kind: 'size', id });
-    setExpandedKey(group.key);
+    setExpandedKey(key);
     setDrafts({ ...NO_DRAFTS, size: structuredClone(standard) });
-  };
+  });
 
-  const addGroup = (type: StandardTargetType) => {
+  const addGroup = useStableHandler((type: StandardTargetType) => {
     if (!set) return;
     if (!editable) {
       notify(t('dialog.presetNoAdd'), { severity: 'warning' });
@@ -113,10 +183,11 @@ function EditorBody({ open, onClose, initialSetId }: StandardEditorModalProps) {
       ...NO_DRAFTS,
       group: groupCommonFields({ key, name, targetType: type, standards: [record] }),
     });
-  };
+  });
 
-  const addSize = (group: StandardGroup) => {
-    if (!set || !editable) return;
+  const addSize = useStableHandler((key: string) => {
+    const group = groupByKey(key);
+    if (!set || !editable || !group) return;
     const last = group.standards[group.standards.length - 1];
     const copy: Standard = { ...structuredClone(last), id: newStandardId(last.category, last.targetType) };
     store().addStandard(set.id, copy);
@@ -124,9 +195,9 @@ function EditorBody({ open, onClose, initialSetId }: StandardEditorModalProps) {
     setSelection({ kind: 'size', id: copy.id });
     setExpandedKey(group.key);
     setDrafts({ ...NO_DRAFTS, size: structuredClone(copy) });
-  };
+  });
 
-  const duplicate = () => {
+  const duplicate = useStableHandler(() => {
     if (!set || selection?.kind !== 'size') return;
     const id = store().duplicateStandard(set.id, selection.id);
     if (!id) {
@@ -139,7 +210,7 @@ function EditorBody({ open, onClose, initialSetId }: StandardEditorModalProps) {
     setExpandedKey(standardGroupKey(copy));
     setDrafts({ ...NO_DRAFTS, size: structuredClone(copy) });
     notify(t('dialog.sizeDuplicated'), { severity: 'success' });
-  };
+  });
 
   const askDelete = async (ids: string[], title: string, label: string, note?: string) => {
     if (!set) return;
@@ -171,6 +242,14 @@ function EditorBody({ open, onClose, initialSetId }: StandardEditorModalProps) {
     if (!standard) return;
     void askDelete([id], t('catalog.editorDeleteSizeTitle'), `${group.name} / ${sizeTextMm(standard.size)}`);
   };
+  const deleteGroupByKey = useStableHandler((key: string) => {
+    const group = groupByKey(key);
+    if (group) deleteGroup(group);
+  });
+  const deleteSizeByKey = useStableHandler((key: string, id: string) => {
+    const group = groupByKey(key);
+    if (group) deleteSize(group, id);
+  });
 
   const selectedGroup =
     selection?.kind === 'group'
@@ -262,24 +341,7 @@ function EditorBody({ open, onClose, initialSetId }: StandardEditorModalProps) {
             <div>{t('catalog.editorPresetReadOnlyLine2')}</div>
           </div>
         )}
-        <div role="tablist" className="flex gap-1 px-3 pt-2 border-b border-border-subtle">
-          {EDITOR_CATEGORY_TABS.map((d) => (
-            <button
-              key={d.id}
-              type="button"
-              role="tab"
-              aria-selected={d.id === tab}
-              className={`px-3 h-7 text-[13px] cursor-pointer rounded-t ${d.id === tab ? 'bg-bg-hover font-semibold' : 'text-fg-secondary'}`}
-              onClick={() => {
-                setTab(d.id);
-                clearSelection();
-              }}
-              data-testid={`standards.editor.tab.${d.id}`}
-            >
-              {t(`catalog.category.${d.id}`)}
-            </button>
-          ))}
-        </div>
+        <CategoryTabs tab={tab} onSelect={selectTab} />
         <div className="flex flex-1 min-h-0">
           <StandardGroupList
             groups={groups}
@@ -289,8 +351,8 @@ function EditorBody({ open, onClose, initialSetId }: StandardEditorModalProps) {
             expandedKey={expandedKey}
             onSelectGroup={selectGroup}
             onSelectSize={selectSize}
-            onDeleteGroup={deleteGroup}
-            onDeleteSize={deleteSize}
+            onDeleteGroup={deleteGroupByKey}
+            onDeleteSize={deleteSizeByKey}
             onAddSize={addSize}
             onAddGroup={addGroup}
             onDuplicate={duplicate}

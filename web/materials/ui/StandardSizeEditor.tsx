@@ -1,3 +1,4 @@
+import { memo, type ComponentProps } from 'react';
 import { useTranslation } from 'react-i18next';
 import { currencyDecimals, currencySymbol } from '../../cutlist/pdf/currency';
 import { weightInputField, weightInputToGrams } from '../../document/units';
@@ -14,6 +15,7 @@ import type { Standard } from '../standardTypes';
 import { ErrorList, Field, Legend } from './formParts';
 import { PriceLookupMenu } from './PriceLookupMenu';
 import { SectionDiagram } from './SectionDiagram';
+import { useStableHandler } from './stableHandler';
 
 export interface StandardSizeEditorProps {
   value: Standard;
@@ -95,6 +97,20 @@ function lengthFields(s: Standard, t: (key: string) => string): LengthField[] {
   }
 }
 
+// A write re-renders the form: the fields whose values stayed are skipped.
+const StillField = memo(NumberField);
+
+const LengthInput = memo(function LengthInput({
+  index,
+  onWrite,
+  ...field
+}: Omit<ComponentProps<typeof NumberField>, 'onChange'> & {
+  index: number;
+  onWrite: (index: number, v: number) => void;
+}) {
+  return <NumberField {...field} onChange={(v) => onWrite(index, v)} />;
+});
+
 export function StandardSizeEditor({
   value,
   onChange,
@@ -114,15 +130,22 @@ export function StandardSizeEditor({
   const weight = weightInputField(grams);
   const decimals = currencyDecimals();
   const query = priceSearchQuery(groupName, value.size);
+  const writeLength = useStableHandler((index: number, v: number) => onChange(fields[index].write(value, v)));
+  const writeWeight = useStableHandler((typed: number) =>
+    onGroupSpecificGravityChange?.(gravityFromWeight(weightInputToGrams(typed), value.size, value)),
+  );
+  const writePrice = useStableHandler((unitPrice: number) => onChange({ ...value, unitPrice }));
 
   return (
     <div className="flex flex-col gap-2" data-testid="standards.size.form">
       <SectionDiagram standard={value} />
       <Legend>{t('catalog.legendDimension')}</Legend>
       <div className="grid grid-cols-2 gap-2">
-        {fields.map((field) => (
+        {fields.map((field, index) => (
           <Field key={field.label} label={field.label}>
-            <NumberField
+            <LengthInput
+              index={index}
+              onWrite={writeLength}
               lengthMode
               step={field.step ?? 0.1}
               lengthDecimals={field.step === 0.01 ? 2 : 1}
@@ -131,14 +154,13 @@ export function StandardSizeEditor({
               disabled={readOnly}
               ariaLabel={field.label}
               value={field.read(value)}
-              onChange={(v) => onChange(field.write(value, v))}
               className="w-full"
             />
           </Field>
         ))}
       </div>
       <Field label={t('catalog.fieldWeight')} hint={t('catalog.fieldWeightHelper')}>
-        <NumberField
+        <StillField
           ariaLabel={t('catalog.fieldWeight')}
           value={weight.display}
           unit={weight.suffix}
@@ -146,14 +168,12 @@ export function StandardSizeEditor({
           min={0}
           integer={false}
           disabled={readOnly || !sized || !onGroupSpecificGravityChange}
-          onChange={(typed) =>
-            onGroupSpecificGravityChange?.(gravityFromWeight(weightInputToGrams(typed), value.size, value))
-          }
+          onChange={writeWeight}
           className="w-full"
         />
       </Field>
       <Field label={t('catalog.fieldUnitPrice')}>
-        <NumberField
+        <StillField
           ariaLabel={t('catalog.fieldUnitPrice')}
           prefix={currencySymbol()}
           value={value.unitPrice}
@@ -161,7 +181,7 @@ export function StandardSizeEditor({
           step={decimals === 0 ? 1 : 0.01}
           integer={decimals === 0}
           disabled={readOnly}
-          onChange={(unitPrice) => onChange({ ...value, unitPrice })}
+          onChange={writePrice}
           className="w-full"
         />
       </Field>
