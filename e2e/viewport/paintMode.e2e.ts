@@ -10,9 +10,16 @@ interface Api {
   setObjects(plains: unknown[]): string[];
   lumber(x: number, z: number, size?: unknown, extra?: Record<string, unknown>): unknown;
   project(p: { x: number; y: number; z: number }): [number, number];
+  probe(points: [number, number][]): [number, number, number][];
+  untilStill(timeoutMs?: number): Promise<boolean>;
   settle(): void;
   stores: Record<string, Store>;
-  EditorViewport: { getInstance(): { getMesh(id: string): { material: { uuid: string }[] } } };
+  EditorViewport: {
+    getInstance(): {
+      getMesh(id: string): { material: { uuid: string }[] };
+      getActiveCamera(): { position: { x: number; y: number; z: number } };
+    };
+  };
 }
 
 const settings = async (ctx: BrowserContext) => {
@@ -143,7 +150,8 @@ describe('painting with the pointer', () => {
       tool: {
         kind: 'paint',
         paintId: 'p2',
-        color: expect.stringMatching(/^#/),
+        // The same hex the panel's swatch of (0.8, 0.1, 0.1) arms the tool with.
+        color: '#cc1a1a',
         statusText: 'Paint p2 / Acme',
       },
       scope: 'face',
@@ -170,4 +178,113 @@ describe('painting with the pointer', () => {
     await page.mouse.move(...away, { steps: 2 });
     await expect.poll(materials, { message: 'the original materials are back' }).toEqual(before);
   });
+
+  it("painted faces draw in the paint's hue, the others keep the wood: face, whole, erase and pick", async () => {
+    const { page, errors } = await browser.open('/e2e/pages/viewport.html', settings);
+    const { top, away } = await setUp(page);
+    // The three faces the camera sees of the 30 × 10 × 30 cm lumber: the top and the sides toward it.
+    const { points, frontKey, origin } = await page.evaluate(() => {
+      const t = (window as never as { viewportTest: Api }).viewportTest;
+      const eye = t.EditorViewport.getInstance().getActiveCamera().position;
+      const sx = Math.sign(eye.x);
+      const sz = Math.sign(eye.z);
+      return {
+        points: [
+          { x: 0, y: 0.1, z: 0 },
+          { x: 0, y: 0.05, z: 0.15 * sz },
+          { x: 0.15 * sx, y: 0.05, z: 0 },
+        ].map((p) => t.project(p)),
+        frontKey: sz > 0 ? '+Z' : '-Z',
+        origin: document.querySelector('[data-testid=viewport] canvas')!.getBoundingClientRect().toJSON() as {
+          left: number;
+          top: number;
+        },
+      };
+    });
+    const look = async (): Promise<Record<Face, Rgb>> => {
+      const [top, front, right] = await page.evaluate(
+        (points) => (window as never as { viewportTest: Api }).viewportTest.probe(points),
+        points,
+      );
+      return { top, front, right };
+    };
+    const stillOk = await page.evaluate(() =>
+      (window as never as { viewportTest: Api }).viewportTest.untilStill(),
+    );
+    expect(stillOk, 'the wood textures have arrived').toBe(true);
+    const wood = await look();
+    // The bare wood is neither paint's hue, so a face drawn in one of them has really been painted.
+    for (const face of FACES) {
+      expect(hueGap(hue(wood[face]), GREEN_HUE), face).toBeGreaterThan(40);
+      expect(hueGap(hue(wood[face]), RED_HUE), face).toBeGreaterThan(12);
+    }
+    const drawn = async () => {
+      const now = await look();
+      return Object.fromEntries(FACES.map((f) => [f, classify(now[f], wood[f])]));
+    };
+    const step = async (name: string, expected: Record<Face, string>, message: string) => {
+      // Off the part, so no hover glow tints the probes.
+      await page.mouse.move(...away, { steps: 2 });
+      await expect.poll(drawn, { message }).toEqual(expected);
+      await saveScreenshot(page, name);
+    };
+
+    await page.mouse.click(...top);
+    await step('paint-pixels-face', { top: 'green', front: 'wood', right: 'wood' }, 'only the top face turns green');
+    await page.getByTestId('paint.scope.whole').click();
+    await page.mouse.click(...top);
+    await step('paint-pixels-whole', { top: 'green', front: 'green', right: 'green' }, 'the whole part turns green');
+    await page.getByTestId('paint.scope.erase').click();
+    await page.mouse.click(...top);
+    await step('paint-pixels-erased', { top: 'wood', front: 'wood', right: 'wood' }, 'the wood is back on every face');
+
+    // The part as a design holding its front painted red opens: the picker takes that paint, and a click paints it.
+    await page.evaluate((key) => {
+      const t = (window as never as { viewportTest: Api }).viewportTest;
+      t.setObjects([t.lumber(0, 0, { x: 0.3, y: 0.1, z: 0.3 }, { id: 'l', faceOverrides: { [key]: 'p2' } })]);
+    }, frontKey);
+    await step('paint-pixels-red-front', { top: 'wood', front: 'red', right: 'wood' }, 'the front face drawn red');
+    await page.getByTestId('paint.scope.face').click();
+    await page.getByTestId('paint.scope.pick').click();
+    await page.mouse.click(origin.left + points[1][0], origin.top + points[1][1]);
+    await expect
+      .poll(
+        () =>
+          page.evaluate(() => {
+            const s = (window as never as { viewportTest: Api }).viewportTest.stores.usePaintToolStore.getState();
+            return [(s.activeTool as { paintId?: string }).paintId, s.paintScope];
+          }),
+        { message: 'the picker armed the red paint for faces' },
+      )
+      .toEqual(['p2', 'face']);
+    await page.mouse.click(...top);
+    await step('paint-pixels-picked', { top: 'red', front: 'red', right: 'wood' }, 'the picked paint drawn on the top face');
+    expect(errors).toEqual([]);
+  });
 });
+
+type Rgb = [number, number, number];
+type Face = 'top' | 'front' | 'right';
+const FACES: Face[] = ['top', 'front', 'right'];
+
+/** Hue in degrees: lighting and the paint's toning down scale and grey a colour, but keep its hue. */
+function hue([r, g, b]: Rgb): number {
+  const max = Math.max(r, g, b);
+  const d = max - Math.min(r, g, b);
+  if (d === 0) return 0;
+  const h = max === r ? ((g - b) / d) % 6 : max === g ? (b - r) / d + 2 : (r - g) / d + 4;
+  return (h * 60 + 360) % 360;
+}
+const hueGap = (a: number, b: number) => Math.min(Math.abs(a - b), 360 - Math.abs(a - b));
+const chroma = (c: Rgb) => Math.max(...c) - Math.min(...c);
+// The paints of the set-up: p1 is (0.1, 0.6, 0.2), p2 is (0.8, 0.1, 0.1).
+const GREEN_HUE = hue([0.1, 0.6, 0.2]);
+const RED_HUE = hue([0.8, 0.1, 0.1]);
+
+/** Which look a probed pixel has: the face's own unpainted pixel, or one of the two paints' hues. */
+function classify(c: Rgb, wood: Rgb): string {
+  if (c.reduce((s, v, i) => s + Math.abs(v - wood[i]), 0) <= 24) return 'wood';
+  if (chroma(c) >= 16 && hueGap(hue(c), GREEN_HUE) <= 15) return 'green';
+  if (chroma(c) >= 16 && hueGap(hue(c), RED_HUE) <= 8) return 'red';
+  return `other ${c.join(',')}`;
+}

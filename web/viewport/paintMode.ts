@@ -27,7 +27,9 @@ export function intersectionToFaceKey(hit: {
   return FACE_KEYS[index];
 }
 
-const hex = (c: Rgb): string => `#${new THREE.Color(c.r, c.g, c.b).getHexString()}`;
+// Paint colours are sRGB values, as the panel's swatches write them.
+const hex = (c: Rgb): string =>
+  `#${new THREE.Color().setRGB(c.r, c.g, c.b, THREE.SRGBColorSpace).getHexString(THREE.SRGBColorSpace)}`;
 
 /** A paint-mode click on the ordered hits; answers whether it was taken. */
 export function tryHandlePaintModeClick(hits: readonly ContainerHit[]): boolean {
