@@ -32,8 +32,17 @@ it('user part start-up reading', { timeout: 900_000 }, () => {
   const oursMs: number[] = [];
   const bareMs: number[] = [];
   for (let round = 0; round < ROUNDS; round++) {
-    const b = time(bare);
-    const o = time(ours);
+    // Each side takes the first place every other round: the collection of the garbage the
+    // one before left falls on both alike.
+    let b: number;
+    let o: number;
+    if (round % 2 === 0) {
+      b = time(bare);
+      o = time(ours);
+    } else {
+      o = time(ours);
+      b = time(bare);
+    }
     bareMs.push(b);
     oursMs.push(o);
     ratios.push(o / b);

@@ -79,31 +79,45 @@ const text = (v: unknown): string => (typeof v === 'string' ? v : '');
 export function drawableMesh(raw: unknown): DmeshData | null {
   if (!isRecord(raw) || !Array.isArray(raw.vertices) || !Array.isArray(raw.faces)) return null;
   const vertices = raw.vertices as unknown[];
-  const firstGood = vertices.find(isVec3);
-  if (!firstGood) return null;
-  let bad: Set<number> | null = null;
-  for (let i = 0; i < vertices.length; i++) {
-    if (!isVec3(vertices[i])) (bad ??= new Set()).add(i);
+  const count = vertices.length;
+  // One pass over each list in plain loops: start-up reads every part file with these checks.
+  let firstGood: Vec3 | undefined;
+  let bad: Uint8Array | null = null;
+  for (let i = 0; i < count; i++) {
+    const v = vertices[i];
+    if (isVec3(v)) firstGood ??= v;
+    else (bad ??= new Uint8Array(count))[i] = 1;
   }
-  const faceOk = (f: unknown): f is MeshFace =>
-    isRecord(f) &&
-    Array.isArray(f.indices) &&
-    f.indices.length >= 3 &&
-    f.indices.every((i) => Number.isInteger(i) && (i as number) >= 0 && !bad?.has(i as number));
+  if (!firstGood) return null;
+  const faceOk = (f: unknown): f is MeshFace => {
+    if (!isRecord(f) || !Array.isArray(f.indices)) return false;
+    const indices = f.indices as unknown[];
+    if (indices.length < 3) return false;
+    for (let k = 0; k < indices.length; k++) {
+      const i = indices[k];
+      if (!Number.isInteger(i) || (i as number) < 0 || (bad !== null && bad[i as number] === 1)) return false;
+    }
+    return true;
+  };
   const faces = raw.faces as unknown[];
-  const allFacesOk = faces.every(faceOk);
-  const keptFaces = allFacesOk ? (faces as MeshFace[]) : faces.filter(faceOk);
-  const drawable = keptFaces.some((f) => {
+  let keptFaces: MeshFace[] | null = null;
+  for (let n = 0; n < faces.length; n++) {
+    const ok = faceOk(faces[n]);
+    if (!ok && !keptFaces) keptFaces = faces.slice(0, n) as MeshFace[];
+    else if (ok && keptFaces) keptFaces.push(faces[n] as MeshFace);
+  }
+  const shownFaces = keptFaces ?? (faces as MeshFace[]);
+  const drawable = shownFaces.some((f) => {
     for (let k = 1; k + 1 < f.indices.length; k++) {
-      if (f.indices[0] < vertices.length && f.indices[k] < vertices.length && f.indices[k + 1] < vertices.length)
-        return true;
+      if (f.indices[0] < count && f.indices[k] < count && f.indices[k + 1] < count) return true;
     }
     return false;
   });
   if (!drawable) return null;
-  if (!bad && allFacesOk) return raw as unknown as DmeshData;
-  const keptVertices = bad ? vertices.map((v) => (isVec3(v) ? v : { ...firstGood })) : (vertices as Vec3[]);
-  return { ...(raw as unknown as DmeshData), vertices: keptVertices, faces: keptFaces };
+  if (!bad && !keptFaces) return raw as unknown as DmeshData;
+  const good = firstGood;
+  const keptVertices = bad ? vertices.map((v, i) => (bad[i] === 1 ? { ...good } : v)) : (vertices as Vec3[]);
+  return { ...(raw as unknown as DmeshData), vertices: keptVertices as Vec3[], faces: shownFaces };
 }
 
 /** A record read from a file with what older files lack filled in; null when it cannot be used. */
@@ -116,7 +130,9 @@ export function normalizeUserPart(raw: Record<string, unknown>, fileTime: string
     id,
     label: text(raw.label),
     category: text(raw.category),
-    sourceFormat: (SOURCE_FORMATS.has(text(raw.sourceFormat)) ? raw.sourceFormat : 'dmesh') as UserPartSourceFormat,
+    sourceFormat: (SOURCE_FORMATS.has(text(raw.sourceFormat))
+      ? raw.sourceFormat
+      : 'dmesh') as UserPartSourceFormat,
     sourceFileName: text(raw.sourceFileName),
     createdAt: typeof raw.createdAt === 'string' && raw.createdAt !== '' ? raw.createdAt : fileTime,
     mesh,
@@ -129,8 +145,7 @@ export function normalizeUserPart(raw: Record<string, unknown>, fileTime: string
 }
 
 export type UserPartFileVerdict =
-  | { kind: 'part'; part: UserPartRecord; warning?: string }
-  | { kind: 'skip'; message: string };
+  { kind: 'part'; part: UserPartRecord; warning?: string } | { kind: 'skip'; message: string };
 
 /**
  * Reads one file's text; `name` is the file name for the log lines, `fileTime` the creation time
