@@ -1,8 +1,15 @@
 // @vitest-environment happy-dom
 import { createCipheriv, createDecipheriv, randomBytes } from 'node:crypto';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { ModelPlain } from '../document/recordTypes';
 import { createBoard } from '../document/records';
 import { CLIPBOARD_KEY_SETTING, openClipboardText, sealClipboardText } from './clipboardEnvelope';
+import {
+  EARLIER_ENVELOPE,
+  EARLIER_ENVELOPE_KEY_BYTE,
+  EARLIER_ENVELOPE_RECORDS,
+  EARLIER_ENVELOPE_SEALED_AT,
+} from './clipboardEnvelope.fixture';
 
 const KEY = Buffer.alloc(32, 7);
 const NOW = Date.UTC(2026, 0, 10, 12, 0, 0);
@@ -96,6 +103,46 @@ describe('the envelope against node’s own AES-256-GCM', () => {
     ['a JSON list', () => '[1,2]'],
   ])('gives null for %s', async (_, make) => {
     expect(await openClipboardText(make())).toBeNull();
+  });
+});
+
+describe('the envelope’s text, byte for byte', () => {
+  const records = JSON.parse(EARLIER_ENVELOPE_RECORDS) as ModelPlain[];
+
+  it('opens an envelope the earlier envelope code sealed', async () => {
+    localStorage.setItem(
+      CLIPBOARD_KEY_SETTING,
+      Buffer.alloc(32, EARLIER_ENVELOPE_KEY_BYTE).toString('base64'),
+    );
+    vi.setSystemTime(EARLIER_ENVELOPE_SEALED_AT + 5 * MINUTE);
+    expect(await openClipboardText(EARLIER_ENVELOPE)).toEqual(records);
+  });
+
+  it('seals what JSON.stringify writes, for names with quotes, backslashes, breaks and lone surrogates', async () => {
+    const text = await sealClipboardText(records);
+    expect(text).toBe(JSON.stringify(JSON.parse(text)));
+    const body = JSON.stringify({ app: 'brenvo-v4', version: 1, objects: records });
+    expect(nodeOpen(text)).toBe(JSON.stringify({ ts: NOW, body }));
+    expect(await openClipboardText(text)).toEqual(records);
+  });
+
+  const reshape = (text: string, change: (envelope: { ciphertext: string; iv: string }) => string) =>
+    change(JSON.parse(text) as { ciphertext: string; iv: string });
+  it.each<[string, (envelope: { ciphertext: string; iv: string }) => string]>([
+    ['with spaces and a line break', (e) => JSON.stringify(e, null, 2)],
+    ['with its members the other way round', (e) => JSON.stringify({ iv: e.iv, ciphertext: e.ciphertext })],
+    [
+      'with a character written as an escape',
+      (e) =>
+        `{"ciphertext":"\\u00${e.ciphertext.charCodeAt(0).toString(16)}${e.ciphertext.slice(1)}","iv":"${e.iv}"}`,
+    ],
+    [
+      'without Base64 padding',
+      (e) => JSON.stringify({ ciphertext: e.ciphertext.replace(/=+$/, ''), iv: e.iv }),
+    ],
+  ])('opens an envelope written %s', async (_, change) => {
+    const text = nodeSeal(payload(NOW));
+    expect(await openClipboardText(reshape(text, change))).toEqual([{ type: 'board', id: 'b' }]);
   });
 });
 
