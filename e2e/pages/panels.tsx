@@ -18,6 +18,8 @@ import { usePaintToolStore } from '../../web/state/paintToolStore';
 import { useSettingsStore } from '../../web/state/settingsStore';
 import { redoStep, undoStep } from '../../web/state/snapshot';
 import { EditorViewport } from '../../web/viewport/EditorViewport';
+import { PreviewSpace } from '../../web/viewport/PreviewSpace';
+import { useStandardSetStore } from '../../web/materials/standardSetStore';
 import { setLanguage } from '../../web/i18n/index';
 import * as movableGroups from '../../web/state/movableGroups';
 import { useAppModeStore } from '../../web/state/appModeStore';
@@ -34,6 +36,7 @@ registerInterfaceFont();
 const api = {
   records,
   EditorViewport,
+  PreviewSpace,
   stores: {
     useObjectStore,
     useEditorStore,
@@ -48,6 +51,7 @@ const api = {
     useSnapAlbumStore,
     useWalkthroughStore,
     useSettingsStore,
+    useStandardSetStore,
   },
   movableGroups,
   snapPlayer,
