@@ -13,6 +13,7 @@ import { mulberry32 } from '../../web/geometry/textures';
 import { i18n } from '../../web/i18n';
 import { SnackbarProvider } from '../../web/frame/dialogs/snackbar';
 import { PropertyPanel } from '../../web/panels/PropertyPanel';
+import { renderCount } from '../../web/panels/renderCounts';
 import { SceneTreePanel } from '../../web/panels/SceneTreePanel';
 import { buildTreeRows, indexTree, treeDisplayName, TREE_DRAG_MIME, type TreeRow } from '../../web/panels/sceneTreeModel';
 import { useEditorStore } from '../../web/state/editorStore';
@@ -136,6 +137,12 @@ export interface CaseFigures {
   target: number;
 }
 
+export interface RenderFigures {
+  name: string;
+  rows: number;
+  panel: number;
+}
+
 export interface TreeFigures {
   objects: number;
   folders: number;
@@ -143,6 +150,7 @@ export interface TreeFigures {
   firstRows: number;
   rounds: number;
   cases: CaseFigures[];
+  renders: RenderFigures[];
 }
 
 async function run(count: number, rounds: number, selectedLumbers: number): Promise<TreeFigures> {
@@ -172,6 +180,18 @@ async function run(count: number, rounds: number, selectedLumbers: number): Prom
     return root;
   };
   const cases: CaseFigures[] = [];
+  const renders: RenderFigures[] = [];
+  // Rows and panels rendered by one write, up to the end of the next task (the most over the rounds).
+  const countRenders = async (name: string, write: () => void | Promise<void>) => {
+    const rows = renderCount('treeRows');
+    const panel = renderCount('propertyPanel');
+    await write();
+    await nextTask();
+    const seen = { name, rows: renderCount('treeRows') - rows, panel: renderCount('propertyPanel') - panel };
+    const known = renders.find((r) => r.name === name);
+    if (!known) renders.push(seen);
+    else Object.assign(known, { rows: Math.max(known.rows, seen.rows), panel: Math.max(known.panel, seen.panel) });
+  };
   const record = (name: string, target: number, ours: number[][], bare: number[][]) =>
     cases.push({
       name,
@@ -235,11 +255,13 @@ async function run(count: number, rounds: number, selectedLumbers: number): Prom
   const typeOurs: number[][] = [];
   const commitOurs: number[][] = [];
   const renameBare: number[][] = [];
+  const writeBare: number[][] = [];
   let names = 0;
   for (let r = -1; r < rounds; r++) {
     const t: number[] = [];
     const c: number[] = [];
     const b: number[] = [];
+    const w: number[] = [];
     for (let k = 0; k < 5; k++) {
       const label = (await waitFor(() => folderRow()?.querySelector<HTMLElement>('span.truncate'), 'the folder name'))!;
       label.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
@@ -247,17 +269,25 @@ async function run(count: number, rounds: number, selectedLumbers: number): Prom
       const name = `Renamed ${names++}`;
       setInput(input, name.slice(0, -1));
       t.push(await timed(() => setInput(input, name)));
-      c.push(await timed(() => input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }))));
-      b.push(await timed(() => setInput(bareHost.querySelector<HTMLInputElement>('[data-testid="bare.rename"]')!, name)));
+      await countRenders('rename: Enter', async () => {
+        c.push(await timed(() => input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }))));
+      });
       if (useLayerStore.getState().layers.find((l) => l.id === 1)?.name !== name) throw new Error('the rename was not written');
+      b.push(await timed(() => setInput(bareHost.querySelector<HTMLInputElement>('[data-testid="bare.rename"]')!, name)));
+      // The Enter's peer also makes the same folder write (timed alone; the tree renders it untimed).
+      const start = performance.now();
+      useLayerStore.getState().updateLayer(1, { name });
+      w.push(b[b.length - 1] + performance.now() - start);
+      await nextTask();
     }
     if (r < 0) continue;
     typeOurs.push(t);
     commitOurs.push(c);
     renameBare.push(b);
+    writeBare.push(w);
   }
   record('rename: a typed character', 1.5, typeOurs, renameBare);
-  record('rename: Enter (name written)', 1.5, commitOurs, renameBare);
+  record('rename: Enter (name written)', 1.5, commitOurs, writeBare);
 
   // A dragover sweep down a hundred rows, an object dragged.
   const dragged = useObjectStore.getState().objects[0].id;
@@ -283,16 +313,26 @@ async function run(count: number, rounds: number, selectedLumbers: number): Prom
 
   // A drop of one object into a folder, against moveObjectToLayer alone (then the render, untimed).
   const dropOurs: number[][] = [];
+  const dropEvent: number[][] = [];
   const dropBare: number[][] = [];
   const folders = [2, 3];
   let turn = 0;
   for (let r = -1; r < rounds; r++) {
     const o: number[] = [];
+    const e: number[] = [];
     const b: number[] = [];
     for (let k = 0; k < 5; k++) {
       const to = folders[turn++ % 2];
       const target = await waitFor(() => document.querySelector<HTMLElement>(`#tree [data-testid="tree.folder.${to}"]`), 'the target folder');
-      o.push(await timed(() => target.dispatchEvent(dragEvent('drop', target, { type: 'object', id: dragged }))));
+      await countRenders('drop into a folder', async () => {
+        o.push(
+          await timed(() => {
+            const start = performance.now();
+            target.dispatchEvent(dragEvent('drop', target, { type: 'object', id: dragged }));
+            e.push(performance.now() - start);
+          }),
+        );
+      });
       if (useObjectStore.getState().objects.find((x) => x.id === dragged)?.layerId !== to) throw new Error('the drop did not move the object');
       const back = folders[turn++ % 2];
       const start = performance.now();
@@ -302,9 +342,12 @@ async function run(count: number, rounds: number, selectedLumbers: number): Prom
     }
     if (r < 0) continue;
     dropOurs.push(o);
+    dropEvent.push(e);
     dropBare.push(b);
   }
   record('drop into a folder', 1.5, dropOurs, dropBare);
+  // The same drops up to the end of the event: the plan and the store calls, before any render.
+  record('drop: the event alone', 1.5, dropEvent, dropBare);
 
   // 2,000 selected lumbers recoloured from the property panel's swatches.
   const panelHost = document.getElementById('panel')!;
@@ -356,6 +399,19 @@ async function run(count: number, rounds: number, selectedLumbers: number): Prom
   }
   record(`recolour ${selectedLumbers} selected lumbers`, 1.2, recolourOurs, recolourBare);
 
+  // A write to an unselected object, one shown in the tree and one scrolled out of its window.
+  const chosen = new Set(lumbers);
+  const shown = renderedRows()
+    .map((e) => e.dataset.testid!.slice('tree.object.'.length))
+    .find((id) => useObjectStore.getState().objects.some((o) => o.id === id && !chosen.has(id)));
+  const onScreen = new Set(renderedRows().map((e) => e.dataset.testid));
+  const hidden = useObjectStore.getState().objects.find((o) => !chosen.has(o.id) && !onScreen.has(`tree.object.${o.id}`))?.id;
+  if (!shown || !hidden) throw new Error('no unselected object to write');
+  for (let r = 0; r < rounds; r++) {
+    await countRenders('write to an unselected object in view', () => useObjectStore.getState().updateObject(shown, { partName: `Shown ${r}` }));
+    await countRenders('write to an unselected object out of view', () => useObjectStore.getState().updateObject(hidden, { partName: `Hidden ${r}` }));
+  }
+
   return {
     objects: count,
     folders: layers.length - 1,
@@ -363,6 +419,7 @@ async function run(count: number, rounds: number, selectedLumbers: number): Prom
     firstRows,
     rounds,
     cases,
+    renders,
   };
 }
 

@@ -18,6 +18,7 @@ import { Row, TEXT_INPUT } from './blocks';
 import { EdgeCutsBlock, RoundEdgeCutsBlock } from './CutBlocks';
 import { partSectionsFor, SourceMaterialsSection } from './PartSections';
 import { FolderProperties, PaintToolShelf } from './ShelfAndFolder';
+import { noteRender } from './renderCounts';
 import { TransformBlock } from './TransformBlock';
 
 const P = (key: string) => `panel.property.${key}`;
@@ -90,6 +91,7 @@ function ObjectSections({ object, selected }: { object: SceneModel; selected: re
 
 /** The side panel that shows and edits the selected objects, a folder, or the paint tool. */
 export function PropertyPanel() {
+  noteRender('propertyPanel');
   const { t } = useTranslation();
   const paintShown = useLeftPanelStore((s) => s.activeTab === 'paint' && s.mode === 'expanded');
   const primaryId = useEditorStore(selectPrimaryObjectId);

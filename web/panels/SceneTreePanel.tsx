@@ -13,6 +13,7 @@ import { clickObjectRow, deleteFolderAsked, runTreeDrop } from './sceneTreeActio
 import {
   buildTreeRows,
   folderChain,
+  indexFolders,
   indexTree,
   parseTreePayload,
   searchTree,
@@ -81,11 +82,13 @@ export function SceneTreePanel() {
   const listRef = useRef<HTMLDivElement>(null);
   const scrollToRef = useRef<RowRef | null>(null);
 
+  // Shared with the drop planner: one index per store write.
   const index = useMemo(() => indexTree(layers, objects), [layers, objects]);
   const rows = useMemo(() => buildTreeRows(index, expanded), [index, expanded]);
   const selected = useMemo(() => new Set(selectedIds), [selectedIds]);
   const activeFolders = useMemo(() => {
     const out = new Set<number>();
+    if (selected.size === 0) return out;
     for (const object of objects) if (selected.has(object.id)) for (const id of folderChain(index, object.layerId)) out.add(id);
     return out;
   }, [objects, selected, index]);
@@ -99,7 +102,7 @@ export function SceneTreePanel() {
         (s) => s.requestExpandLayerId,
         (id) => {
           if (id === null) return;
-          const chain = folderChain(indexTree(useLayerStore.getState().layers, []), id);
+          const chain = folderChain(indexFolders(useLayerStore.getState().layers), id);
           setExpanded((current) => new Set([...current, ROOT_LAYER_ID, ...chain]));
           useLayerStore.getState().clearExpandRequest();
         },
@@ -178,7 +181,7 @@ export function SceneTreePanel() {
 
   const addFolder = () => {
     const layer = useLayerStore.getState().addLayer();
-    setExpanded((current) => new Set([...current, ROOT_LAYER_ID, ...folderChain(indexTree(useLayerStore.getState().layers, []), layer.parentId ?? ROOT_LAYER_ID)]));
+    setExpanded((current) => new Set([...current, ROOT_LAYER_ID, ...folderChain(indexFolders(useLayerStore.getState().layers), layer.parentId ?? ROOT_LAYER_ID)]));
     setEditing({ id: layer.id, text: layer.name });
     scrollToRef.current = { kind: 'layer', id: layer.id };
   };

@@ -14,6 +14,7 @@ import { Icon } from '../frame/components/Icon';
 import { joinClassNames } from '../frame/components/joinClassNames';
 import { Tooltip } from '../frame/components/Tooltip';
 import { colorToHex } from './propertyValues';
+import { noteRender } from './renderCounts';
 import { shortTreeName, treeDisplayName, TREE_TYPE_LABELS, type DropPosition, type TreeObject } from './sceneTreeModel';
 
 export const ROW_HEIGHT = 24;
@@ -100,6 +101,7 @@ export interface FolderRowProps extends RowDragHandlers {
 }
 
 export const FolderRow = memo(function FolderRow(p: FolderRowProps) {
+  noteRender('treeRows');
   const { t } = useTranslation();
   const root = p.layer.id === ROOT_LAYER_ID;
   const ended = useRef(false);
@@ -211,6 +213,7 @@ export interface ObjectRowProps extends RowDragHandlers {
 }
 
 export const ObjectRow = memo(function ObjectRow(p: ObjectRowProps) {
+  noteRender('treeRows');
   const { t } = useTranslation();
   const tag = TREE_TYPE_LABELS.has(p.object.type) ? t(`panel.layer.type.${p.object.type}`) : p.object.type;
   return (

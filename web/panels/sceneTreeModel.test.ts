@@ -124,3 +124,23 @@ describe('planTreeDrop', () => {
     expect(planTreeDrop(index, payload as never, target as never)).toEqual(plan);
   });
 });
+
+describe('tree index across writes', () => {
+  it('follows each new array, shares the same arrays and keeps the side that did not change', () => {
+    const renamed = layers.map((l) => (l.id === 2 ? { ...l, name: 'B2' } : l));
+    const first = indexTree(layers, objects);
+    expect(indexTree(layers, objects)).toBe(first);
+    const afterRename = indexTree(renamed, objects);
+    expect(afterRename.byId.get(2)?.name).toBe('B2');
+    expect(afterRename.objectsOf).toBe(first.objectsOf);
+    const moved = objects.map((o) => (o.id === 'o1' ? { ...o, layerId: 2 } : o));
+    const afterMove = indexTree(renamed, moved);
+    expect(afterMove.byId).toBe(afterRename.byId);
+    expect(afterMove.objectsOf.get(2)?.map((o) => o.id)).toEqual(['o1']);
+    expect(afterMove.objectsOf.get(0)?.map((o) => o.id)).toEqual(['o2', 'o3']);
+    // Another caller's arrays in between, then the first arrays again: still their own content.
+    indexTree(layers, []);
+    expect(indexTree(renamed, moved).objectsOf.get(2)?.map((o) => o.id)).toEqual(['o1']);
+    expect(indexTree(layers, objects).byId.get(2)?.name).toBe('B');
+  });
+});

@@ -68,13 +68,16 @@ export function parseTreePayload(text: string): TreeDragPayload | null {
   }
 }
 
-export interface TreeIndex {
+export interface FolderIndex {
   childrenOf: Map<number, Layer[]>;
-  objectsOf: Map<number, TreeObject[]>;
   byId: Map<number, Layer>;
 }
 
-export function indexTree(layers: readonly Layer[], objects: readonly TreeObject[]): TreeIndex {
+export interface TreeIndex extends FolderIndex {
+  objectsOf: Map<number, TreeObject[]>;
+}
+
+function buildFolderIndex(layers: readonly Layer[]): FolderIndex {
   const childrenOf = new Map<number, Layer[]>();
   const byId = new Map<number, Layer>();
   for (const layer of layers) {
@@ -84,13 +87,38 @@ export function indexTree(layers: readonly Layer[], objects: readonly TreeObject
     if (!list) childrenOf.set(layer.parentId, (list = []));
     list.push(layer);
   }
+  return { childrenOf, byId };
+}
+
+function buildObjectIndex(objects: readonly TreeObject[]): Map<number, TreeObject[]> {
   const objectsOf = new Map<number, TreeObject[]>();
   for (const object of objects) {
     let list = objectsOf.get(object.layerId);
     if (!list) objectsOf.set(object.layerId, (list = []));
     list.push(object);
   }
-  return { childrenOf, objectsOf, byId };
+  return objectsOf;
+}
+
+// One entry per side: the store replaces its arrays on every write, so the same array is the same
+// content. A folder write then reuses the objects' part, and the panel's rows and a drop's plan share
+// one index. The maps are read only.
+let foldersSeen: { layers: readonly Layer[]; index: FolderIndex } | null = null;
+let objectsSeen: { objects: readonly TreeObject[]; objectsOf: Map<number, TreeObject[]> } | null = null;
+let treeSeen: TreeIndex | null = null;
+
+/** The folders alone: parents and children (for chains and moves that need no objects). */
+export function indexFolders(layers: readonly Layer[]): FolderIndex {
+  if (foldersSeen?.layers !== layers) foldersSeen = { layers, index: buildFolderIndex(layers) };
+  return foldersSeen.index;
+}
+
+export function indexTree(layers: readonly Layer[], objects: readonly TreeObject[]): TreeIndex {
+  const folders = indexFolders(layers);
+  if (objectsSeen?.objects !== objects) objectsSeen = { objects, objectsOf: buildObjectIndex(objects) };
+  const { objectsOf } = objectsSeen;
+  if (treeSeen?.byId !== folders.byId || treeSeen.objectsOf !== objectsOf) treeSeen = { ...folders, objectsOf };
+  return treeSeen;
 }
 
 export type TreeRow =
@@ -114,7 +142,7 @@ export function buildTreeRows(index: TreeIndex, expanded: ReadonlySet<number>): 
 }
 
 /** The folder and every folder above it (root excluded). */
-export function folderChain(index: TreeIndex, layerId: number): number[] {
+export function folderChain(index: FolderIndex, layerId: number): number[] {
   const chain: number[] = [];
   const seen = new Set<number>();
   for (let id: number | null = layerId; id !== null && !seen.has(id); id = index.byId.get(id)?.parentId ?? null) {
@@ -171,7 +199,7 @@ export type DropTarget =
   | { kind: 'object'; id: string; position: DropPosition }
   | { kind: 'empty' };
 
-function isInSubtree(index: TreeIndex, ancestor: number, id: number): boolean {
+function isInSubtree(index: FolderIndex, ancestor: number, id: number): boolean {
   const seen = new Set<number>();
   for (let at: number | null = id; at !== null && !seen.has(at); at = index.byId.get(at)?.parentId ?? null) {
     if (at === ancestor) return true;
