@@ -130,6 +130,94 @@ describe('scene tree', () => {
     expect(await search.inputValue()).toBe('');
   });
 
+  it("drops a part and a folder on the empty area of the list at the root's end", async () => {
+    const { page } = await openPanels(browser);
+    const ids = await tree(page);
+    await page.getByRole('button', { name: 'Expand all' }).click();
+    await page.getByTestId(`tree.object.${ids.q}`).waitFor();
+    const list = page.getByTestId('tree.list');
+    // The spare row below the last one is the empty area.
+    const emptyArea = async () => {
+      const box = (await list.boundingBox())!;
+      return { x: box.width / 2, y: box.height - 6 };
+    };
+    await page.getByTestId(`tree.object.${ids.q}`).dragTo(list, { targetPosition: await emptyArea() });
+    await expect.poll(() => objectOrder(page), { message: 'q at the root end' }).toEqual(['p1@0', 'p2@0', 'p3@0', 'p4@0', 'q@0']);
+    await page.getByTestId('tree.folder.3').dragTo(list, { targetPosition: await emptyArea() });
+    await expect.poll(() => layerOrder(page), { message: 'A1 at the root end' }).toBe('A B C A1');
+    expect(await state(page)).toEqual({ steps: 2, dirty: true });
+    expect(await page.evaluate(() => document.body.classList.contains('resizing-side-panel'))).toBe(false);
+  });
+
+  it('deletes a folder with contents by each of the three answers', async () => {
+    const { page } = await openPanels(browser);
+    const ask = async () => {
+      const row = page.getByTestId('tree.folder.1');
+      await row.hover();
+      await row.getByRole('button', { name: 'Delete folder' }).click();
+      const dialog = page.getByRole('dialog');
+      await expect.poll(() => dialog.textContent(), { message: 'the question' }).toContain('Folder "A" contains 1 folder, 1 object.');
+      return dialog;
+    };
+    const answers = [
+      { answer: 'Cancel', layers: 'A[A1] B C', objects: ['p1@0', 'p2@0', 'p3@0', 'p4@0', 'q@1'], after: { steps: 0, dirty: false } },
+      // The folder goes; its subfolder and its part move up to the root.
+      { answer: 'Delete folder only', layers: 'B A1 C', objects: ['p1@0', 'p2@0', 'p3@0', 'p4@0', 'q@0'], after: { steps: 1, dirty: true } },
+      { answer: 'Delete with contents', layers: 'B C', objects: ['p1@0', 'p2@0', 'p3@0', 'p4@0'], after: { steps: 1, dirty: true } },
+    ];
+    for (const { answer, layers, objects, after } of answers) {
+      await tree(page);
+      await page.evaluate(() => window.panelsTest.stores.useHistoryStore.getState().clearHistory());
+      const dialog = await ask();
+      if (answer === 'Delete with contents') await saveScreenshot(page, 'tree-delete-question');
+      await dialog.getByRole('button', { name: answer, exact: true }).click();
+      await expect.poll(() => page.getByRole('dialog').count(), { message: `the question closed (${answer})` }).toBe(0);
+      await expect.poll(() => layerOrder(page), { message: answer }).toBe(layers);
+      expect(await objectOrder(page), answer).toEqual(objects);
+      expect(await state(page), answer).toEqual(after);
+    }
+  });
+
+  it('selects a Shift range from the anchor within its folder and starts anew in another folder', async () => {
+    const { page } = await openPanels(browser);
+    const ids = await tree(page);
+    // p4 joins q in folder A: A lists p4, q.
+    await page.evaluate((id) => window.panelsTest.stores.useObjectStore.getState().updateObject(id, { layerId: 1 }), ids.p4);
+    await page.getByRole('button', { name: 'Expand all' }).click();
+    await page.getByTestId(`tree.object.${ids.q}`).waitFor();
+    const selection = () => page.evaluate(() => window.panelsTest.stores.useEditorStore.getState().selectedObjectIds as string[]);
+    const steps: [string, 'plain' | 'shift', string[]][] = [
+      ['p1', 'plain', ['p1']],
+      ['p3', 'shift', ['p1', 'p2', 'p3']],
+      // Another folder than the anchor's: that part alone, and it becomes the anchor.
+      ['q', 'shift', ['q']],
+      ['p4', 'shift', ['p4', 'q']],
+      ['p2', 'shift', ['p2']],
+      ['p1', 'shift', ['p1', 'p2']],
+    ];
+    for (const [name, keys, expected] of steps) {
+      await page.getByTestId(`tree.object.${ids[name]}`).click({ modifiers: keys === 'shift' ? ['Shift'] : [] });
+      await expect
+        .poll(async () => [...(await selection())].sort(), { message: `${keys} click on ${name}` })
+        .toEqual(expected.map((n) => ids[n]).sort());
+    }
+  });
+
+  it('unfolds the folder a part is added into, with the folders above it', async () => {
+    const { page } = await openPanels(browser);
+    await tree(page);
+    await page.getByRole('button', { name: 'Expand all' }).click();
+    await page.getByTestId('tree.folder.3').click();
+    await page.getByRole('button', { name: 'Collapse all' }).click();
+    await expect.poll(() => page.getByTestId('tree.folder.3').count(), { message: 'A1 hidden' }).toBe(0);
+    expect(await page.evaluate(() => window.panelsTest.stores.useLayerStore.getState().activeLayerId)).toBe(3);
+    const added = await page.evaluate(() => window.panelsTest.stores.useObjectStore.getState().addObject('lumber') as string);
+    await page.getByTestId(`tree.object.${added}`).waitFor();
+    expect(await page.getByTestId('tree.folder.1').getAttribute('aria-expanded')).toBe('true');
+    expect(await page.getByTestId('tree.folder.3').getAttribute('aria-expanded')).toBe('true');
+    expect(await page.evaluate(() => window.panelsTest.stores.useLayerStore.getState().requestExpandLayerId)).toBe(null);
+  });
+
   it.each(['light', 'dark'] as const)('has no serious axe violation expanded and renaming (%s)', async (theme) => {
     const { page } = await openPanels(browser, { 'brenv4.theme': theme });
     await tree(page);
