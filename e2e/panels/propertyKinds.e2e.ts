@@ -1,5 +1,6 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
+import { seriousAxeViolations } from '../axe';
 import { saveScreenshot, useBrowser } from '../browser';
 import { openPanels } from './panelPage';
 
@@ -122,4 +123,39 @@ describe('property panel kinds', () => {
       .toContain('Drawers');
     await saveScreenshot(page, 'property-folder');
   }, 300_000);
+
+  it.each(['light', 'dark'] as const)('has no serious axe violation on the paint shelf and the folder properties (%s)', async (theme) => {
+    const { page } = await openPanels(browser, { 'brenv4.theme': theme });
+    await page.evaluate(() => {
+      const api = window.panelsTest;
+      api.setObjects([api.records.createLumber({ partName: 'Leg' })]);
+      api.stores.useLayerStore.getState().addLayer('Drawers');
+      api.stores.usePaintStore.getState().addPaintToShelf({
+        id: 'shelf.walnut',
+        name: 'Walnut oil stain',
+        color: { r: 0.36, g: 0.22, b: 0.12 },
+        finish: 'flat',
+        maker: 'Woodshop',
+        url: 'https://example.com/walnut',
+        specs: [],
+      });
+    });
+    // The paint tab, then a paint picked from its shelf: the property panel shows the tool's shelf.
+    await page.getByRole('tab', { name: 'Paint', exact: true }).click();
+    await page.getByTestId('paint.mode.shelf').click();
+    await page.locator('[data-testid="paint.shelfRow"][data-paint-id="shelf.walnut"]').click();
+    await page.getByTestId('property.paintShelf').waitFor();
+    await expect.poll(() => page.getByTestId('property.paintShelf').textContent(), { message: 'the paint shown' }).toContain('Woodshop');
+    expect(await page.getByTestId('property.paintShelf').textContent()).toContain('Matte');
+    expect(await seriousAxeViolations(page, '[data-slot=properties]')).toEqual([]);
+    await saveScreenshot(page, `property-shelf-${theme}`);
+
+    // Back to the folder tab; a folder clicked in the tree shows its properties.
+    await page.getByRole('tab', { name: 'Folder', exact: true }).click();
+    await page.getByTestId('scene-tree').getByText('Drawers', { exact: true }).click();
+    await page.getByTestId('property.folderName').waitFor();
+    expect(await page.getByTestId('property.folderName').inputValue()).toBe('Drawers');
+    expect(await seriousAxeViolations(page, '[data-slot=properties]')).toEqual([]);
+    await saveScreenshot(page, `property-folder-${theme}`);
+  });
 });

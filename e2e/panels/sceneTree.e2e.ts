@@ -218,12 +218,17 @@ describe('scene tree', () => {
     expect(await page.evaluate(() => window.panelsTest.stores.useLayerStore.getState().requestExpandLayerId)).toBe(null);
   });
 
-  it.each(['light', 'dark'] as const)('has no serious axe violation expanded and renaming (%s)', async (theme) => {
+  it.each(['light', 'dark'] as const)('has no serious axe violation expanded, searching and renaming (%s)', async (theme) => {
     const { page } = await openPanels(browser, { 'brenv4.theme': theme });
     await tree(page);
     await page.getByRole('button', { name: 'Expand all' }).click();
     await page.getByTestId('tree.folder.3').waitFor();
     expect(await seriousAxeViolations(page, '[data-testid=scene-tree]')).toEqual([]);
+    // Searching: the counter and the clear button are shown.
+    await page.getByTestId('tree.search').fill('p');
+    await expect.poll(() => page.getByTestId('tree.searchCounter').textContent(), { message: 'the search counter' }).toBe('1 / 4');
+    expect(await seriousAxeViolations(page, '[data-testid=scene-tree]')).toEqual([]);
+    await page.getByRole('button', { name: 'Clear search' }).click();
     await page.getByTestId('tree.folder.2').locator('span.truncate').dblclick();
     await page.getByTestId('tree.rename').waitFor();
     expect(await seriousAxeViolations(page, '[data-testid=scene-tree]')).toEqual([]);

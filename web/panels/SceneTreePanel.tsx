@@ -281,7 +281,6 @@ export function SceneTreePanel() {
     const layer = useLayerStore.getState().layers.find((l) => l.id === id);
     if (layer) setEditing({ id, text: layer.name });
   }, []);
-  const onRenameText = useCallback((text: string) => setEditing((e) => (e ? { ...e, text } : e)), []);
   const onRenameEnd = useCallback((id: number, commit: boolean, text: string) => {
     setEditing(null);
     if (!commit) return;
@@ -318,7 +317,6 @@ export function SceneTreePanel() {
       onFold: toggleExpanded,
       onClick: onFolderClick,
       onStartRename,
-      onRenameText,
       onRenameEnd,
       onDelete,
       onDragStart,

@@ -7,7 +7,7 @@ import {
   mdiLock,
   mdiLockOpenVariantOutline,
 } from '@mdi/js';
-import { memo, useRef, type DragEvent, type ReactNode } from 'react';
+import { memo, useRef, useState, type DragEvent, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { ROOT_LAYER_ID, type Layer } from '../document/layers';
 import { Icon } from '../frame/components/Icon';
@@ -89,13 +89,13 @@ export interface FolderRowProps extends RowDragHandlers {
   anyTopVisible: boolean;
   movable: boolean;
   drop: DropPosition | null;
+  /** While renaming: the name the field starts from. */
   editing: string | null;
   onToggleVisible: (id: number) => void;
   onToggleLocked: (id: number) => void;
   onFold: (id: number) => void;
   onClick: (id: number) => void;
   onStartRename: (id: number) => void;
-  onRenameText: (text: string) => void;
   onRenameEnd: (id: number, commit: boolean, text: string) => void;
   onDelete: (id: number) => void;
 }
@@ -104,7 +104,6 @@ export const FolderRow = memo(function FolderRow(p: FolderRowProps) {
   noteRender('treeRows');
   const { t } = useTranslation();
   const root = p.layer.id === ROOT_LAYER_ID;
-  const ended = useRef(false);
   const eyeOn = root ? p.anyTopVisible : p.visible;
   const eyeTip = root ? t(eyeOn ? 'panel.layer.hideAllTip' : 'panel.layer.showAllTip') : t(eyeOn ? 'panel.layer.hideTip' : 'panel.layer.showTip');
   const textColour = p.locked ? (p.selected ? '#ff7070' : '#d14040') : undefined;
@@ -146,32 +145,7 @@ export const FolderRow = memo(function FolderRow(p: FolderRowProps) {
       </RowButton>
       <Icon path={mdiFolder} size="15px" color={p.layer.colorMode ? colorToHex(p.layer.color) : 'var(--color-fg-muted)'} />
       {p.editing !== null ? (
-        <input
-          autoFocus
-          aria-label={t('panel.layer.rename')}
-          value={p.editing}
-          onFocus={(e) => {
-            ended.current = false;
-            e.currentTarget.select();
-          }}
-          onClick={(e) => e.stopPropagation()}
-          onChange={(e) => p.onRenameText(e.target.value)}
-          onKeyDown={(e) => {
-            e.stopPropagation();
-            if (e.key === 'Enter' && !e.nativeEvent.isComposing) {
-              ended.current = true;
-              p.onRenameEnd(p.layer.id, true, e.currentTarget.value);
-            } else if (e.key === 'Escape') {
-              ended.current = true;
-              p.onRenameEnd(p.layer.id, false, '');
-            }
-          }}
-          onBlur={(e) => {
-            if (!ended.current) p.onRenameEnd(p.layer.id, true, e.currentTarget.value);
-          }}
-          className="flex-1 min-w-0 h-5 px-1 rounded-sm border border-accent bg-bg-input text-[12px] text-fg-primary outline-none"
-          data-testid="tree.rename"
-        />
+        <RenameField initial={p.editing} label={t('panel.layer.rename')} onEnd={(commit, text) => p.onRenameEnd(p.layer.id, commit, text)} />
       ) : (
         <span
           className={joinClassNames(
@@ -202,6 +176,40 @@ export const FolderRow = memo(function FolderRow(p: FolderRowProps) {
     </div>
   );
 });
+
+/** The name field of a folder being renamed; it keeps the typing to itself, so a key renders this field alone. */
+function RenameField({ initial, label, onEnd }: { initial: string; label: string; onEnd: (commit: boolean, text: string) => void }) {
+  const [text, setText] = useState(initial);
+  const ended = useRef(false);
+  return (
+    <input
+      autoFocus
+      aria-label={label}
+      value={text}
+      onFocus={(e) => {
+        ended.current = false;
+        e.currentTarget.select();
+      }}
+      onClick={(e) => e.stopPropagation()}
+      onChange={(e) => setText(e.target.value)}
+      onKeyDown={(e) => {
+        e.stopPropagation();
+        if (e.key === 'Enter' && !e.nativeEvent.isComposing) {
+          ended.current = true;
+          onEnd(true, e.currentTarget.value);
+        } else if (e.key === 'Escape') {
+          ended.current = true;
+          onEnd(false, '');
+        }
+      }}
+      onBlur={(e) => {
+        if (!ended.current) onEnd(true, e.currentTarget.value);
+      }}
+      className="flex-1 min-w-0 h-5 px-1 rounded-sm border border-accent bg-bg-input text-[12px] text-fg-primary outline-none"
+      data-testid="tree.rename"
+    />
+  );
+}
 
 export interface ObjectRowProps extends RowDragHandlers {
   object: TreeObject;

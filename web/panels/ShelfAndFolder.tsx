@@ -8,6 +8,7 @@ import { formatCurrency } from '../cutlist/pdf/currency';
 import { ColorField } from '../frame/components/ColorField';
 import { Icon } from '../frame/components/Icon';
 import { openExternal } from '../host/system';
+import { paintFinishLabel } from '../materials/paintForm';
 import { usePaintStore } from '../materials/paintStore';
 import { useLayerStore } from '../state/layerStore';
 import { usePaintToolStore } from '../state/paintToolStore';
@@ -41,7 +42,7 @@ export function PaintToolShelf() {
         </Row>
         {paint && (
           <Row label={t('paint.finishField')}>
-            <span>{t(`paint.finishLabel.${paint.finish}`)}</span>
+            <span>{paintFinishLabel(paint.finish, t)}</span>
           </Row>
         )}
         {paint?.maker && (
