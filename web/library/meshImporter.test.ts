@@ -2,7 +2,7 @@
 import { BoxGeometry, Mesh, MeshStandardMaterial } from 'three';
 import { STLExporter } from 'three/addons/exporters/STLExporter.js';
 import { describe, expect, it, vi } from 'vitest';
-import { gltfBytes, triangleGltf, type LooseJson } from './import/testMeshes';
+import { gltfBytes, quadGltf, triangleGltf, type LooseJson } from './import/testMeshes';
 import {
   convertToPartModel,
   EMPTY_MESH_ERROR,
@@ -234,3 +234,34 @@ describe('MQO', () => {
     expect(() => parseMqo(text)).toThrow(MQO_EMPTY_ERROR);
   });
 });
+
+describe('the record made in one pass', () => {
+  const TRANSFORM = { translation: [5, 0, -4], scale: [2, 0.5, 1] };
+  // Centred quad corners (file units) in the file's vertex order.
+  const PLAIN = [[-5, -10], [5, -10], [5, 10], [-5, 10]];
+  const MOVED = [[-10, -5], [10, -5], [10, 5], [-10, 5]];
+  const listed = (corners: number[][], indexed: boolean) => (indexed ? corners : [0, 1, 2, 0, 2, 3].map((i) => corners[i]));
+  const QUAD_UVS = [
+    [{ u: 0, v: 0 }, { u: 1, v: 0 }, { u: 1, v: 1 }],
+    [{ u: 0, v: 0 }, { u: 1, v: 1 }, { u: 0, v: 1 }],
+  ];
+
+  it.each([
+    ['indexed glTF', { indexed: true }, { unit: 'mm' }, PLAIN, (x: number, y: number) => [x / 10, y / 10, 0]],
+    ['unindexed glTF with normals', { indexed: false, normals: true }, { unit: 'mm' }, PLAIN, (x: number, y: number) => [x / 10, y / 10, 0]],
+    ['indexed GLB, normals, uvs, a node transform', { indexed: true, normals: true, uvs: true, node: TRANSFORM, glb: true }, { unit: 'mm' }, MOVED, (x: number, y: number) => [x / 10, y / 10, 0]],
+    ['unindexed GLB, a node transform, z up in inches', { indexed: false, uvs: true, node: TRANSFORM, glb: true }, { unit: 'inch', upAxis: 'z' }, MOVED, (x: number, y: number) => [x * 2.54, 0, -y * 2.54]],
+  ] as const)('%s: centimetres as the two-step path gives them', async (_, quad, options, corners, toCm) => {
+    const file: Parameters<typeof quadGltf>[0] = quad;
+    const bytes = quadGltf(file);
+    const { data } = await importMeshFile(bytes, 'gltf', options);
+    expect(data).toStrictEqual(convertToPartModel(await parseMeshFile(bytes, 'gltf'), options));
+    const expected = listed(corners, file.indexed).map(([x, y]) => toCm(x, y));
+    expect(data.vertices.map((v) => [v.x, v.y, v.z])).toEqual(expected.map((p) => p.map((c) => expect.closeTo(c, 9))));
+    const indices = file.indexed ? [[0, 1, 2], [0, 2, 3]] : [[0, 1, 2], [3, 4, 5]];
+    expect(data.faces).toStrictEqual(
+      indices.map((i, f) => ({ indices: i, ...(file.uvs ? { uvs: QUAD_UVS[f] } : {}), materialIndex: 0 })),
+    );
+  });
+});
+

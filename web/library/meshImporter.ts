@@ -8,7 +8,7 @@ import type { MeshMaterialRecord, Rgb, Vec3 } from '../document/recordTypes';
 import type { DmeshData } from './dmesh';
 import { loadGltf, type ResolveExternal } from './import/gltfImport';
 import { MAX_MESH_FILE_BYTES, NO_MESH_ERROR, tooLargeError } from './import/limits';
-import { MeshCollector } from './import/meshCollector';
+import { MeshCollector, type RecordScale } from './import/meshCollector';
 import { checkStl } from './import/stlChecks';
 
 export { parseMqo } from './import/mqo';
@@ -102,49 +102,76 @@ function loadObj(bytes: Uint8Array): MeshCollector {
   return collector;
 }
 
-/**
- * The file's vertices (centred, in its own units) and triangles. `resolveExternal` serves the side
- * files (buffers, images) of a glTF text file by name; without it such a file cannot be read.
- */
-export async function parseMeshFile(
-  data: Uint8Array | ArrayBuffer,
+/** The file's geometries gathered, checked, not yet made into a record. */
+async function collect(
+  bytes: Uint8Array,
   format: MeshFormat,
   resolveExternal?: ResolveExternal,
-): Promise<ParsedMesh> {
-  const bytes = asBytes(data);
+): Promise<{ collector: MeshCollector; color?: Rgb; materials?: MeshMaterialRecord[] }> {
   if (bytes.length > MAX_MESH_FILE_BYTES) throw tooLargeError('the file');
   switch (format) {
     case 'stl':
-      return loadStl(bytes).centred();
+      return { collector: loadStl(bytes) };
     case 'obj':
-      return loadObj(bytes).centred();
+      return { collector: loadObj(bytes) };
     case 'gltf': {
       const loaded = await loadGltf(bytes, resolveExternal);
-      const mesh: ParsedMesh = loaded.collector.centred();
-      if (loaded.color) mesh.color = loaded.color;
-      if (loaded.materials.length > 0) mesh.materials = loaded.materials;
-      return mesh;
+      return {
+        collector: loaded.collector,
+        ...(loaded.color ? { color: loaded.color } : {}),
+        ...(loaded.materials.length > 0 ? { materials: loaded.materials } : {}),
+      };
     }
     default:
       throw new Error(`meshImporter: unknown format ${String(format)}`);
   }
 }
 
+async function readMeshFile(
+  data: Uint8Array | ArrayBuffer,
+  format: MeshFormat,
+  scale: RecordScale | undefined,
+  resolveExternal?: ResolveExternal,
+): Promise<ParsedMesh> {
+  const { collector, color, materials } = await collect(asBytes(data), format, resolveExternal);
+  const mesh: ParsedMesh = collector.record(scale);
+  if (color) mesh.color = color;
+  if (materials) mesh.materials = materials;
+  return mesh;
+}
+
+/**
+ * The file's vertices (centred, in its own units) and triangles. `resolveExternal` serves the side
+ * files (buffers, images) of a glTF text file by name; without it such a file cannot be read.
+ */
+export function parseMeshFile(
+  data: Uint8Array | ArrayBuffer,
+  format: MeshFormat,
+  resolveExternal?: ResolveExternal,
+): Promise<ParsedMesh> {
+  return readMeshFile(data, format, undefined, resolveExternal);
+}
+
+const recordScale = (options: ImportOptions): RecordScale => ({
+  scale: unitScale(options.unit ?? 'mm'),
+  zUp: options.upAxis === 'z',
+});
+
 /** Vertices scaled to centimetres and, for z-up files, turned to y up. */
 export function convertToPartModel<T extends { vertices: Vec3[] }>(record: T, options: ImportOptions = {}): T {
-  const s = unitScale(options.unit ?? 'mm');
-  const zUp = options.upAxis === 'z';
+  const { scale: s, zUp } = recordScale(options);
   const vertices = record.vertices.map((v) =>
     zUp ? { x: v.x * s, y: v.z * s, z: 0 - v.y * s } : { x: v.x * s, y: v.y * s, z: v.z * s },
   );
   return { ...record, vertices };
 }
 
+/** The file as a part record in centimetres: the same record as `convertToPartModel` of `parseMeshFile`, made in one pass. */
 export async function importMeshFile(
   data: Uint8Array | ArrayBuffer,
   format: MeshFormat,
   options: ImportOptions = {},
   resolveExternal?: ResolveExternal,
 ): Promise<{ data: ParsedMesh }> {
-  return { data: convertToPartModel(await parseMeshFile(data, format, resolveExternal), options) };
+  return { data: await readMeshFile(data, format, recordScale(options), resolveExternal) };
 }
