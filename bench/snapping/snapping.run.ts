@@ -6,6 +6,7 @@ import { findMoveSnap } from '../../web/tools/moveSnap';
 import { findResizeSnap } from '../../web/tools/resizeSnap';
 import { ResizeDirection } from '../../web/tools/ResizeGizmo';
 import { findScreenSnap } from '../../web/tools/screenSnap';
+import { SnapTargets } from '../../web/tools/snapTargets';
 import type { SnapModel, SnapWorld } from '../../web/tools/snapWorld';
 import { median, time } from '../stats';
 import { makeSnapWorkload } from './workload';
@@ -50,29 +51,40 @@ function figures(count: number) {
   const screen = () => {
     for (const p of pointers) findScreenSnap(p, camera, W, H, meshes, { includeEdges: true }, world);
   };
-  // A drag: the dragged parts move a little on every step, so their cached points are made anew.
+  // A drag of QUERIES moves, as the viewport runs one: the parts it snaps onto are gathered once at
+  // its start (timed with it), and the dragged parts move a little on every step, so their cached
+  // points are made anew.
+  const gather = (dragged: readonly Object3D[]) => {
+    const ids = new Set(dragged.map((m) => m.userData.objectId as string));
+    return new SnapTargets(meshes, world, (_mesh, id) => ids.has(id));
+  };
   const dragOf = (n: number) => {
     const dragged = meshes.slice(0, n);
     return () => {
+      const targets = gather(dragged);
       for (let q = 0; q < QUERIES; q++) {
         for (const m of dragged) m.position.x += q % 2 ? 0.001 : -0.001;
-        findMoveSnap(dragged, meshes, 5, { pitchM: 1, subDiv: 5 }, world);
+        findMoveSnap(dragged, targets, 5, { pitchM: 1, subDiv: 5 }, world);
       }
     };
   };
   const resize = () => {
     const mesh = meshes[1];
+    const targets = gather([mesh]);
     for (let q = 0; q < QUERIES; q++) {
       mesh.position.z += q % 2 ? 0.001 : -0.001;
-      findResizeSnap(mesh, meshes, ResizeDirection.zPlus, 5, false, [], world);
+      findResizeSnap(mesh, targets, ResizeDirection.zPlus, 5, false, [], world);
     }
   };
+  // The gathering alone, against one bare cast.
+  const start = () => void gather(meshes.slice(0, 20));
   const cases = { screen, move1: dragOf(1), move20: dragOf(20), resize };
   // warm up: bounds trees and snap points are made once
   peer();
   for (const run of Object.values(cases)) run();
   const ratios: Record<string, number[]> = { screen: [], move1: [], move20: [], resize: [] };
   const peerMs: number[] = [];
+  const startRatios: number[] = [];
   for (let r = 0; r < ROUNDS; r++) {
     for (const [name, run] of Object.entries(cases)) {
       const p = time(() => void peer());
@@ -80,8 +92,11 @@ function figures(count: number) {
       peerMs.push(p);
       ratios[name].push(ours / p);
     }
+    const p = time(() => void peer());
+    startRatios.push(time(start) / (p / QUERIES));
   }
   return {
+    startPerCast: median(startRatios),
     peerMsPerQuery: median(peerMs) / QUERIES,
     ratios: Object.fromEntries(Object.entries(ratios).map(([k, v]) => [k, median(v)])),
   };
@@ -99,6 +114,9 @@ it('snapping figures', { timeout: 600_000 }, () => {
   ] as const) {
     lines.push(`${label}: peer ${f.peerMsPerQuery.toFixed(3)} ms per cast`);
     for (const [k, v] of Object.entries(f.ratios)) lines.push(`  ${k.padEnd(7)} ${v.toFixed(2)}x`);
+    lines.push(
+      `  (a drag's start gathering its targets: ${f.startPerCast.toFixed(2)} bare casts, once per drag)`,
+    );
   }
   lines.push('growth 500 -> 2,000 (ours per query / ours per query):');
   for (const k of Object.keys(small.ratios)) {

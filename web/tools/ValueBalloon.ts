@@ -205,6 +205,9 @@ export class ValueBalloon {
 
   hide(): void {
     if (this._persistent) return;
+    // Hover moves ask this on every move: an already hidden balloon is not written again.
+    const idle = this.repeatTimer === null && this.repeatInterval === null;
+    if (!this._visible && !this._expanded && idle && this.wrapper.style.display === 'none') return;
     this.hideNow();
   }
 

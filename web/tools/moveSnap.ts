@@ -11,6 +11,7 @@ import {
   type SnapWorld,
 } from './snapWorld';
 import { enlargeOrientedBox, objectSizeOf, orientedBoxesIntersect, type OrientedBox } from './orientedBox';
+import { SnapTargets } from './snapTargets';
 
 export const MOVE_SNAP_FACTOR = 0.008;
 export const MOVE_SNAP_CAP_M = 0.02;
@@ -38,6 +39,8 @@ interface TaggedPoint {
   p: Vector3;
   mesh: string;
   source: boolean;
+  /** Its place in the list given to the pairing. */
+  order: number;
 }
 
 /** The four grid corners around each floor-level point, at height 0, each once. */
@@ -94,72 +97,126 @@ export function nearbyMeshes(
   return out;
 }
 
-/** Pairs of a source and a destination within r of each other, the nearest with its ties. */
+const pointBounds = new WeakMap<readonly Vector3[], Box3>();
+
+/** The bounds of a mesh's snap points, kept with the list (a moved or changed mesh gets a new one). */
+function boundsOfPoints(points: readonly Vector3[]): Box3 {
+  let bounds = pointBounds.get(points);
+  if (!bounds) {
+    bounds = new Box3().setFromPoints(points as Vector3[]);
+    pointBounds.set(points, bounds);
+  }
+  return bounds;
+}
+
+/**
+ * Pairs of a source and a destination within r of each other, the nearest with its ties, in the
+ * order of a sweep over all the points sorted by x (at equal x in the order given). The
+ * destinations lie in floor cells of size r, so each source looks only at the nine around it.
+ */
 function closestPairs(points: TaggedPoint[], r: number): [TaggedPoint, TaggedPoint][] {
-  points.sort((a, b) => a.p.x - b.p.x);
+  points.forEach((point, i) => (point.order = i));
+  const byX = (a: TaggedPoint, b: TaggedPoint) => a.p.x - b.p.x || a.order - b.order;
+  const cell = Math.max(r, 1e-6);
+  const key = (ix: number, iz: number) => ix * 67_108_864 + iz;
+  const cells = new Map<number, TaggedPoint[]>();
+  for (const t of points) {
+    if (t.source) continue;
+    const k = key(Math.floor(t.p.x / cell), Math.floor(t.p.z / cell));
+    const list = cells.get(k);
+    if (list) list.push(t);
+    else cells.set(k, [t]);
+  }
   const r2 = r * r;
+  const near: { d2: number; first: TaggedPoint; second: TaggedPoint; pair: [TaggedPoint, TaggedPoint] }[] =
+    [];
+  for (const a of points) {
+    if (!a.source) continue;
+    const ix = Math.floor(a.p.x / cell);
+    const iz = Math.floor(a.p.z / cell);
+    for (let i = ix - 1; i <= ix + 1; i += 1) {
+      for (let k = iz - 1; k <= iz + 1; k += 1) {
+        const list = cells.get(key(i, k));
+        if (!list) continue;
+        for (const b of list) {
+          if (a.mesh === b.mesh) continue;
+          // The same tests, on the two in the same order, as the sweep over all points makes.
+          const [first, second] = byX(a, b) <= 0 ? [a, b] : [b, a];
+          const dx = second.p.x - first.p.x;
+          if (dx > r) continue;
+          const dy = second.p.y - first.p.y;
+          const dz = second.p.z - first.p.z;
+          if (Math.abs(dy) > r || Math.abs(dz) > r) continue;
+          const d2 = dx * dx + dy * dy + dz * dz;
+          if (d2 > r2) continue;
+          near.push({ d2, first, second, pair: [a, b] });
+        }
+      }
+    }
+  }
+  near.sort((u, v) => byX(u.first, v.first) || byX(u.second, v.second));
   let best = Infinity;
   let pairs: [TaggedPoint, TaggedPoint][] = [];
-  for (let i = 0; i < points.length; i += 1) {
-    const a = points[i];
-    for (let j = i + 1; j < points.length; j += 1) {
-      const b = points[j];
-      const dx = b.p.x - a.p.x;
-      if (dx > r) break;
-      if (a.mesh === b.mesh || a.source === b.source) continue;
-      const dy = b.p.y - a.p.y;
-      const dz = b.p.z - a.p.z;
-      if (Math.abs(dy) > r || Math.abs(dz) > r) continue;
-      const d2 = dx * dx + dy * dy + dz * dz;
-      if (d2 > r2) continue;
-      const pair: [TaggedPoint, TaggedPoint] = a.source ? [a, b] : [b, a];
-      if (d2 < best - TIE_TOLERANCE) {
-        best = d2;
-        pairs = [pair];
-      } else if (d2 <= best + TIE_TOLERANCE) {
-        pairs.push(pair);
-      }
+  for (const { d2, pair } of near) {
+    if (d2 < best - TIE_TOLERANCE) {
+      best = d2;
+      pairs = [pair];
+    } else if (d2 <= best + TIE_TOLERANCE) {
+      pairs.push(pair);
     }
   }
   return pairs;
 }
 
+/**
+ * The snap of dragged parts onto the others: `meshes` is every part, or the targets a drag
+ * gathered at its start (then their world is the one used).
+ */
 export function findMoveSnap(
   dragged: readonly Object3D[],
-  meshes: Iterable<Object3D>,
+  meshes: Iterable<Object3D> | SnapTargets,
   cameraDistance: number,
   grid?: GridSnap | null,
-  world: SnapWorld = storeSnapWorld(),
+  world: SnapWorld = meshes instanceof SnapTargets ? meshes.world : storeSnapWorld(),
 ): MoveSnapResult | null {
   if (dragged.length === 0 || dragged.length > MAX_SNAP_DRAGGED) return null;
   const r = snapRadius(cameraDistance);
   const draggedSet = new Set(dragged);
   const draggedIds = new Set(dragged.map(objectIdOf).filter((id): id is string => id !== null));
   const boxes = dragged.map((m) => enlargeOrientedBox(cachedOrientedBox(m, world), r));
-  const candidates = nearbyMeshes(
-    boxes,
-    meshes,
-    r,
-    (m, id) => draggedSet.has(m) || draggedIds.has(id),
-    world,
-  );
+  const skip = (m: Object3D, id: string) => draggedSet.has(m) || draggedIds.has(id);
+  const candidates =
+    meshes instanceof SnapTargets ? meshes.near(boxes, r, skip) : nearbyMeshes(boxes, meshes, r, skip, world);
   if (candidates.length === 0 && !grid) return null;
 
   const points: TaggedPoint[] = [];
   const sources: Vector3[] = [];
+  // Around each dragged part's points, the reach of the radius: a point outside every one of
+  // them pairs with no source, so it is left out before the pairing (which keeps its order).
+  const reaches: Box3[] = [];
+  const slack = r * (1 + 1e-9) + 1e-12;
   dragged.forEach((mesh, i) => {
     const key = objectIdOf(mesh) ?? `#dragged${i}`;
-    for (const p of meshSnapPoints(mesh, world)) {
-      points.push({ p, mesh: key, source: true });
+    const own = meshSnapPoints(mesh, world);
+    for (const p of own) {
+      points.push({ p, mesh: key, source: true, order: 0 });
       sources.push(p);
     }
+    if (own.length > 0) reaches.push(boundsOfPoints(own).clone().expandByScalar(slack));
   });
+  const within = (p: Vector3, near: readonly Box3[]) => near.some((b) => b.containsPoint(p));
   for (const mesh of candidates) {
     const key = objectIdOf(mesh)!;
-    for (const p of meshSnapPoints(mesh, world)) points.push({ p, mesh: key, source: false });
+    const theirs = meshSnapPoints(mesh, world);
+    if (theirs.length === 0) continue;
+    const bounds = boundsOfPoints(theirs);
+    const near = reaches.filter((b) => b.intersectsBox(bounds));
+    if (near.length === 0) continue;
+    for (const p of theirs) if (within(p, near)) points.push({ p, mesh: key, source: false, order: 0 });
   }
   if (grid)
-    for (const p of gridSnapPoints(sources, grid, r)) points.push({ p, mesh: GRID_FLOOR_ID, source: false });
+    for (const p of gridSnapPoints(sources, grid, r))
+      if (within(p, reaches)) points.push({ p, mesh: GRID_FLOOR_ID, source: false, order: 0 });
 
   const pairs = closestPairs(points, r);
   if (pairs.length === 0) return null;

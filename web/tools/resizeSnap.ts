@@ -3,6 +3,7 @@ import { Quaternion, Vector3, type Object3D } from 'three';
 import { MIN_EXTENT_M, RESIZE_DIRECTIONS, ResizeDirection } from './ResizeGizmo';
 import { RESIZE_SNAP_CAP_M, RESIZE_SNAP_FACTOR, TIE_TOLERANCE, nearbyMeshes, snapRadius } from './moveSnap';
 import { enlargeOrientedBox, objectSizeOf } from './orientedBox';
+import { SnapTargets } from './snapTargets';
 import { cachedOrientedBox, meshSnapPoints, objectIdOf, storeSnapWorld, type SnapWorld } from './snapWorld';
 
 export interface ResizeSnapResult {
@@ -35,12 +36,12 @@ export function resizeSnapSources(mesh: Object3D, direction: number, world: Snap
 
 export function findResizeSnap(
   mesh: Object3D,
-  meshes: Iterable<Object3D>,
+  meshes: Iterable<Object3D> | SnapTargets,
   direction: number,
   cameraDistance: number,
   symmetric: boolean,
   ignoreIds: Iterable<string> = [],
-  world: SnapWorld = storeSnapWorld(),
+  world: SnapWorld = meshes instanceof SnapTargets ? meshes.world : storeSnapWorld(),
 ): ResizeSnapResult | null {
   const size = objectSizeOf(mesh);
   const id = objectIdOf(mesh);
@@ -49,13 +50,9 @@ export function findResizeSnap(
   const r = snapRadius(cameraDistance, RESIZE_SNAP_FACTOR, RESIZE_SNAP_CAP_M);
   const ignored = new Set(ignoreIds);
   const box = enlargeOrientedBox(cachedOrientedBox(mesh, world), r);
-  const candidates = nearbyMeshes(
-    [box],
-    meshes,
-    r,
-    (m, other) => m === mesh || other === id || ignored.has(other),
-    world,
-  );
+  const skip = (m: Object3D, other: string) => m === mesh || other === id || ignored.has(other);
+  const candidates =
+    meshes instanceof SnapTargets ? meshes.near([box], r, skip) : nearbyMeshes([box], meshes, r, skip, world);
   if (candidates.length === 0) return null;
   const sources = resizeSnapSources(mesh, direction, world);
   if (sources.length === 0) return null;

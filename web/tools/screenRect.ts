@@ -76,6 +76,69 @@ export function segmentIntersectsScreenRect(
   return inside(a, r) || inside(b, r) || crossesRect(a, b, r);
 }
 
+/** A mesh's triangles in canvas pixels: six numbers per triangle, NaN where a corner left the depth range. */
+export type ProjectedTriangles = Float32Array;
+
+const corner = new Vector3();
+
+/** Projects every triangle of the mesh, as its world matrix stands, to canvas pixels. */
+export function projectMeshTriangles(
+  mesh: Mesh,
+  camera: Camera,
+  width: number,
+  height: number,
+): ProjectedTriangles {
+  const position = mesh.geometry?.getAttribute('position');
+  if (!position) return new Float32Array(0);
+  const index = mesh.geometry.getIndex();
+  const count = index ? index.count : position.count;
+  const vertices = position.count;
+  // Each vertex is projected once, then copied into its triangles.
+  const xy = new Float32Array(vertices * 2);
+  const matrix = mesh.matrixWorld;
+  for (let i = 0; i < vertices; i += 1) {
+    corner.fromBufferAttribute(position, i).applyMatrix4(matrix).project(camera);
+    const off = corner.z < -1 || corner.z > 1;
+    xy[2 * i] = off ? NaN : (width / 2) * (corner.x + 1);
+    xy[2 * i + 1] = off ? NaN : (height / 2) * (1 - corner.y);
+  }
+  const triangles = Math.floor(count / 3);
+  const out = new Float32Array(triangles * 6);
+  for (let t = 0; t < triangles * 3; t += 1) {
+    const vertex = index ? index.getX(t) : t;
+    out[2 * t] = xy[2 * vertex];
+    out[2 * t + 1] = xy[2 * vertex + 1];
+  }
+  return out;
+}
+
+/** Whether any projected triangle has a corner in the rectangle or an edge crossing its border. */
+export function projectedTrianglesTouchRect(
+  triangles: ProjectedTriangles,
+  corner1: PixelPoint,
+  corner2: PixelPoint,
+): boolean {
+  const r = normalise(corner1, corner2);
+  const px = [
+    { x: 0, y: 0 },
+    { x: 0, y: 0 },
+    { x: 0, y: 0 },
+  ];
+  for (let t = 0; t + 5 < triangles.length; t += 6) {
+    let ok = true;
+    for (let k = 0; k < 3 && ok; k += 1) {
+      px[k].x = triangles[t + 2 * k];
+      px[k].y = triangles[t + 2 * k + 1];
+      ok = !Number.isNaN(px[k].x);
+    }
+    if (!ok) continue;
+    if (inside(px[0], r) || inside(px[1], r) || inside(px[2], r)) return true;
+    if (crossesRect(px[0], px[1], r) || crossesRect(px[1], px[2], r) || crossesRect(px[2], px[0], r))
+      return true;
+  }
+  return false;
+}
+
 /**
  * Whether any triangle of the mesh, projected, has a vertex in the rectangle or an edge crossing
  * its border. Triangles reaching outside the depth range are skipped; a rectangle lying wholly
@@ -89,33 +152,6 @@ export function meshIntersectsScreenRect(
   width: number,
   height: number,
 ): boolean {
-  const position = mesh.geometry?.getAttribute('position');
-  if (!position) return false;
-  const r = normalise(corner1, corner2);
   mesh.updateWorldMatrix(true, false);
-  const matrix = mesh.matrixWorld;
-  const index = mesh.geometry.getIndex();
-  const count = index ? index.count : position.count;
-  const v = new Vector3();
-  const px = [
-    { x: 0, y: 0 },
-    { x: 0, y: 0 },
-    { x: 0, y: 0 },
-  ];
-  const project = (vertex: number, out: PixelPoint): boolean => {
-    v.fromBufferAttribute(position, vertex).applyMatrix4(matrix).project(camera);
-    if (v.z < -1 || v.z > 1) return false;
-    out.x = (width / 2) * (v.x + 1);
-    out.y = (height / 2) * (1 - v.y);
-    return true;
-  };
-  for (let t = 0; t + 2 < count; t += 3) {
-    let ok = true;
-    for (let k = 0; k < 3 && ok; k += 1) ok = project(index ? index.getX(t + k) : t + k, px[k]);
-    if (!ok) continue;
-    if (inside(px[0], r) || inside(px[1], r) || inside(px[2], r)) return true;
-    if (crossesRect(px[0], px[1], r) || crossesRect(px[1], px[2], r) || crossesRect(px[2], px[0], r))
-      return true;
-  }
-  return false;
+  return projectedTrianglesTouchRect(projectMeshTriangles(mesh, camera, width, height), corner1, corner2);
 }

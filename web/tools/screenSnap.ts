@@ -130,7 +130,13 @@ export function findScreenSnap(
   const ray = raycaster.ray;
   const pointerPx = new Vector2((width / 2) * (pointer.x + 1), (height / 2) * (1 - pointer.y));
 
-  // One pass keeps only what passes within the snap radius of the pointer's ray.
+  // One pass keeps only what passes within the snap radius of the pointer's ray; the radius in
+  // world units grows with depth along the view (a perspective) or stays (orthographic).
+  const perspective = isPerspective(camera);
+  const marginPerDepth = perspective ? SCREEN_SNAP_RADIUS_PX * worldPerPixel(camera, 1, height) : 0;
+  const fixedMargin = perspective ? 0 : SCREEN_SNAP_RADIUS_PX * worldPerPixel(camera, 1, height);
+  const o = ray.origin;
+  const d = ray.direction;
   const near: Candidate[] = [];
   for (const mesh of meshes) {
     const id = objectIdOf(mesh);
@@ -138,11 +144,16 @@ export function findScreenSnap(
     const hasOverlay = Array.isArray(mesh.userData.overlayChildren);
     if (!hasOverlay) {
       const sphere = cachedReachSphere(mesh, world, false);
-      const along = scratch.subVectors(sphere.center, ray.origin).dot(ray.direction);
+      const c = sphere.center;
+      const dx = c.x - o.x;
+      const dy = c.y - o.y;
+      const dz = c.z - o.z;
+      const along = dx * d.x + dy * d.y + dz * d.z;
       if (along + sphere.radius < 0) continue;
-      const margin = SCREEN_SNAP_RADIUS_PX * worldPerPixel(camera, along + sphere.radius, height);
-      const reach = sphere.radius + margin;
-      if (ray.distanceSqToPoint(sphere.center) > reach * reach) continue;
+      const reach = sphere.radius + fixedMargin + marginPerDepth * (along + sphere.radius);
+      // Squared distance of the centre from the ray (the ray starts behind it when along < 0).
+      const off = along > 0 ? dx * dx + dy * dy + dz * dz - along * along : dx * dx + dy * dy + dz * dz;
+      if (off > reach * reach) continue;
     }
     const model = world.modelOf(id);
     near.push({ mesh, id, model, locked: model ? world.isLocked(model) : false });

@@ -27,12 +27,17 @@ export interface SnapWorld {
   isLocked(model: SnapModel): boolean;
   /** Every object of a group (group 0 is no group). */
   groupMembers(groupId: number): SnapModel[];
+  /** Changes whenever any object changes; while it stays, an object's model stays too. */
+  readonly revision?: unknown;
 }
 
 export const GRID_FLOOR_ID = '__grid_floor__';
 
 let indexedObjects: readonly unknown[] | null = null;
 let index = new Map<string, SnapModel>();
+let lockLayers: readonly unknown[] | null = null;
+/** Per folder: locked by it or a folder above it. */
+const folderLocked = new Map<number, boolean>();
 
 /** The design as the stores hold it; the id index is rebuilt only when the object list changes. */
 export function storeSnapWorld(): SnapWorld {
@@ -42,9 +47,22 @@ export function storeSnapWorld(): SnapWorld {
     indexedObjects = objects;
   }
   const layers = useLayerStore.getState().layers;
+  if (layers !== lockLayers) {
+    folderLocked.clear();
+    lockLayers = layers;
+  }
   return {
+    revision: objects,
     modelOf: (id) => index.get(id),
-    isLocked: (model) => isEffectivelyLocked(layers, model.layerId, model.locked === true),
+    isLocked: (model) => {
+      if (model.locked === true) return true;
+      let locked = folderLocked.get(model.layerId);
+      if (locked === undefined) {
+        locked = isEffectivelyLocked(layers, model.layerId, false);
+        folderLocked.set(model.layerId, locked);
+      }
+      return locked;
+    },
     groupMembers: (groupId) =>
       groupId === 0 ? [] : (objects.filter((o) => o.groupId === groupId) as unknown as SnapModel[]),
   };
@@ -57,6 +75,8 @@ export function objectIdOf(mesh: Object3D): string | null {
 
 interface CacheEntry {
   model: SnapModel | undefined;
+  /** The world revision the model was last looked up in. */
+  revision: unknown;
   matrix: number[];
   size: Vector3 | null;
   points: Vector3[] | null;
@@ -68,9 +88,12 @@ interface CacheEntry {
 
 const cache = new WeakMap<Object3D, CacheEntry>();
 
-function sameSize(a: Vector3 | null, b: Vector3 | null): boolean {
-  if (a === null || b === null) return a === b;
-  return a.x === b.x && a.y === b.y && a.z === b.z;
+/** Whether the mesh's `objectSize` is still the size kept (read without making a vector). */
+function sameSize(kept: Vector3 | null, mesh: Object3D): boolean {
+  const size = mesh.userData.objectSize as { x: number; y: number; z: number } | undefined;
+  const usable = !!size && Number.isFinite(size.x) && Number.isFinite(size.y) && Number.isFinite(size.z);
+  if (kept === null || !usable) return kept === null && !usable;
+  return kept.x === size.x && kept.y === size.y && kept.z === size.z;
 }
 
 /**
@@ -79,20 +102,28 @@ function sameSize(a: Vector3 | null, b: Vector3 | null): boolean {
  */
 function entryOf(mesh: Object3D, world: SnapWorld, refresh = true): CacheEntry {
   if (refresh) mesh.updateWorldMatrix(true, false);
-  const id = objectIdOf(mesh);
-  const model = id ? world.modelOf(id) : undefined;
-  const elements = mesh.matrixWorld.elements;
-  const size = objectSizeOf(mesh);
   const entry = cache.get(mesh);
-  if (entry && entry.model === model && sameSize(entry.size, size)) {
+  const revision = world.revision;
+  let model: SnapModel | undefined;
+  if (entry && revision !== undefined && entry.revision === revision) model = entry.model;
+  else {
+    const id = objectIdOf(mesh);
+    model = id ? world.modelOf(id) : undefined;
+  }
+  const elements = mesh.matrixWorld.elements;
+  if (entry && entry.model === model && sameSize(entry.size, mesh)) {
     let same = true;
     for (let i = 0; i < 16 && same; i += 1) same = entry.matrix[i] === elements[i];
-    if (same) return entry;
+    if (same) {
+      entry.revision = revision;
+      return entry;
+    }
   }
   const fresh: CacheEntry = {
     model,
+    revision,
     matrix: Array.from(elements),
-    size,
+    size: objectSizeOf(mesh),
     points: null,
     edges: undefined,
     box: null,

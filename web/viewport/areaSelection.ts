@@ -1,9 +1,13 @@
 // The rectangle dragged over the view, and the objects it takes.
 import * as THREE from 'three';
 import { useEditorStore } from '../state/editorStore';
-import { useObjectStore } from '../state/objectStore';
-import { meshIntersectsScreenRect, type PixelPoint } from '../tools/screenRect';
-import { expandWithGroupMembers, isObjectSelectable, unionSelectionIds } from './selection';
+import {
+  projectMeshTriangles,
+  projectedTrianglesTouchRect,
+  type PixelPoint,
+  type ProjectedTriangles,
+} from '../tools/screenRect';
+import { expandWithGroupMembers, isObjectSelectable, objectOf, unionSelectionIds } from './selection';
 
 export interface AreaHost {
   registryEntries(): Iterable<[string, THREE.Object3D]>;
@@ -15,34 +19,85 @@ const centreNdc = new THREE.Vector2();
 const corner = new THREE.Vector3();
 
 type Bounds = { minX: number; minY: number; maxX: number; maxY: number };
-const projected: Bounds = { minX: 0, minY: 0, maxX: 0, maxY: 0 };
 
 /**
- * The canvas rectangle that the mesh's box covers, or false when a corner lies outside the
- * camera's depth range (then only the triangles can tell).
+ * What an area needs of a mesh under one view, kept while the view, the mesh's world matrix and
+ * its geometry stay: an area drag asks the same of every mesh on each move.
  */
-function projectBox(mesh: THREE.Mesh, camera: THREE.Camera, width: number, height: number): boolean {
+interface Projection {
+  view: number;
+  matrix: Float64Array;
+  geometry: THREE.BufferGeometry;
+  /** The canvas rectangle its box covers; null when a corner leaves the depth range. */
+  bounds: Bounds | null;
+  /** Its triangles in pixels, once a rectangle's border has met its box. */
+  triangles: ProjectedTriangles | null;
+}
+
+const projections = new WeakMap<THREE.Object3D, Projection>();
+const lastView = { elements: new Float64Array(33), number: 0 };
+
+/** A number for the camera's view and the canvas size, changed whenever either changes. */
+function viewNumber(camera: THREE.Camera, width: number, height: number): number {
+  const e = lastView.elements;
+  const p = camera.projectionMatrix.elements;
+  const v = camera.matrixWorldInverse.elements;
+  let same = e[32] === width * 100003 + height;
+  for (let i = 0; i < 16 && same; i += 1) same = e[i] === p[i] && e[16 + i] === v[i];
+  if (same) return lastView.number;
+  e.set(p, 0);
+  e.set(v, 16);
+  e[32] = width * 100003 + height;
+  lastView.number += 1;
+  return lastView.number;
+}
+
+/** The canvas rectangle that the mesh's box covers, or null when a corner lies outside the depth range. */
+function projectBox(mesh: THREE.Mesh, camera: THREE.Camera, width: number, height: number): Bounds | null {
   const geometry = mesh.geometry;
-  if (!geometry?.getAttribute('position')) return false;
   if (!geometry.boundingBox) geometry.computeBoundingBox();
   const box = geometry.boundingBox!;
-  mesh.updateWorldMatrix(true, false);
-  projected.minX = projected.minY = Infinity;
-  projected.maxX = projected.maxY = -Infinity;
+  const out: Bounds = { minX: Infinity, minY: Infinity, maxX: -Infinity, maxY: -Infinity };
   for (let i = 0; i < 8; i++) {
     corner
       .set(i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y, i & 4 ? box.max.z : box.min.z)
       .applyMatrix4(mesh.matrixWorld)
       .project(camera);
-    if (corner.z < -1 || corner.z > 1) return false;
+    if (corner.z < -1 || corner.z > 1) return null;
     const x = (width / 2) * (corner.x + 1);
     const y = (height / 2) * (1 - corner.y);
-    projected.minX = Math.min(projected.minX, x);
-    projected.maxX = Math.max(projected.maxX, x);
-    projected.minY = Math.min(projected.minY, y);
-    projected.maxY = Math.max(projected.maxY, y);
+    out.minX = Math.min(out.minX, x);
+    out.maxX = Math.max(out.maxX, x);
+    out.minY = Math.min(out.minY, y);
+    out.maxY = Math.max(out.maxY, y);
   }
-  return true;
+  return out;
+}
+
+/** The mesh's projection under the view, made again when the view or the mesh changed. */
+function projectionOf(
+  mesh: THREE.Mesh,
+  view: number,
+  camera: THREE.Camera,
+  width: number,
+  height: number,
+): Projection {
+  const elements = mesh.matrixWorld.elements;
+  const kept = projections.get(mesh);
+  if (kept && kept.view === view && kept.geometry === mesh.geometry) {
+    let same = true;
+    for (let i = 0; i < 16 && same; i += 1) same = kept.matrix[i] === elements[i];
+    if (same) return kept;
+  }
+  const fresh: Projection = {
+    view,
+    matrix: Float64Array.from(elements),
+    geometry: mesh.geometry,
+    bounds: projectBox(mesh, camera, width, height),
+    triangles: null,
+  };
+  projections.set(mesh, fresh);
+  return fresh;
 }
 
 /**
@@ -55,18 +110,25 @@ function areaTakes(
   a: PixelPoint,
   b: PixelPoint,
   rect: Bounds,
+  view: number,
   camera: THREE.Camera,
   width: number,
   height: number,
 ): boolean {
-  if (projectBox(mesh, camera, width, height)) {
-    const p = projected;
+  const geometry = mesh.geometry;
+  const position = geometry?.getAttribute('position');
+  if (!position) return false;
+  const projection = projectionOf(mesh, view, camera, width, height);
+  const p = projection.bounds;
+  if (p) {
     if (p.maxX < rect.minX || p.minX > rect.maxX || p.maxY < rect.minY || p.minY > rect.maxY) return false;
+    // The whole box lies within the depth range and the rectangle: so does every triangle.
     if (p.minX >= rect.minX && p.maxX <= rect.maxX && p.minY >= rect.minY && p.maxY <= rect.maxY)
-      return meshIntersectsScreenRect(mesh, a, b, camera, width, height);
+      return (geometry.getIndex()?.count ?? position.count) >= 3;
   }
+  projection.triangles ??= projectMeshTriangles(mesh, camera, width, height);
   return (
-    meshIntersectsScreenRect(mesh, a, b, camera, width, height) ||
+    projectedTrianglesTouchRect(projection.triangles, a, b) ||
     centreRay.intersectObject(mesh, false).length > 0
   );
 }
@@ -109,7 +171,7 @@ export function removeSelectionBox(box: HTMLElement | null): void {
 /** Whether an object's mesh may be taken by an area: shown, existing, not hidden or locked. */
 export function isMeshSelectableByArea(id: string, mesh: THREE.Object3D): boolean {
   if (!mesh.visible) return false;
-  const object = useObjectStore.getState().objects.find((o) => o.id === id);
+  const object = objectOf(id);
   return object !== undefined && isObjectSelectable(object);
 }
 
@@ -136,10 +198,11 @@ export function areaSelectionIds(
     maxX: Math.max(a.x, b.x),
     maxY: Math.max(a.y, b.y),
   };
+  const view = viewNumber(camera, width, height);
   const taken: string[] = [];
   for (const [id, mesh] of host.registryEntries()) {
     if (!isMeshSelectableByArea(id, mesh)) continue;
-    if (areaTakes(mesh as THREE.Mesh, a, b, rect, camera, width, height)) taken.push(id);
+    if (areaTakes(mesh as THREE.Mesh, a, b, rect, view, camera, width, height)) taken.push(id);
   }
   const expanded = expandWithGroupMembers(taken);
   return shift ? unionSelectionIds(baseIds, expanded) : expanded;

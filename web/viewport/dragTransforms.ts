@@ -17,6 +17,8 @@ import type { AxisName } from '../tools/gizmoCommon';
 import { findMoveSnap } from '../tools/moveSnap';
 import { RESIZE_DIRECTIONS, ResizeDirection } from '../tools/ResizeGizmo';
 import { findResizeSnap, type ResizeSnapResult } from '../tools/resizeSnap';
+import { SnapTargets } from '../tools/snapTargets';
+import { storeSnapWorld } from '../tools/snapWorld';
 import type { SnapPointRenderer } from '../tools/SnapPointRenderer';
 import {
   computeManipulatorAnchor,
@@ -134,6 +136,23 @@ export class DragTransforms {
     return [...this.host.registryEntries()].map(([, mesh]) => mesh);
   }
 
+  /** What the drag snaps onto, gathered at its first snap: every part but the selected ones. */
+  private snapTargets: { targets: SnapTargets; objects: unknown } | null = null;
+
+  private dragSnapTargets(): SnapTargets {
+    // A resize writes its own part on each move; a change of any other part gathers them again.
+    const objects = useObjectStore.getState().objects;
+    const kept = this.snapTargets;
+    if (kept && (kept.objects === objects || kept.targets.matches(storeSnapWorld()))) {
+      kept.objects = objects;
+      return kept.targets;
+    }
+    const selected = new Set(this.selectedIds());
+    const targets = new SnapTargets(this.meshes(), storeSnapWorld(), (_mesh, id) => selected.has(id));
+    this.snapTargets = { targets, objects };
+    return targets;
+  }
+
   private selectedIds(): string[] {
     return useEditorStore.getState().selectedObjectIds;
   }
@@ -143,6 +162,7 @@ export class DragTransforms {
   /** The drag began at the press: one step opens and the start poses are kept. */
   beginDrag(): void {
     this.dragging = true;
+    this.snapTargets = null;
     const marker = this.movableMarker();
     if (marker) {
       // A group's axis is no undo step: only the marker's start is kept.
@@ -240,7 +260,7 @@ export class DragTransforms {
       .filter((m): m is THREE.Object3D => !!m);
     const { gridSnapEnabled, gridPitchMm, gridSubDiv } = useSettingsStore.getState();
     const grid = gridSnapEnabled ? { pitchM: gridPitchMm / 1000, subDiv: gridSubDiv } : null;
-    const snap = findMoveSnap(dragged, this.meshes(), this.cameraDistanceTo(this.startCenter), grid);
+    const snap = findMoveSnap(dragged, this.dragSnapTargets(), this.cameraDistanceTo(this.startCenter), grid);
     if (!snap) {
       marker.showSnap(null);
       return;
@@ -269,7 +289,7 @@ export class DragTransforms {
     const symmetric = object.getResizeHandleConfig().symmetricAxes[axis];
     const snap = findResizeSnap(
       mesh,
-      this.meshes(),
+      this.dragSnapTargets(),
       direction,
       this.cameraDistanceTo(mesh.position),
       symmetric,
@@ -636,6 +656,7 @@ export class DragTransforms {
     commitPendingSnapshot();
     this.startStates.clear();
     this.startComment = null;
+    this.snapTargets = null;
     this.dragging = false;
     this.host.reattachManipulatorToSelection();
   }

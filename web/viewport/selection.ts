@@ -1,5 +1,6 @@
 // The viewport's side of the selection: groups, selected and primary looks, the selected mesh.
 import type * as THREE from 'three';
+import type { Layer } from '../document/layers';
 import type { SceneModel } from '../document/SceneModel';
 import { useAppModeStore } from '../state/appModeStore';
 import { useEditorStore } from '../state/editorStore';
@@ -18,25 +19,64 @@ export interface SelectionHost {
   reattachManipulatorToSelection(): void;
 }
 
-function objectOf(id: string): SceneModel | undefined {
-  return useObjectStore.getState().objects.find((o) => o.id === id);
+interface ObjectIndex {
+  objects: readonly SceneModel[];
+  byId: Map<string, SceneModel>;
+  /** Member ids of each group in store order. */
+  groups: Map<number, string[]>;
 }
+
+let objectIndex: ObjectIndex | null = null;
+
+/** Ids and groups of the store's objects, built again only when the object list changes. */
+function indexOfObjects(): ObjectIndex {
+  const objects = useObjectStore.getState().objects;
+  if (objectIndex?.objects === objects) return objectIndex;
+  const byId = new Map<string, SceneModel>();
+  const groups = new Map<number, string[]>();
+  for (const o of objects) {
+    byId.set(o.id, o);
+    if (o.groupId === 0) continue;
+    const members = groups.get(o.groupId);
+    if (members) members.push(o.id);
+    else groups.set(o.groupId, [o.id]);
+  }
+  objectIndex = { objects, byId, groups };
+  return objectIndex;
+}
+
+export function objectOf(id: string): SceneModel | undefined {
+  return indexOfObjects().byId.get(id);
+}
+
+let flagLayers: readonly Layer[] | null = null;
+/** Per folder: whether its chain lets its objects be taken (shown, not locked). */
+const folderAllows = new Map<number, boolean>();
 
 /** An object that a click or an area may take: shown and not locked, its folders included. */
 export function isObjectSelectable(object: SceneModel): boolean {
+  if (!object.visible || object.locked) return false;
   const layers = useLayerStore.getState().layers;
-  return (
-    isEffectivelyVisible(layers, object.layerId, object.visible) &&
-    !isEffectivelyLocked(layers, object.layerId, object.locked)
-  );
+  if (layers !== flagLayers) {
+    folderAllows.clear();
+    flagLayers = layers;
+  }
+  let allows = folderAllows.get(object.layerId);
+  if (allows === undefined) {
+    allows =
+      isEffectivelyVisible(layers, object.layerId, true) &&
+      !isEffectivelyLocked(layers, object.layerId, false);
+    folderAllows.set(object.layerId, allows);
+  }
+  return allows;
 }
 
 /** The ids of the object's group in store order, or the id alone. */
 export function getGroupMemberIds(id: string): string[] {
-  const objects = useObjectStore.getState().objects;
-  const groupId = objects.find((o) => o.id === id)?.groupId ?? 0;
+  const index = indexOfObjects();
+  const groupId = index.byId.get(id)?.groupId ?? 0;
   if (groupId === 0) return [id];
-  return objects.filter((o) => o.groupId === groupId).map((o) => o.id);
+  return [...(index.groups.get(groupId) ?? [id])];
 }
 
 /** Each id followed by the other members of its group, without repeats. */
