@@ -33,7 +33,9 @@ const arrowsZ = (page: Page) =>
       (
         window as never as {
           viewportTest: {
-            EditorViewport: { getInstance(): { manipulator: { gizmos: { move: { group: { position: V3 } } } } } };
+            EditorViewport: {
+              getInstance(): { manipulator: { gizmos: { move: { group: { position: V3 } } } } };
+            };
           };
         }
       ).viewportTest.EditorViewport.getInstance().manipulator.gizmos.move.group.position.z,
@@ -44,7 +46,9 @@ const snapShown = (page: Page) =>
     () =>
       (
         window as never as {
-          viewportTest: { EditorViewport: { getInstance(): { snapRenderer: { points: { visible: boolean } } } } };
+          viewportTest: {
+            EditorViewport: { getInstance(): { snapRenderer: { points: { visible: boolean } } } };
+          };
         }
       ).viewportTest.EditorViewport.getInstance().snapRenderer.points.visible,
   );
@@ -121,6 +125,50 @@ describe('moving with the arrows', () => {
     await page.mouse.move(arrow[0], arrow[1] + 60, { steps: 4 });
     expect((await docState(page)).objects).toEqual(after.objects);
   });
+
+  it.each([
+    { ending: 'the window losing focus', event: 'blur' },
+    { ending: 'a pointer cancel', event: 'pointercancel' },
+  ])(
+    'a drag ended by $ending is one step, the controls back, the button let go later changes nothing',
+    async ({ event }) => {
+      const { page } = await browser.open('/e2e/pages/viewport.html', settings);
+      await ready(page);
+      await setScene(page, [{ id: 'a', x: 0, z: 0 }]);
+      await page.mouse.click(...(await topOf(page, 0, 0)));
+      const before = await docState(page);
+      const arrow = await handleAt(page, RED);
+      await page.mouse.move(...arrow);
+      await page.mouse.down();
+      await page.mouse.move(arrow[0] + 30, arrow[1] + 20, { steps: 4 });
+      expect((await docState(page)).dragging).toBe(true);
+      // What the browser sends when the window loses focus or the system takes the pointer.
+      await page.evaluate((type) => {
+        window.dispatchEvent(
+          type === 'blur' ? new FocusEvent('blur') : new PointerEvent('pointercancel', { bubbles: true }),
+        );
+      }, event);
+      const ended = await docState(page);
+      expect(ended.dragging).toBe(false);
+      expect(ended.controls).toBe(true);
+      expect(ended.steps).toBe(1);
+      expect(Math.abs(ended.objects[0].position.z - before.objects[0].position.z)).toBeGreaterThan(0.01);
+      // The button still held moves nothing, and its late release adds no step and no click.
+      await page.mouse.move(arrow[0] - 40, arrow[1] - 30, { steps: 4 });
+      await page.mouse.up();
+      const after = await docState(page);
+      expect(after.objects).toEqual(ended.objects);
+      expect(after.steps).toBe(1);
+      expect(after.dragging).toBe(false);
+      // The handles take the next drag as usual.
+      const again = await handleAt(page, RED);
+      await page.mouse.move(...again);
+      await page.mouse.down();
+      await page.mouse.move(again[0] + 30, again[1] + 20, { steps: 4 });
+      await page.mouse.up();
+      expect((await docState(page)).steps).toBe(2);
+    },
+  );
 
   it('an undo in the middle of a drag does nothing; the drag still becomes its own step; after undos the handles still drag', async () => {
     const { page } = await browser.open('/e2e/pages/viewport.html', settings);
