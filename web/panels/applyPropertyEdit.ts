@@ -32,6 +32,11 @@ function objectById(id: string): SceneModel | undefined {
   return useObjectStore.getState().objects.find((o) => o.id === id);
 }
 
+/** The objects by id as the store holds them now: a loop over a selection looks each up instead of scanning. */
+function objectsById(): Map<string, SceneModel> {
+  return new Map(useObjectStore.getState().objects.map((o) => [o.id, o]));
+}
+
 /** The viewport's handle refresh, when the viewport offers one. */
 function refreshManipulator(): void {
   const viewport = EditorViewport.getInstance() as EditorViewport & { refreshManipulatorPosition?: () => void };
@@ -188,9 +193,11 @@ export function applyPropertyEdit(primaryId: string, change: ModelPatch, options
     const selected = useEditorStore.getState().selectedObjectIds;
     const viewport = EditorViewport.getInstance();
     if (selected.length > 1) {
+      // Each other object is written once, after this lookup was taken: the entries it reads are current.
+      const others = objectsById();
       for (const id of selected) {
         if (id === primaryId) continue;
-        const other = objectById(id);
+        const other = others.get(id);
         if (!other) continue;
         const shared = sharedChangeFor(primary, other, change);
         if (Object.keys(shared).length === 0) continue;
@@ -209,8 +216,9 @@ export function applyToEach(ids: readonly string[], change: ModelPatch, rebuild:
   if (bracket) saveSnapshot();
   try {
     const store = useObjectStore.getState();
+    const present = ids.length > 1 ? objectsById() : null;
     for (const id of ids) {
-      if (!objectById(id)) continue;
+      if (!(present ? present.has(id) : objectById(id))) continue;
       store.updateObject(id, change);
       if (rebuild) EditorViewport.getInstance().rebuildMesh(id);
     }
