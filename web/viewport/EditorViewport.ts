@@ -32,6 +32,7 @@ import {
   type UpkeepContext,
 } from './annotationUpkeep';
 import { FloorGrid } from './FloorGrid';
+import { entriesAddedSince } from './listChanges';
 import { createViewportManipulator, keepManipulatorScale } from './manipulatorUpkeep';
 import { MeshRegistry, type OutlineHost, type RegisteredModel } from './meshRegistry';
 import { MovablePlayback } from './movablePlayback';
@@ -594,8 +595,7 @@ export class EditorViewport implements EngineForPointer {
       useObjectStore.subscribe(
         (s) => s.objects,
         (objects, previous) => {
-          const before = new Set(previous);
-          for (const object of objects) if (!before.has(object)) this.applyObjectVisibility(object.id);
+          for (const object of entriesAddedSince(objects, previous)) this.applyObjectVisibility(object.id);
         },
       ),
     );
