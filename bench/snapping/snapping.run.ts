@@ -25,7 +25,14 @@ function build(count: number) {
     return mesh;
   });
   const byId = new Map(models.map((m) => [m.id, m as unknown as SnapModel]));
-  const world: SnapWorld = { modelOf: (id) => byId.get(id), isLocked: () => false, groupMembers: () => [] };
+  // The design stays as it is through the run: one revision, as the store's world gives one per
+  // object list.
+  const world: SnapWorld = {
+    modelOf: (id) => byId.get(id),
+    isLocked: () => false,
+    groupMembers: () => [],
+    revision: models,
+  };
   return { meshes, world };
 }
 

@@ -97,16 +97,51 @@ export function nearbyMeshes(
   return out;
 }
 
-const pointBounds = new WeakMap<readonly Vector3[], Box3>();
+interface PointIndex {
+  bounds: Box3;
+  /** The points' indices sorted by x, and their x values in that order. */
+  byX: Uint32Array;
+  xs: Float64Array;
+}
 
-/** The bounds of a mesh's snap points, kept with the list (a moved or changed mesh gets a new one). */
-function boundsOfPoints(points: readonly Vector3[]): Box3 {
-  let bounds = pointBounds.get(points);
-  if (!bounds) {
-    bounds = new Box3().setFromPoints(points as Vector3[]);
-    pointBounds.set(points, bounds);
+const pointIndexes = new WeakMap<readonly Vector3[], PointIndex>();
+
+/** A mesh's snap points by x, kept with the list (a moved or changed mesh gets a new one). */
+function pointIndexOf(points: readonly Vector3[]): PointIndex {
+  let index = pointIndexes.get(points);
+  if (!index) {
+    const byX = Uint32Array.from(points.keys()).sort((a, b) => points[a].x - points[b].x);
+    index = {
+      bounds: new Box3().setFromPoints(points as Vector3[]),
+      byX,
+      xs: Float64Array.from(byX, (i) => points[i].x),
+    };
+    pointIndexes.set(points, index);
   }
-  return bounds;
+  return index;
+}
+
+/** The indices of the points inside any of the boxes, in the order of the list. */
+function pointsWithin(points: readonly Vector3[], index: PointIndex, boxes: readonly Box3[]): number[] {
+  const kept: number[] = [];
+  const { byX, xs } = index;
+  for (const b of boxes) {
+    // The first point at or right of the box, by halving.
+    let lo = 0;
+    let hi = xs.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (xs[mid] < b.min.x) lo = mid + 1;
+      else hi = mid;
+    }
+    for (let k = lo; k < xs.length && xs[k] <= b.max.x; k += 1) {
+      const p = points[byX[k]];
+      if (p.y >= b.min.y && p.y <= b.max.y && p.z >= b.min.z && p.z <= b.max.z) kept.push(byX[k]);
+    }
+  }
+  kept.sort((a, b) => a - b);
+  // A point inside two boxes is kept once.
+  return boxes.length > 1 ? kept.filter((v, i) => i === 0 || kept[i - 1] !== v) : kept;
 }
 
 /**
@@ -202,21 +237,22 @@ export function findMoveSnap(
       points.push({ p, mesh: key, source: true, order: 0 });
       sources.push(p);
     }
-    if (own.length > 0) reaches.push(boundsOfPoints(own).clone().expandByScalar(slack));
+    if (own.length > 0) reaches.push(pointIndexOf(own).bounds.clone().expandByScalar(slack));
   });
-  const within = (p: Vector3, near: readonly Box3[]) => near.some((b) => b.containsPoint(p));
   for (const mesh of candidates) {
     const key = objectIdOf(mesh)!;
     const theirs = meshSnapPoints(mesh, world);
     if (theirs.length === 0) continue;
-    const bounds = boundsOfPoints(theirs);
-    const near = reaches.filter((b) => b.intersectsBox(bounds));
+    const index = pointIndexOf(theirs);
+    const near = reaches.filter((b) => b.intersectsBox(index.bounds));
     if (near.length === 0) continue;
-    for (const p of theirs) if (within(p, near)) points.push({ p, mesh: key, source: false, order: 0 });
+    for (const i of pointsWithin(theirs, index, near))
+      points.push({ p: theirs[i], mesh: key, source: false, order: 0 });
   }
   if (grid)
     for (const p of gridSnapPoints(sources, grid, r))
-      if (within(p, reaches)) points.push({ p, mesh: GRID_FLOOR_ID, source: false, order: 0 });
+      if (reaches.some((b) => b.containsPoint(p)))
+        points.push({ p, mesh: GRID_FLOOR_ID, source: false, order: 0 });
 
   const pairs = closestPairs(points, r);
   if (pairs.length === 0) return null;
