@@ -13,7 +13,9 @@ import { registerInterfaceFont } from '../../web/frame/theme/interfaceFont';
 import { applyStoredTheme } from '../../web/frame/theme/themeStore';
 import { useUserPartsStore } from '../../web/library/userPartsStore';
 import { usePaintStore } from '../../web/materials/paintStore';
+import { saveUserSet } from '../../web/materials/standardPersistence';
 import { useStandardSetStore } from '../../web/materials/standardSetStore';
+import { cutListStandardSize } from '../../web/cutlist/classification';
 import { useAppModeStore } from '../../web/state/appModeStore';
 import { useDialogStore } from '../../web/state/dialogStore';
 import { useEditorStore } from '../../web/state/editorStore';
@@ -205,6 +207,21 @@ async function command(cmd: string): Promise<unknown> {
       // Two frames drawn since the last change, before the driver looks at the screen.
       for (let i = 0; i < 2; i++) await new Promise((done) => requestAnimationFrame(done));
       return null;
+    case 'writeOrder': {
+      // Two saves of one set straight after each other: a slow one of 100,000 sizes, then a
+      // quick one of the set as the store holds it. The file must end with the second.
+      const set = useStandardSetStore.getState().sets.find((s) => s.id === arg);
+      if (!set) throw new Error(`no set ${arg}`);
+      const first = set.standards[0];
+      const slow = { ...set, standards: Array.from({ length: 100_000 }, (_, i) => ({ ...first, id: `bulk-${i}` })) };
+      await Promise.all([saveUserSet(slow), saveUserSet(set)]);
+      return { slow: slow.standards.length, quick: set.standards.length };
+    }
+    case 'stock':
+      // The standard size the cut list counts each part's stock by.
+      return useObjectStore
+        .getState()
+        .objects.map((o) => ({ id: o.id, size: { ...o.size }, standardSize: cutListStandardSize(o) }));
     case 'noop':
       return null;
     default:
