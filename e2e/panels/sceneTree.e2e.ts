@@ -218,7 +218,7 @@ describe('scene tree', () => {
     expect(await page.evaluate(() => window.panelsTest.stores.useLayerStore.getState().requestExpandLayerId)).toBe(null);
   });
 
-  it.each(['light', 'dark'] as const)('has no serious axe violation expanded, searching and renaming (%s)', async (theme) => {
+  it.each(['light', 'dark'] as const)('has no serious axe violation expanded, searching and renaming, and writes a typed name (%s)', async (theme) => {
     const { page } = await openPanels(browser, { 'brenv4.theme': theme });
     await tree(page);
     await page.getByRole('button', { name: 'Expand all' }).click();
@@ -236,6 +236,13 @@ describe('scene tree', () => {
     await page.keyboard.press('Enter');
     expect(await layerOrder(page)).toBe('A[A1] B C');
     expect((await state(page)).dirty).toBe(false);
+    // A typed name, key by key, is written on Enter as one step.
+    await page.getByTestId('tree.folder.2').locator('span.truncate').dblclick();
+    await page.getByTestId('tree.rename').waitFor();
+    await page.keyboard.type('Drawers');
+    await page.keyboard.press('Enter');
+    await expect.poll(() => layerOrder(page), { message: 'the typed name' }).toBe('A[A1] Drawers C');
+    expect(await state(page)).toEqual({ steps: 1, dirty: true });
     await saveScreenshot(page, `tree-${theme}`);
   }, 300_000);
 });
