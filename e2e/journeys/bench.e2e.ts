@@ -4,21 +4,29 @@ import { describe, expect, it } from 'vitest';
 import { useBrowser } from '../browser';
 import {
   addStandard,
+  balloonText,
   canvasCentre,
   closeWelcome,
   drag,
   fieldValue,
   findColour,
+  edgeFrom,
   focusAndZoom,
+  hoverAt,
+  hoverUntilGlow,
+  inches,
   isGreen,
   isRed,
   menuRow,
   openProduct,
   openTab,
+  projectFromFocusedHome,
+  quietPoint,
   saveDesign,
   selectedLine,
   shot,
   toolButton,
+  typeEdgeDistance,
   treeLevels,
   treeRows,
   typeField,
@@ -60,8 +68,18 @@ describe('journey: a small bench', () => {
       .poll(() => fieldValue(page, 'Position Z'), { message: 'redo brings the drag again' })
       .toBe(moved);
 
-    // The length typed into the property panel (the balloon never opens, see the report).
-    await typeField(page, 'Size L', '24');
+    // The length typed into the value balloon of the resize tool's green (+L) handle: the far end
+    // stays, so the rail is then moved back by typing into the move handle's balloon. Scale is
+    // chosen right after the redo: the redone rail keeps its selection and shows the handles.
+    await page.getByTestId('viewport.toolModeBar.scale').click();
+    await waitViewSettled(page, 'the resize handles shown');
+    const grow = await findColour(page, isGreen);
+    expect(grow.count, 'the green resize cone on screen').toBeGreaterThan(20);
+    await hoverAt(page, grow);
+    await expect.poll(() => balloonText(page), { message: 'the balloon shows the length' }).toBe('96"');
+    await shot(page, 'bench-3a-length-balloon');
+    await page.keyboard.type('24');
+    await page.keyboard.press('Enter');
     await expect
       .poll(() => fieldValue(page, 'Size L'), { message: 'the lumber cut to 24 inches' })
       .toBe('24"');
@@ -69,6 +87,45 @@ describe('journey: a small bench', () => {
       .poll(() => selectedLine(page), { message: 'weight follows the length' })
       .toBe('1 item / 1.82 lb / $5.00');
     await shot(page, 'bench-3-length');
+    await page.getByTestId('viewport.toolModeBar.move').click();
+    await waitViewSettled(page, 'the move handles shown');
+    const back = await findColour(page, isRed);
+    expect(back.count, 'the red move cone on screen').toBeGreaterThan(20);
+    await hoverAt(page, back);
+    await expect.poll(() => balloonText(page), { message: 'the move balloon opened' }).toBe('0"');
+    await page.keyboard.type('36');
+    await page.keyboard.press('Enter');
+    await expect
+      .poll(() => fieldValue(page, 'Position Z'), { message: 'the rail back where it was dragged to' })
+      .toBe(moved);
+    await shot(page, 'bench-3b-moved-back');
+
+    // Edges picked on the rail in the view with the edge tool: the far top edge bevelled by a
+    // distance typed into the edge panel, the near top edge rounded.
+    await focusAndZoom(page, 14);
+    await page.getByTestId('viewport.toolModeBar.edge').click();
+    const view = page.getByTestId('viewport');
+    // A point of the rail's top face off its middle, where the edge tool's cones stand.
+    const railCentre = await canvasCentre(page);
+    const onTop = { x: railCentre.x + 60 * 0.89, y: railCentre.y - 60 * 0.45 };
+    const far = await edgeFrom(page, onTop, -1);
+    await hoverAt(page, far);
+    await page.mouse.click(far.x, far.y);
+    await page.mouse.move(...(await quietPoint(page)), { steps: 2 });
+    await typeEdgeDistance(page, '1/4');
+    await shot(page, 'bench-7a-edge-bevelled');
+    const near = await edgeFrom(page, onTop, 1);
+    await hoverAt(page, near);
+    await page.mouse.click(near.x, near.y);
+    await view.getByRole('button', { name: 'Round', exact: true }).click();
+    await expect.poll(() => view.textContent(), { message: 'the rounded edge has no angle' }).toContain('—');
+    // A round starts at no radius on an edge without a cut: its radius typed in the panel too.
+    await typeEdgeDistance(page, '1/4');
+    await shot(page, 'bench-7-edge-cuts');
+    await page.getByTestId('viewport.toolModeBar.move').click();
+    // The home view again, as the rest of the build is seen from.
+    await page.getByTestId('home-button').click();
+    await waitViewSettled(page, 'the home view');
 
     // The part renamed in the property panel: the tree follows.
     const name = page.getByTestId('right-panel').getByRole('textbox', { name: 'Name' });
@@ -127,26 +184,6 @@ describe('journey: a small bench', () => {
     await page.getByRole('button', { name: 'Layout', exact: true }).click();
     await shot(page, 'bench-9-screws');
 
-    // Two bevelled edges added in the property panel; the edge tool's panel rounds the first.
-    await page.locator('[data-testid^="tree.object."]').filter({ hasText: 'Bench rail' }).click();
-    const addEdge = page
-      .getByTestId('right-panel')
-      .locator('select')
-      .filter({ has: page.locator('option', { hasText: '+ Add edge...' }) });
-    await addEdge.selectOption({ label: 'Edge 0 X axis (+Y, +Z)' });
-    await addEdge.selectOption({ label: 'Edge 1 X axis (+Y, -Z)' });
-    await expect
-      .poll(() => page.getByTestId('right-panel').getByText('2 edge(s)').count(), {
-        message: 'two edge cuts',
-      })
-      .toBe(1);
-    await toolButton(page, 'Edge edit').click();
-    const view = page.getByTestId('viewport');
-    await view.getByRole('button', { name: 'Round', exact: true }).click();
-    await expect.poll(() => view.textContent(), { message: 'the rounded edge has no angle' }).toContain('—');
-    await shot(page, 'bench-7-edge-cuts');
-    await toolButton(page, 'Move').click();
-
     // A pipe, its end cut at 30 degrees by typing into the slant cut tool's angle.
     await addStandard(page, /^Material/, 'PVC Pipe');
     await typeField(page, 'Size L', '36');
@@ -159,28 +196,55 @@ describe('journey: a small bench', () => {
     await shot(page, 'bench-8-slant-cut');
     await toolButton(page, 'Move').click();
 
-    // A face of the board painted from the paint panel.
+    // A face painted from the paint panel: the rail's top where it runs out from under the board.
+    // The screws' invisible box, as big as the board's face, takes every ray onto the board's top.
+    // The home view is centred on the rail by Focus, the rail let go by a click on the floor, and
+    // the face found where that camera shows it.
+    await page.getByTestId('home-button').click();
+    await waitViewSettled(page, 'the home view');
+    await page.locator('[data-testid^="tree.object."]').filter({ hasText: 'Bench rail' }).click();
+    await toolButton(page, 'Focus').click();
+    await waitViewSettled(page, 'the focus on the rail');
+    await page.mouse.click(...(await quietPoint(page)));
+    await expect
+      .poll(() => page.getByTestId('right-panel').getByText('Select an object').count(), {
+        message: 'the rail let go',
+      })
+      .toBe(1);
     await openTab(page, 'Paint');
     await page.getByTestId('paint.mode.swatch').click();
     await page.getByTestId('left-panel').getByText('Face', { exact: true }).click();
-    await page.getByTestId('paint.paletteSwatch').nth(40).click();
-    await page.mouse.click(along(-70).x, along(-70).y);
+    // A bright yellow of the palette, so that its glow shows on the wood.
+    await page.locator('[data-testid="paint.paletteSwatch"][aria-label="yellow-400"]').click();
+    await waitViewSettled(page, 'the paint panel open');
+    // The 24" rail, 1 1/2" high, centred where it was moved to; the board covers it up to 12".
+    const inch = 0.0254;
+    const railZ = inches(moved) * inch;
+    const face = await projectFromFocusedHome(
+      page,
+      { x: 0, y: 0.75 * inch, z: railZ },
+      { x: 0.5 * inch, y: 1.5 * inch, z: railZ + 8 * inch },
+    );
+    await hoverUntilGlow(page, face);
+    await page.mouse.click(face.x, face.y);
     await shot(page, 'bench-10-painted');
     await openTab(page, 'Folder');
 
     const saved = await saveDesign(page, 'bench.brenv4');
     const byName = (n: string) => saved.objects.find((o) => o.partName === n || o.name === n);
     const cuts = byName('Bench rail')?.edgeCuts as { edgeIndex: number; mode: string }[];
-    expect(
-      cuts.map((c) => `${c.edgeIndex} ${c.mode}`).sort(),
-      'one edge rounded by the tool, the other still bevelled',
-    ).toEqual(['0 round', '1 chamfer45']);
+    expect(cuts.map((c) => c.mode).sort(), 'one edge bevelled, then another rounded by the tool').toEqual([
+      'chamfer45',
+      'round',
+    ]);
+    expect(new Set(cuts.map((c) => c.edgeIndex)).size, 'two different edges').toBe(2);
     expect(byName('PVC Pipe')?.slantCuts, 'the pipe end').toEqual([{ end: 0, axis: 'y', angleDeg: 30 }]);
     const painted = saved.objects.filter((o) => o.faceOverrides);
     expect(
       painted.map((o) => Object.keys(o.faceOverrides as object)),
       'one face painted',
     ).toEqual([['+Y']]);
+    expect(Object.keys(byName('Bench rail')?.faceOverrides ?? {}), 'the rail top painted').toEqual(['+Y']);
     expect(byName('Screw')?.layout, 'the layout button turned one screw into two').toBe('layout2');
     expect(saved.layers.map((l) => (l as { name: string }).name)).toEqual(['Untitled', 'Rails']);
     expect(new Set(saved.objects.map((o) => o.layerId))).toEqual(new Set([1]));

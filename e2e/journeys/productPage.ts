@@ -3,6 +3,7 @@
 import { mkdirSync, readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { decode } from 'fast-png';
+import { PerspectiveCamera, Vector3 } from 'three';
 import type { BrowserContextOptions, Download, Page } from 'playwright-core';
 import { expect } from 'vitest';
 import { saveScreenshot, type PageSession, type useBrowser } from '../browser';
@@ -235,10 +236,15 @@ export async function addStandard(page: Page, tab: RegExp, group: string): Promi
 export async function focusAndZoom(page: Page, notches: number): Promise<void> {
   await toolButton(page, 'Focus').click();
   await waitViewSettled(page, 'the focus');
+  await wheelZoom(page, notches);
+}
+
+/** Ctrl and the wheel at the view's centre: notches in, or out when negative. */
+export async function wheelZoom(page: Page, notches: number): Promise<void> {
   const box = await canvasBox(page);
   await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
   await page.keyboard.down('Control');
-  for (let i = 0; i < notches; i++) await page.mouse.wheel(0, -200);
+  for (let i = 0; i < Math.abs(notches); i++) await page.mouse.wheel(0, notches > 0 ? -200 : 200);
   await page.keyboard.up('Control');
   await waitViewSettled(page, 'the zoom');
 }
@@ -256,3 +262,118 @@ export async function canvasCentre(page: Page): Promise<{ x: number; y: number }
 
 export const isGreen: (r: number, g: number, b: number) => boolean = (r, g, b) => g > 160 && r < 80 && b < 80;
 export const isRed: (r: number, g: number, b: number) => boolean = (r, g, b) => r > 200 && g < 50 && b < 50;
+
+/** Moves the mouse onto a point in two steps, so the last move lands on the point itself. */
+export async function hoverAt(page: Page, point: { x: number; y: number }): Promise<void> {
+  await page.mouse.move(point.x - 3, point.y - 2);
+  await page.mouse.move(point.x, point.y, { steps: 2 });
+}
+
+/** The value balloon's collapsed text while it is shown, else null. */
+export const balloonText = (page: Page) =>
+  page.evaluate(() => {
+    const wrapper = document.querySelector<HTMLElement>('[data-testid="viewport.valueBalloon"]');
+    if (wrapper?.style.display !== 'block') return null;
+    return wrapper.querySelector('.manipulator-balloon-collapsed')?.textContent ?? '';
+  });
+
+/** A point of the 3D view near its bottom left corner, away from parts and handles. */
+export async function quietPoint(page: Page): Promise<[number, number]> {
+  const box = await canvasBox(page);
+  return [box.x + 40, box.y + box.height - 40];
+}
+
+/** The edge tool's hover mark (its yellow) as the screen shows it. */
+const isHoverMark: Rgb = (r, g, b) => r > 200 && g > 150 && g < 230 && b < 90;
+
+/**
+ * With the edge tool on, hovers a point of a face and answers the first point of the face's marked
+ * outline straight above (-1) or below (1) it.
+ */
+export async function edgeFrom(
+  page: Page,
+  start: { x: number; y: number },
+  direction: -1 | 1,
+): Promise<{ x: number; y: number }> {
+  const box = await canvasBox(page);
+  await hoverAt(page, start);
+  let found: { x: number; y: number } | null = null;
+  await expect
+    .poll(
+      async () => {
+        const image = decode(await page.screenshot());
+        const x = Math.round(start.x);
+        found = null;
+        for (let y = Math.round(start.y); y > box.y && y < box.y + box.height; y += direction) {
+          const i = (y * image.width + x) * image.channels;
+          if (isHoverMark(image.data[i], image.data[i + 1], image.data[i + 2])) {
+            found = { x, y };
+            break;
+          }
+        }
+        return found !== null;
+      },
+      { message: `the hovered face's outline ${direction < 0 ? 'above' : 'below'} the pointer` },
+    )
+    .toBe(true);
+  return found!;
+}
+
+/** Types distance A into the edge tool's panel: a click on its value, the text, Enter. */
+export async function typeEdgeDistance(page: Page, value: string): Promise<void> {
+  const panel = page.locator('.edge-tool-panel');
+  await panel.getByText(/^A: /).click();
+  await page.keyboard.press('Control+a');
+  await page.keyboard.type(value);
+  await page.keyboard.press('Enter');
+  await expect
+    .poll(() => panel.textContent(), { message: `distance A ${value} taken in the edge panel` })
+    .toContain(`A: ${value}"`);
+}
+
+/** The home view's camera: where the Home button puts it, the weak perspective's field of view. */
+const HOME_OFFSET = new Vector3(3, 2.5, 3);
+const WEAK_FOV_DEG = 20;
+
+/**
+ * Where a point (metres) shows on the screen after the Home button and then Focus on a selection
+ * whose box centre is `focus`: the camera keeps the home view's direction and distance.
+ */
+export async function projectFromFocusedHome(
+  page: Page,
+  focus: { x: number; y: number; z: number },
+  point: { x: number; y: number; z: number },
+): Promise<{ x: number; y: number }> {
+  const box = await canvasBox(page);
+  const target = new Vector3(focus.x, focus.y, focus.z);
+  const camera = new PerspectiveCamera(WEAK_FOV_DEG, box.width / box.height, 0.01, 100);
+  camera.position.copy(target).add(HOME_OFFSET);
+  camera.lookAt(target);
+  camera.updateMatrixWorld();
+  const ndc = new Vector3(point.x, point.y, point.z).project(camera);
+  return { x: box.x + ((ndc.x + 1) / 2) * box.width, y: box.y + ((1 - ndc.y) / 2) * box.height };
+}
+
+/**
+ * Hovers a point and waits until the picture round it changes: the paint tool's glow in the
+ * paint's colour shows on the face there. The pointer comes from off the view (the paint panel).
+ */
+export async function hoverUntilGlow(page: Page, point: { x: number; y: number }): Promise<void> {
+  const clip = { x: point.x - 12, y: point.y - 12, width: 24, height: 24 };
+  const before = (await page.screenshot({ clip })).toString('base64');
+  await hoverAt(page, point);
+  await expect
+    .poll(async () => (await page.screenshot({ clip })).toString('base64') !== before, {
+      message: 'the paint glow on the face under the pointer',
+    })
+    .toBe(true);
+}
+
+/** A length in inches as the panels write it: `13 1/16"`, `-3/4"`, `24"`. */
+export function inches(text: string): number {
+  const match = /^(-)?(\d+)?\s*(?:(\d+)\/(\d+))?"$/.exec(text.trim());
+  if (!match || (match[2] === undefined && match[3] === undefined))
+    throw new Error(`not a length in inches: ${text}`);
+  const whole = Number(match[2] ?? 0) + (match[3] ? Number(match[3]) / Number(match[4]) : 0);
+  return match[1] ? -whole : whole;
+}
