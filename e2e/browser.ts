@@ -14,6 +14,9 @@ export const CHROMIUM_ARGS = [
   '--disable-sync',
   '--enable-unsafe-swiftshader',
   '--use-angle=swiftshader',
+  // Software WebGL is bound by the pixels it fills: multisampling cost a third of every frame
+  // on two cores, and nothing the tests check depends on smoothed edges.
+  '--webgl-antialiasing-mode=none',
 ];
 export const SCREENSHOT_DIR = resolve(import.meta.dirname, '..', 'test-results', 'screenshots');
 

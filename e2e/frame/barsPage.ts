@@ -7,7 +7,7 @@ export function settings(extra: Record<string, string> = {}) {
     const values = {
       'brenv4.lang': 'en',
       'brenv4.graphicsQuality': 'manual',
-      'brenv4.manualPixelRatioStep': '1',
+      'brenv4.manualPixelRatioStep': '0',
       'brenv4.theme': 'light',
       'brenv4.welcomeShowOnStartup': 'false',
       'brenv4.lengthUnit': 'metric',

@@ -8,7 +8,7 @@ function fixedSettings(extra: Record<string, string> = {}) {
     const values = {
       'brenv4.lang': 'en',
       'brenv4.graphicsQuality': 'manual',
-      'brenv4.manualPixelRatioStep': '1',
+      'brenv4.manualPixelRatioStep': '0',
       'brenv4.theme': 'light',
       // The welcome screen would cover the view and reach for the online feeds.
       'brenv4.welcomeShowOnStartup': 'false',

@@ -16,7 +16,7 @@ const settings = async (ctx: BrowserContext) => {
     const values: Record<string, string> = {
       'brenv4.lang': 'en',
       'brenv4.graphicsQuality': 'manual',
-      'brenv4.manualPixelRatioStep': '1',
+      'brenv4.manualPixelRatioStep': '0',
       'brenv4.theme': 'light',
       'brenv4.welcomeShowOnStartup': 'false',
     };

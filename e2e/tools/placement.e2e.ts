@@ -11,7 +11,7 @@ const settings = async (ctx: BrowserContext) => {
   await ctx.addInitScript(() => {
     localStorage.setItem('brenv4.lang', 'en');
     localStorage.setItem('brenv4.graphicsQuality', 'manual');
-    localStorage.setItem('brenv4.manualPixelRatioStep', '1');
+    localStorage.setItem('brenv4.manualPixelRatioStep', '0');
     localStorage.setItem('brenv4.welcomeShowOnStartup', 'false');
     localStorage.setItem('brenv4.lengthUnit', 'metric');
     localStorage.setItem('brenv4.leftPanel.activeTab', 'scene');

@@ -54,7 +54,7 @@ const settings = async (ctx: BrowserContext): Promise<void> => {
     for (const [k, v] of Object.entries({
       'brenv4.lang': 'en',
       'brenv4.graphicsQuality': 'manual',
-      'brenv4.manualPixelRatioStep': '1',
+      'brenv4.manualPixelRatioStep': '0',
       'brenv4.welcomeShowOnStartup': 'false',
       'brenv4.leftPanel.activeTab': 'scene',
       'brenv4.leftPanel.mode': 'compact',

@@ -27,7 +27,7 @@ export const settings = async (ctx: BrowserContext): Promise<void> => {
   await ctx.addInitScript(() => {
     localStorage.setItem('brenv4.lang', 'en');
     localStorage.setItem('brenv4.graphicsQuality', 'manual');
-    localStorage.setItem('brenv4.manualPixelRatioStep', '1');
+    localStorage.setItem('brenv4.manualPixelRatioStep', '0');
     localStorage.setItem('brenv4.welcomeShowOnStartup', 'false');
     localStorage.setItem('brenv4.leftPanel.activeTab', 'scene');
     // The folder tree would cover the parts on the left of the view.

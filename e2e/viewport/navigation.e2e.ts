@@ -64,7 +64,7 @@ const settings =
       {
         'brenv4.lang': 'en',
         'brenv4.graphicsQuality': 'manual',
-        'brenv4.manualPixelRatioStep': '1',
+        'brenv4.manualPixelRatioStep': '0',
         'brenv4.welcomeShowOnStartup': 'false',
         'brenv4.sfxEnabled': 'true',
         ...extra,

@@ -16,7 +16,7 @@ function fixedSettings(theme: 'light' | 'dark', extra: Record<string, string> = 
     const values = {
       'brenv4.lang': 'en',
       'brenv4.graphicsQuality': 'manual',
-      'brenv4.manualPixelRatioStep': '1',
+      'brenv4.manualPixelRatioStep': '0',
       'brenv4.theme': theme,
       'brenv4.welcomeShowOnStartup': 'false',
       ...extra,
