@@ -38,6 +38,14 @@ const drawn = (page: Page) =>
     return objects.map((o) => o.id).filter((id) => t.EditorViewport.getInstance().getMesh(id)?.visible);
   });
 
+/** Whether each part wears the selected or the hover look. */
+const looks = (page: Page) =>
+  page.evaluate(() => {
+    const t = (window as never as { viewportTest: Api }).viewportTest;
+    const objects = t.stores.useObjectStore.getState().objects as { id: string; isSelected(): boolean; isHovered(): boolean }[];
+    return Object.fromEntries(objects.map((o) => [o.id, o.isSelected() || o.isHovered()]));
+  });
+
 describe('parts hidden and shown through the store are drawn so', () => {
   const browser = useBrowser();
 
@@ -64,6 +72,9 @@ describe('parts hidden and shown through the store are drawn so', () => {
     await expect
       .poll(() => drawn(page), { message: 'waiting for b and d to be shown again' })
       .toEqual(['b', 'c', 'd', 'e']);
+    // The parts come back in their own look: hiding cleared the selection, and d, under the
+    // pointer when it was hidden, glows no more (the pointer has moved on).
+    expect(await looks(page)).toEqual({ b: false, c: false, d: false, e: false });
     await page.evaluate(() => {
       const t = (window as never as { viewportTest: Api }).viewportTest;
       (t.stores.useObjectStore.getState().addObject as (kind: string) => unknown)('board');

@@ -170,7 +170,14 @@ export class HoverRenderer {
   private setFaceHovered(models: SnapModel[]): void {
     const same = models.length === this.hovered.length && models.every((m, i) => m === this.hovered[i]);
     if (same) return;
-    for (const m of this.hovered) if (!models.includes(m)) m.setHovered(false);
+    const world = storeSnapWorld();
+    for (const m of this.hovered) {
+      if (models.includes(m)) continue;
+      m.setHovered(false);
+      // An edit since gave the object a new record that inherited the look (a part hidden while hovered).
+      const current = world.modelOf(m.id);
+      if (current && current !== m && !models.includes(current)) current.setHovered(false);
+    }
     for (const m of models) m.setHovered(true);
     this.hovered = models;
   }
