@@ -1,15 +1,25 @@
-import { useEffect, useState, type ReactNode } from 'react';
+import { memo, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { formatArea, formatLengthMm, formatWeight } from '../../document/units';
 import { NumberField } from '../../frame/components/NumberField';
 import { resolvePaint, usePaintStore } from '../../materials/paintStore';
 import { useObjectStore } from '../../state/objectStore';
+import { useSettingsStore } from '../../state/settingsStore';
 import { CutListManager } from '../CutListManager';
 import { useCutListSettingsStore } from '../cutListSettingsStore';
 import { currencyDecimals, currencySymbol, formatCurrency } from '../pdf/currency';
-import { aggregatePaint, aggregateParts, aggregateScrews } from '../pdf/tallies';
-import type { CutListSummary } from '../summary';
+import {
+  aggregatePaint,
+  aggregateParts,
+  aggregateScrews,
+  type PaintAggregate,
+  type PartsAggregate,
+  type ScrewAggregate,
+} from '../pdf/tallies';
+import type { CutListSummary, CutListSummaryGroup } from '../summary';
 import { setGroupUnitPrice, setPartsUnitPrice } from '../summaryEdits';
+
+const money = (n: number | null | undefined) => (n === null || n === undefined ? '' : formatCurrency(n));
 
 const rgbCss = (c: { r: number; g: number; b: number }) =>
   `rgb(${Math.round(c.r * 255)}, ${Math.round(c.g * 255)}, ${Math.round(c.b * 255)})`;
@@ -23,7 +33,9 @@ function useManagerVersion(): number {
 
 function Card({ children, dashed = false }: { children: ReactNode; dashed?: boolean }) {
   return (
-    <div className={`mb-2 rounded-md border p-2 text-[12px] ${dashed ? 'border-dashed' : ''} border-border-divider bg-bg-panel`}>
+    <div
+      className={`mb-2 rounded-md border p-2 text-[12px] ${dashed ? 'border-dashed' : ''} border-border-divider bg-bg-panel`}
+    >
       {children}
     </div>
   );
@@ -47,6 +59,285 @@ function Section({ title, children }: { title: string; children: ReactNode }) {
   );
 }
 
+// The tallies' sections: memoised so a layout change, which leaves their tallies alone, skips them.
+// `units` and `symbol` are keys only: the formatters read the settings themselves.
+const ScrewSection = memo(function ScrewSection({ screws }: { screws: ScrewAggregate; units: string }) {
+  const { t } = useTranslation();
+  if (!(screws.rows.length > 0)) return null;
+  return (
+    <Section title={t('cutlist.summary.screwTitle')}>
+      {screws.rows.map((row) => (
+        <Card key={`${row.screwType}-${row.standard.index}-${row.lengthMm}`}>
+          <div className="font-bold">
+            {t(row.screwType === 'nail' ? 'cutlist.summary.screwTypeNail' : 'cutlist.summary.screwTypeScrew')}{' '}
+            {formatLengthMm(row.standard.shaftDiameterMm, { decimals: 1, trimTrailingZeros: true })} ×{' '}
+            {formatLengthMm(row.lengthMm)}
+          </div>
+          <Row
+            label={t('cutlist.summary.screwCardCount')}
+            value={`${row.count} ${t('cutlist.summary.screwCount_unit')}`}
+          />
+        </Card>
+      ))}
+      <Row label={t('cutlist.summary.screwTotalCount')} value={screws.grandTotalCount} />
+    </Section>
+  );
+});
+
+const PaintSection = memo(function PaintSection({
+  paint,
+  symbol,
+}: {
+  paint: PaintAggregate;
+  units: string;
+  symbol: string;
+}) {
+  const { t } = useTranslation();
+  void symbol;
+  if (!(paint.rows.length > 0 || paint.unpaintedArea > 0)) return null;
+  return (
+    <Section title={t('cutlist.summary.paintTitle')}>
+      {paint.rows.map((row) => (
+        <Card key={row.paintId}>
+          <div className="flex items-center gap-2 font-bold">
+            <span
+              className="inline-block h-4 w-4 rounded-sm border border-border-input"
+              style={{ background: rgbCss(row.paint.color) }}
+            />
+            {row.paint.name}
+          </div>
+          <div className="text-fg-secondary">
+            {row.paint.maker
+              ? `${row.paint.maker} / ${t(`cutlist.summary.finish.${row.paint.finish}`)}`
+              : t(`cutlist.summary.finish.${row.paint.finish}`)}
+          </div>
+          <Row label={t('cutlist.summary.area')} value={formatArea(row.totalArea)} />
+          <Row
+            label={t('cutlist.summary.cans')}
+            value={
+              row.bestSpec
+                ? t('cutlist.summary.utilPctTpl', {
+                    n: row.numCans,
+                    pct: Math.round(row.utilizationRatio * 100),
+                  })
+                : '-'
+            }
+          />
+          <Row label={t('cutlist.summary.unitPrice')} value={row.bestSpec ? money(row.unitPrice) : '-'} />
+          <Row label={t('cutlist.summary.totalCost')} value={row.bestSpec ? money(row.totalCost) : '-'} />
+          {!row.bestSpec && (
+            <p className="mt-1 text-[11px] text-fg-secondary">{t('cutlist.summary.colorOnlyHint')}</p>
+          )}
+        </Card>
+      ))}
+      {paint.unpaintedArea > 0 && (
+        <Card dashed>
+          <div className="flex items-center gap-2 font-bold">
+            <span
+              className="inline-block h-4 w-4 rounded-sm border border-border-input"
+              style={{ background: 'repeating-linear-gradient(45deg, #bbb 0 2px, transparent 2px 5px)' }}
+            />
+            {t('cutlist.summary.unpainted')}
+          </div>
+          <Row label={t('cutlist.summary.area')} value={formatArea(paint.unpaintedArea)} />
+        </Card>
+      )}
+      {paint.rows.length > 0 && (
+        <>
+          <Row label={t('cutlist.summary.paintArea')} value={formatArea(paint.grandTotalArea)} />
+          {paint.grandTotalCost > 0 && (
+            <Row label={t('cutlist.summary.paintCost2')} value={money(paint.grandTotalCost)} />
+          )}
+        </>
+      )}
+    </Section>
+  );
+});
+
+const PartsSection = memo(function PartsSection({
+  parts,
+  symbol,
+  wholeMoney,
+}: {
+  parts: PartsAggregate;
+  units: string;
+  symbol: string;
+  wholeMoney: boolean;
+}) {
+  const { t } = useTranslation();
+  if (!(parts.rows.length > 0)) return null;
+  return (
+    <Section title={t('cutlist.summary.partsTitle')}>
+      {parts.rows.map((row) => (
+        <Card key={`${row.name}|${row.sizeText}`}>
+          <div className="flex items-center justify-between gap-2">
+            <span className="min-w-0 truncate font-bold">{row.name}</span>
+            {row.unitPrice !== null && (
+              <NumberField
+                value={row.unitPrice}
+                prefix={symbol}
+                min={wholeMoney ? 1 : 0.01}
+                step={1}
+                integer={wholeMoney}
+                ariaLabel={`${row.name} ${t('cutlist.summary.unitPrice')}`}
+                onChange={(price) => setPartsUnitPrice(row.name, row.sizeText, price)}
+                className="w-28"
+              />
+            )}
+          </div>
+          <div className="text-fg-secondary">
+            {formatLengthMm(row.size.x * 1000, { withUnit: false })} ×{' '}
+            {formatLengthMm(row.size.y * 1000, { withUnit: false })} × {formatLengthMm(row.size.z * 1000)}
+          </div>
+          <Row label="" value={`${row.count}${t('cutlist.summary.partsCountUnit')}`} />
+          {row.totalPrice !== null && <Row label="" value={money(row.totalPrice)} />}
+          {row.totalWeightKg !== null && <Row label="" value={formatWeight(row.totalWeightKg)} />}
+        </Card>
+      ))}
+      <Row label={t('cutlist.summary.partsTotalCount')} value={parts.grandTotalCount} />
+      {parts.grandTotalPrice !== null && (
+        <Row label={t('cutlist.summary.total')} value={money(parts.grandTotalPrice)} />
+      )}
+      {parts.grandTotalWeightKg !== null && (
+        <Row label={t('cutlist.summary.totalWeight')} value={formatWeight(parts.grandTotalWeightKg)} />
+      )}
+    </Section>
+  );
+});
+
+/** The stock cards' texts, looked up once per language: the lookups cost more than a card's render. */
+function useStockTexts() {
+  const { t } = useTranslation();
+  return useMemo(
+    () => ({
+      unitPiece: t('cutlist.summary.unitPiece'),
+      unitSheet: t('cutlist.summary.unitSheet'),
+      utilization: t('cutlist.summary.utilizationLabel'),
+      unitPrice: t('cutlist.summary.unitPrice'),
+      cuts: t('cutlist.summary.cuts'),
+      cutsUnit: t('cutlist.summary.cutsUnit'),
+      cutUnitPrice: t('cutlist.summary.cutUnitPrice'),
+      materialSubtotal: t('cutlist.summary.materialSubtotal'),
+      cutFee: t('cutlist.summary.cutFee'),
+      total: t('cutlist.summary.total'),
+      totalWeight: t('cutlist.summary.totalWeight'),
+    }),
+    [t],
+  );
+}
+
+type StockTexts = ReturnType<typeof useStockTexts>;
+
+interface GroupCardProps {
+  group: CutListSummaryGroup;
+  units: string;
+  texts: StockTexts;
+  symbol: string;
+  wholeMoney: boolean;
+}
+
+// Each summary is new, its groups too: compare their values, so a drag redraws only the groups it changed.
+const sameGroupCard = (a: GroupCardProps, b: GroupCardProps) =>
+  a.texts === b.texts &&
+  a.units === b.units &&
+  a.symbol === b.symbol &&
+  a.wholeMoney === b.wholeMoney &&
+  (Object.keys(a.group) as (keyof CutListSummaryGroup)[]).every((key) => a.group[key] === b.group[key]);
+
+const GroupCard = memo(function GroupCard({ group, texts, symbol, wholeMoney }: GroupCardProps) {
+  return (
+    <Card>
+      <div className="flex items-center justify-between gap-2">
+        <span className="min-w-0 truncate font-bold">{group.name}</span>
+        <NumberField
+          value={group.unitPriceYen ?? 0}
+          prefix={symbol}
+          min={0}
+          step={1}
+          integer={wholeMoney}
+          ariaLabel={`${group.name} ${texts.unitPrice}`}
+          onChange={(price) => setGroupUnitPrice(group.standardId, price)}
+          className="w-28"
+        />
+      </div>
+      <div className="text-fg-secondary">{group.sizeText}</div>
+      <Row
+        label={`${group.baseCount} ${group.isOneDimensional ? texts.unitPiece : texts.unitSheet}`}
+        value={money(group.subtotalYen)}
+      />
+      <Row label={texts.utilization} value={`${Math.round(group.utilization * 100)}%`} />
+      {group.weightKg !== null && <Row label="" value={formatWeight(group.weightKg)} />}
+    </Card>
+  );
+}, sameGroupCard);
+
+interface CutsCardProps {
+  totalCutCount: number;
+  autoCutCount: number;
+  cutCountOverridden: boolean;
+  cutUnitPrice: number;
+  materialPriceYen: number | null;
+  cutFeeYen: number | null;
+  totalPriceYen: number | null;
+  totalWeightKg: number | null;
+  texts: StockTexts;
+  units: string;
+  symbol: string;
+  wholeMoney: boolean;
+}
+
+const CutsCard = memo(function CutsCard(props: CutsCardProps) {
+  const { t } = useTranslation();
+  const { texts, symbol, wholeMoney } = props;
+  const manager = CutListManager.getInstance();
+  return (
+    <Card>
+      <div className="flex flex-wrap items-center gap-1">
+        <span>{texts.cuts}</span>
+        <NumberField
+          value={props.totalCutCount}
+          min={0}
+          step={1}
+          ariaLabel={texts.cuts}
+          onChange={(n) => manager.SetCutCountOverride(n)}
+          className="w-20"
+        />
+        <span>{texts.cutsUnit}</span>
+        <span>×</span>
+        <NumberField
+          value={props.cutUnitPrice > 0 ? props.cutUnitPrice : null}
+          prefix={symbol}
+          min={0}
+          step={1}
+          integer={wholeMoney}
+          ariaLabel={texts.cutUnitPrice}
+          onChange={(price) => useCutListSettingsStore.getState().setCutUnitPrice(price)}
+          className="w-24"
+        />
+      </div>
+      {props.cutCountOverridden && (
+        <button
+          type="button"
+          className="mt-1 cursor-pointer text-accent underline"
+          onClick={() => manager.SetCutCountOverride(null)}
+        >
+          {t('cutlist.summary.cutsResetTpl', { n: props.autoCutCount })}
+        </button>
+      )}
+      {props.cutFeeYen !== null && (
+        <>
+          <Row label={texts.materialSubtotal} value={money(props.materialPriceYen)} />
+          <Row label={texts.cutFee} value={money(props.cutFeeYen)} />
+        </>
+      )}
+      {props.totalPriceYen !== null && <Row label={texts.total} value={money(props.totalPriceYen)} />}
+      {props.totalWeightKg !== null && (
+        <Row label={texts.totalWeight} value={formatWeight(props.totalWeightKg)} />
+      )}
+    </Card>
+  );
+});
+
 /** The cut-list mode's side panel: stock, screws, paint and parts, with the prices to edit. */
 export function CutListSummaryPanel() {
   const { t } = useTranslation();
@@ -55,184 +346,57 @@ export function CutListSummaryPanel() {
   const paints = usePaintStore((s) => s.shelf);
   const snapshot = usePaintStore((s) => s.snapshot);
   const version = useManagerVersion();
-  const manager = CutListManager.getInstance();
-  // Summaries are read while rendering; the inputs above are what they depend on.
+  const units = useSettingsStore((s) => `${s.lengthUnit}|${s.weightUnit}`);
+  const texts = useStockTexts();
+  // The stock summary is read while rendering; the layout version is what it depends on.
   void version;
-  void paints;
-  void snapshot;
-  const summary: CutListSummary = manager.Summarize();
-  const screws = aggregateScrews(objects);
-  const paint = aggregatePaint(objects, resolvePaint);
-  const parts = aggregateParts(objects);
+  const summary: CutListSummary = CutListManager.getInstance().Summarize();
+  // The tallies depend on the objects alone (and the paints), not on the layout: a drag on the
+  // sheet must not recount them.
+  const screws = useMemo(() => aggregateScrews(objects), [objects]);
+  const paint = useMemo(() => {
+    void paints;
+    void snapshot;
+    return aggregatePaint(objects, resolvePaint);
+  }, [objects, paints, snapshot]);
+  const parts = useMemo(() => aggregateParts(objects), [objects]);
   const symbol = currencySymbol();
   const wholeMoney = currencyDecimals() === 0;
-  const money = (n: number | null | undefined) => (n === null || n === undefined ? '' : formatCurrency(n));
 
   return (
     <div className="p-2 text-fg-primary" data-testid="cutlist-summary-panel">
       <Section title={t('cutlist.summary.materialTitle')}>
-        {summary.groups.length === 0 && <p className="text-[12px] text-fg-secondary">{t('cutlist.summary.emptyMaterial')}</p>}
+        {summary.groups.length === 0 && (
+          <p className="text-[12px] text-fg-secondary">{t('cutlist.summary.emptyMaterial')}</p>
+        )}
         {summary.groups.map((group) => (
-          <Card key={group.standardId}>
-            <div className="flex items-center justify-between gap-2">
-              <span className="min-w-0 truncate font-bold">{group.name}</span>
-              <NumberField
-                value={group.unitPriceYen ?? 0}
-                prefix={symbol}
-                min={0}
-                step={1}
-                integer={wholeMoney}
-                ariaLabel={`${group.name} ${t('cutlist.summary.unitPrice')}`}
-                onChange={(price) => setGroupUnitPrice(group.standardId, price)}
-                className="w-28"
-              />
-            </div>
-            <div className="text-fg-secondary">{group.sizeText}</div>
-            <Row
-              label={`${group.baseCount} ${t(group.isOneDimensional ? 'cutlist.summary.unitPiece' : 'cutlist.summary.unitSheet')}`}
-              value={money(group.subtotalYen)}
-            />
-            <Row label={t('cutlist.summary.utilizationLabel')} value={`${Math.round(group.utilization * 100)}%`} />
-            {group.weightKg !== null && <Row label="" value={formatWeight(group.weightKg)} />}
-          </Card>
+          <GroupCard
+            key={group.standardId}
+            group={group}
+            texts={texts}
+            symbol={symbol}
+            wholeMoney={wholeMoney}
+            units={units}
+          />
         ))}
-        <Card>
-          <div className="flex flex-wrap items-center gap-1">
-            <span>{t('cutlist.summary.cuts')}</span>
-            <NumberField
-              value={summary.totalCutCount}
-              min={0}
-              step={1}
-              ariaLabel={t('cutlist.summary.cuts')}
-              onChange={(n) => manager.SetCutCountOverride(n)}
-              className="w-20"
-            />
-            <span>{t('cutlist.summary.cutsUnit')}</span>
-            <span>×</span>
-            <NumberField
-              value={cutUnitPrice > 0 ? cutUnitPrice : null}
-              prefix={symbol}
-              min={0}
-              step={1}
-              integer={wholeMoney}
-              ariaLabel={t('cutlist.summary.cutUnitPrice')}
-              onChange={(price) => useCutListSettingsStore.getState().setCutUnitPrice(price)}
-              className="w-24"
-            />
-          </div>
-          {summary.cutCountOverridden && (
-            <button type="button" className="mt-1 cursor-pointer text-accent underline" onClick={() => manager.SetCutCountOverride(null)}>
-              {t('cutlist.summary.cutsResetTpl', { n: summary.autoCutCount })}
-            </button>
-          )}
-          {summary.cutFeeYen !== null && (
-            <>
-              <Row label={t('cutlist.summary.materialSubtotal')} value={money(summary.materialPriceYen)} />
-              <Row label={t('cutlist.summary.cutFee')} value={money(summary.cutFeeYen)} />
-            </>
-          )}
-          {summary.totalPriceYen !== null && <Row label={t('cutlist.summary.total')} value={money(summary.totalPriceYen)} />}
-          {summary.totalWeightKg !== null && (
-            <Row label={t('cutlist.summary.totalWeight')} value={formatWeight(summary.totalWeightKg)} />
-          )}
-        </Card>
+        <CutsCard
+          totalCutCount={summary.totalCutCount}
+          autoCutCount={summary.autoCutCount}
+          cutCountOverridden={summary.cutCountOverridden}
+          cutUnitPrice={cutUnitPrice}
+          materialPriceYen={summary.materialPriceYen}
+          cutFeeYen={summary.cutFeeYen}
+          totalPriceYen={summary.totalPriceYen}
+          totalWeightKg={summary.totalWeightKg}
+          texts={texts}
+          symbol={symbol}
+          wholeMoney={wholeMoney}
+          units={units}
+        />
       </Section>
-
-      {screws.rows.length > 0 && (
-        <Section title={t('cutlist.summary.screwTitle')}>
-          {screws.rows.map((row) => (
-            <Card key={`${row.screwType}-${row.standard.index}-${row.lengthMm}`}>
-              <div className="font-bold">
-                {t(row.screwType === 'nail' ? 'cutlist.summary.screwTypeNail' : 'cutlist.summary.screwTypeScrew')}{' '}
-                {formatLengthMm(row.standard.shaftDiameterMm, { decimals: 1, trimTrailingZeros: true })} ×{' '}
-                {formatLengthMm(row.lengthMm)}
-              </div>
-              <Row label={t('cutlist.summary.screwCardCount')} value={`${row.count} ${t('cutlist.summary.screwCount_unit')}`} />
-            </Card>
-          ))}
-          <Row label={t('cutlist.summary.screwTotalCount')} value={screws.grandTotalCount} />
-        </Section>
-      )}
-
-      {(paint.rows.length > 0 || paint.unpaintedArea > 0) && (
-        <Section title={t('cutlist.summary.paintTitle')}>
-          {paint.rows.map((row) => (
-            <Card key={row.paintId}>
-              <div className="flex items-center gap-2 font-bold">
-                <span className="inline-block h-4 w-4 rounded-sm border border-border-input" style={{ background: rgbCss(row.paint.color) }} />
-                {row.paint.name}
-              </div>
-              <div className="text-fg-secondary">
-                {row.paint.maker
-                  ? `${row.paint.maker} / ${t(`cutlist.summary.finish.${row.paint.finish}`)}`
-                  : t(`cutlist.summary.finish.${row.paint.finish}`)}
-              </div>
-              <Row label={t('cutlist.summary.area')} value={formatArea(row.totalArea)} />
-              <Row
-                label={t('cutlist.summary.cans')}
-                value={row.bestSpec ? t('cutlist.summary.utilPctTpl', { n: row.numCans, pct: Math.round(row.utilizationRatio * 100) }) : '-'}
-              />
-              <Row label={t('cutlist.summary.unitPrice')} value={row.bestSpec ? money(row.unitPrice) : '-'} />
-              <Row label={t('cutlist.summary.totalCost')} value={row.bestSpec ? money(row.totalCost) : '-'} />
-              {!row.bestSpec && <p className="mt-1 text-[11px] text-fg-secondary">{t('cutlist.summary.colorOnlyHint')}</p>}
-            </Card>
-          ))}
-          {paint.unpaintedArea > 0 && (
-            <Card dashed>
-              <div className="flex items-center gap-2 font-bold">
-                <span
-                  className="inline-block h-4 w-4 rounded-sm border border-border-input"
-                  style={{ background: 'repeating-linear-gradient(45deg, #bbb 0 2px, transparent 2px 5px)' }}
-                />
-                {t('cutlist.summary.unpainted')}
-              </div>
-              <Row label={t('cutlist.summary.area')} value={formatArea(paint.unpaintedArea)} />
-            </Card>
-          )}
-          {paint.rows.length > 0 && (
-            <>
-              <Row label={t('cutlist.summary.paintArea')} value={formatArea(paint.grandTotalArea)} />
-              {paint.grandTotalCost > 0 && <Row label={t('cutlist.summary.paintCost2')} value={money(paint.grandTotalCost)} />}
-            </>
-          )}
-        </Section>
-      )}
-
-      {parts.rows.length > 0 && (
-        <Section title={t('cutlist.summary.partsTitle')}>
-          {parts.rows.map((row) => (
-            <Card key={`${row.name}|${row.sizeText}`}>
-              <div className="flex items-center justify-between gap-2">
-                <span className="min-w-0 truncate font-bold">{row.name}</span>
-                {row.unitPrice !== null && (
-                  <NumberField
-                    value={row.unitPrice}
-                    prefix={symbol}
-                    min={wholeMoney ? 1 : 0.01}
-                    step={1}
-                    integer={wholeMoney}
-                    ariaLabel={`${row.name} ${t('cutlist.summary.unitPrice')}`}
-                    onChange={(price) => setPartsUnitPrice(row.name, row.sizeText, price)}
-                    className="w-28"
-                  />
-                )}
-              </div>
-              <div className="text-fg-secondary">
-                {formatLengthMm(row.size.x * 1000, { withUnit: false })} × {formatLengthMm(row.size.y * 1000, { withUnit: false })} ×{' '}
-                {formatLengthMm(row.size.z * 1000)}
-              </div>
-              <Row label="" value={`${row.count}${t('cutlist.summary.partsCountUnit')}`} />
-              {row.totalPrice !== null && <Row label="" value={money(row.totalPrice)} />}
-              {row.totalWeightKg !== null && <Row label="" value={formatWeight(row.totalWeightKg)} />}
-            </Card>
-          ))}
-          <Row label={t('cutlist.summary.partsTotalCount')} value={parts.grandTotalCount} />
-          {parts.grandTotalPrice !== null && <Row label={t('cutlist.summary.total')} value={money(parts.grandTotalPrice)} />}
-          {parts.grandTotalWeightKg !== null && (
-            <Row label={t('cutlist.summary.totalWeight')} value={formatWeight(parts.grandTotalWeightKg)} />
-          )}
-        </Section>
-      )}
+      <ScrewSection screws={screws} units={units} />
+      <PaintSection paint={paint} units={units} symbol={symbol} />
+      <PartsSection parts={parts} units={units} symbol={symbol} wholeMoney={wholeMoney} />
     </div>
   );
 }
