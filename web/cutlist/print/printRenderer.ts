@@ -1,7 +1,6 @@
 // The one WebGL renderer every print view draws through: made on first use, dropped when the mode
 // closes or an off-screen attempt fails (the next use makes a fresh one).
-import { HalfFloatType, PMREMGenerator, UnsignedByteType, Vector2, WebGLRenderTarget, WebGLRenderer, type Scene, type Texture } from 'three';
-import { OutputPass } from 'three/examples/jsm/postprocessing/OutputPass.js';
+import { PMREMGenerator, SRGBColorSpace, Vector2, WebGLRenderTarget, WebGLRenderer, type Scene, type Texture } from 'three';
 import { RoomEnvironment } from 'three/examples/jsm/environments/RoomEnvironment.js';
 import type { PrintCamera } from './printViewCamera';
 
@@ -9,16 +8,13 @@ interface SharedRenderer {
   renderer: WebGLRenderer;
   /** The room light of the editor's view, made in this context (a texture lives in one context only). */
   environment: Texture;
-  /** Off-screen frames are drawn linear; this pass gives them the colours the canvas shows. */
-  output: OutputPass;
-  /** The last off-screen targets, kept for the next view of the same size. */
-  targets: OffscreenTargets | null;
+  /** The last off-screen target, kept for the next view of the same size. */
+  target: OffscreenTarget | null;
 }
 
-interface OffscreenTargets {
+interface OffscreenTarget {
   key: string;
   drawn: WebGLRenderTarget;
-  shown: WebGLRenderTarget;
 }
 
 let shared: SharedRenderer | null = null;
@@ -34,9 +30,7 @@ export function acquirePrintRenderer(): SharedRenderer {
   const environment = pmrem.fromScene(room, 0.04).texture;
   room.dispose();
   pmrem.dispose();
-  const output = new OutputPass();
-  output.renderToScreen = false;
-  shared = { renderer, environment, output, targets: null };
+  shared = { renderer, environment, target: null };
   return shared;
 }
 
@@ -46,11 +40,9 @@ export function hasPrintRenderer(): boolean {
 
 export function disposePrintRenderer(): void {
   if (!shared) return;
-  const { renderer, environment, output, targets } = shared;
+  const { renderer, environment, target } = shared;
   shared = null;
-  targets?.drawn.dispose();
-  targets?.shown.dispose();
-  output.dispose();
+  target?.drawn.dispose();
   environment.dispose();
   renderer.dispose();
   renderer.forceContextLoss();
@@ -107,33 +99,31 @@ export function offscreenAttempts(width: number, height: number, maxTextureSize:
  * One off-screen render and read-back; answers the pixels top row first. A frame that came back
  * without a single painted pixel (the background is opaque) counts as failed.
  */
-function offscreenTargets(target: SharedRenderer, { width, height, samples }: OffscreenAttempt): OffscreenTargets {
+// The shaders write the colours the canvas shows (sRGB, the renderer's tone mapping) into a plain
+// 8-bit target, as they do for the canvas: three.js does so for a target marked as an XR one. An
+// sRGB-storing or float target with a colour pass after it costs more than the whole scene does in
+// software WebGL.
+function offscreenTarget(shared: SharedRenderer, { width, height, samples }: OffscreenAttempt): WebGLRenderTarget {
   const key = `${width}x${height}x${samples}`;
-  if (target.targets?.key === key) return target.targets;
-  target.targets?.drawn.dispose();
-  target.targets?.shown.dispose();
-  const { extensions } = target.renderer;
-  const floatColour = extensions.has('EXT_color_buffer_float') || extensions.has('EXT_color_buffer_half_float');
-  target.targets = {
-    key,
-    drawn: new WebGLRenderTarget(width, height, { samples, type: floatColour ? HalfFloatType : UnsignedByteType }),
-    shown: new WebGLRenderTarget(width, height),
-  };
-  return target.targets;
+  if (shared.target?.key === key) return shared.target.drawn;
+  shared.target?.drawn.dispose();
+  const drawn = new WebGLRenderTarget(width, height, { samples, colorSpace: SRGBColorSpace, internalFormat: 'RGBA8' });
+  Object.assign(drawn, { isXRRenderTarget: true });
+  shared.target = { key, drawn };
+  return drawn;
 }
 
 function renderAttempt(attempt: OffscreenAttempt, scene: Scene, camera: PrintCamera): ImageData {
-  const target = acquirePrintRenderer();
-  const { renderer } = target;
+  const shared = acquirePrintRenderer();
+  const { renderer } = shared;
   const { width, height } = attempt;
-  const { drawn, shown } = offscreenTargets(target, attempt);
+  const drawn = offscreenTarget(shared, attempt);
   try {
     renderer.setRenderTarget(drawn);
     renderer.clear();
-    renderWithEnvironment(target, scene, camera);
-    target.output.render(renderer, shown, drawn, 0, false);
+    renderWithEnvironment(shared, scene, camera);
     const pixels = new Uint8Array(width * height * 4);
-    renderer.readRenderTargetPixels(shown, 0, 0, width, height, pixels);
+    renderer.readRenderTargetPixels(drawn, 0, 0, width, height, pixels);
     if (renderer.getContext().isContextLost()) throw new Error('WebGL context lost');
     let painted = false;
     for (let i = 3; i < pixels.length && !painted; i += 4) painted = pixels[i] !== 0;
