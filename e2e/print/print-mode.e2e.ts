@@ -109,6 +109,54 @@ function sameImage(expected: string, actual: string, name: string): boolean {
 describe('print mode in the real frame', () => {
   const browser = useBrowser();
 
+  it('frames the views of an empty design on a 1 m cube at the origin', async () => {
+    const { page, errors } = await openPrintPage(browser);
+    const placeCube = async () => {
+      await page.evaluate(() => {
+        const { createBoard } = window.panelsTest.records;
+        window.panelsTest.setObjects([createBoard({ name: 'Cube', size: { x: 1, y: 1, z: 1 }, position: { x: 0, y: 0, z: 0 } })]);
+      });
+      await stablePixels(page);
+    };
+    const enterProjection = async () => {
+      await enterPrint(page);
+      await page.getByRole('radio', { name: 'Projection (top, front, right + 3D)' }).click();
+      await expect.poll(() => page.getByTestId('print-view-box').count(), { message: 'four projection views' }).toBe(4);
+    };
+    // The same wheel turns over the front view (top and side follow) and the third view: every box
+    // draws again from the camera it was framed with, zoomed alike.
+    const zoomed = async () => {
+      const before = await boxImages(page);
+      for (const key of ['projection:front', 'projection:third']) {
+        const box = (await page.locator(`[data-view-key="${key}"]`).boundingBox())!;
+        await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+        await page.mouse.wheel(0, -200);
+      }
+      await expect
+        .poll(async () => {
+          const now = await boxImages(page);
+          return Object.keys(now).filter((key) => now[key] === before[key]);
+        }, { message: 'every view drawn again after the wheel' })
+        .toEqual([]);
+      return boxImages(page);
+    };
+
+    // Framed while the design is empty, then the cube put under those cameras.
+    await enterProjection();
+    await placeCube();
+    const fromEmpty = await zoomed();
+    await saveScreenshot(page, 'print-empty-design-framing');
+    await page.keyboard.press('Escape');
+    await expect.poll(() => page.getByTestId('app').getAttribute('data-mode'), { message: 'back in design' }).toBe('design');
+
+    // Framed on the cube itself: the same pictures.
+    await enterProjection();
+    const fromCube = await zoomed();
+    for (const key of Object.keys(fromCube)) expect(sameImage(fromCube[key]!, fromEmpty[key]!, `empty-frame-${key.replace(':', '-')}`)).toBe(true);
+    expect(Object.keys(fromCube).sort()).toEqual(['projection:front', 'projection:side', 'projection:third', 'projection:top']);
+    expect(errors).toEqual([]);
+  }, 400000);
+
   it('pages the current view and five slides 4-up or 1-up, exports them to A4 and leaves by Escape', async () => {
     const { page, errors } = await openPrintPage(browser);
     await seedBench(page);
