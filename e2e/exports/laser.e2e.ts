@@ -148,6 +148,27 @@ describe('laser-cutter export in the browser', () => {
     expect(errors).toEqual([]);
   }, 300_000);
 
+  it('names the file of a design begun untitled in Japanese by the English untitled text after a switch', async () => {
+    const { page, errors } = await browser.open(PAGE, settings({ 'brenv4.lang': 'ja' }));
+    await ready(page);
+    await page.evaluate(() => {
+      window.exportsTest.laserDesign('boards');
+      // The root folder as a design begun in Japanese names it.
+      window.exportsTest.stores.useLayerStore.getState().updateLayer(0, { name: '無題' });
+    });
+    await page.getByTestId('settings-button').click();
+    const dialog = page.getByTestId('settings-dialog');
+    await dialog.getByRole('tab', { name: '言語' }).click();
+    await dialog.getByRole('radio', { name: 'English' }).click();
+    await expect.poll(() => dialog.getByRole('tab', { name: 'Language' }).count(), { message: 'the frame in English' }).toBe(1);
+    await page.keyboard.press('Escape');
+    await expect.poll(() => dialog.count(), { message: 'the settings closed' }).toBe(0);
+    await openFromMenu(page);
+    await expect.poll(() => page.getByTestId('laser-preview-svg').count(), { message: 'the preview SVG' }).toBe(1);
+    expect((await download(page, 'untitled.svg')).suggested).toBe('Untitled_ ply.svg');
+    expect(errors).toEqual([]);
+  });
+
   it('shows the empty state for a design of lumber only', async () => {
     const { page } = await browser.open(PAGE, settings());
     await ready(page);

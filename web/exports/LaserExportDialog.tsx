@@ -11,6 +11,7 @@ import { Modal } from '../frame/dialogs/Modal';
 import { notify } from '../frame/dialogs/snackbar';
 import { useDialogStore } from '../state/dialogStore';
 import { useLayerStore } from '../state/layerStore';
+import { titleForFiles } from '../files/fileNames';
 import { isDesktopShell } from '../files/platform';
 import {
   LASER_KERF,
@@ -379,9 +380,10 @@ function RangeRow({
 }
 
 export function LaserExportDialogHost() {
-  const { t } = useTranslation();
+  // Subscribed: the untitled text follows the language shown.
+  useTranslation();
   const open = useDialogStore((s) => s.laserExportOpen);
   const close = useDialogStore((s) => s.closeLaserExport);
   const rootName = useLayerStore((s) => s.layers.find((l) => l.id === ROOT_LAYER_ID)?.name);
-  return <LaserExportDialog open={open} onClose={close} drawingTitle={rootName || t('common.untitled')} />;
+  return <LaserExportDialog open={open} onClose={close} drawingTitle={titleForFiles(rootName)} />;
 }

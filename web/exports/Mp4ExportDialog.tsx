@@ -8,6 +8,7 @@ import { Switch } from '../frame/components/Switch';
 import { Modal } from '../frame/dialogs/Modal';
 import { useDialogStore } from '../state/dialogStore';
 import { useLayerStore } from '../state/layerStore';
+import { titleForFiles } from '../files/fileNames';
 import { groupsTriggeredBySnaps } from '../state/movableGroups';
 import { useMovableStore } from '../state/movableStore';
 import { useSnapAlbumStore } from '../state/snapAlbumStore';
@@ -473,9 +474,10 @@ function OpenMp4ExportDialog({ onClose, drawingTitle }: Mp4ExportDialogProps) {
 }
 
 export function Mp4ExportDialogHost() {
-  const { t } = useTranslation();
+  // Subscribed: the untitled text follows the language shown.
+  useTranslation();
   const open = useDialogStore((s) => s.mp4ExportOpen);
   const close = useDialogStore((s) => s.closeMp4Export);
   const rootName = useLayerStore((s) => s.layers.find((l) => l.id === ROOT_LAYER_ID)?.name);
-  return <Mp4ExportDialog open={open} onClose={close} drawingTitle={rootName || t('common.untitled')} />;
+  return <Mp4ExportDialog open={open} onClose={close} drawingTitle={titleForFiles(rootName)} />;
 }

@@ -7,6 +7,7 @@ import { Modal } from '../frame/dialogs/Modal';
 import { useDialogStore } from '../state/dialogStore';
 import { useEditorStore } from '../state/editorStore';
 import { useLayerStore } from '../state/layerStore';
+import { titleForFiles } from '../files/fileNames';
 import { useObjectStore } from '../state/objectStore';
 import { ROOT_LAYER_ID } from '../document/layers';
 import {
@@ -301,9 +302,10 @@ function OpenStlExportDialog({ onClose, drawingTitle }: StlExportDialogProps) {
 }
 
 export function StlExportDialogHost() {
-  const { t } = useTranslation();
+  // Subscribed: the untitled text follows the language shown.
+  useTranslation();
   const open = useDialogStore((s) => s.stlExportOpen);
   const close = useDialogStore((s) => s.closeStlExport);
   const rootName = useLayerStore((s) => s.layers.find((l) => l.id === ROOT_LAYER_ID)?.name);
-  return <StlExportDialog open={open} onClose={close} drawingTitle={rootName || t('common.untitled')} />;
+  return <StlExportDialog open={open} onClose={close} drawingTitle={titleForFiles(rootName)} />;
 }

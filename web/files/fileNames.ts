@@ -21,3 +21,13 @@ export function rootTitle(name: string | null | undefined): string {
   const trimmed = (name ?? '').trim();
   return isUntitledName(trimmed) ? '' : trimmed;
 }
+
+/**
+ * The design's title where an export is named after it: the root folder's name as it stands (each
+ * exporter trims and cleans it), the untitled text of the language shown now when there is none or
+ * when the folder bears the untitled text of any language (a design begun in another language).
+ */
+export function titleForFiles(name: string | null | undefined): string {
+  const trimmed = (name ?? '').trim();
+  return !name || (trimmed !== '' && isUntitledName(trimmed)) ? i18n.t('common.untitled') : name;
+}
