@@ -216,6 +216,11 @@ export function answerSave(run, title, name) {
   return answerDialog(run, title, name === undefined ? ['Return'] : ['ctrl+a', { type: name }, 'Return']);
 }
 
+/** A file dialog closed with Escape, as the user cancels it. */
+export function cancelDialog(run, title) {
+  return answerDialog(run, title, ['Escape']);
+}
+
 /** An open dialog answered with a typed path. */
 export function answerOpen(run, title, path) {
   return answerDialog(run, title, ['ctrl+l', { type: path }, 'Return']);

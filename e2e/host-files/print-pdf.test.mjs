@@ -7,6 +7,7 @@ import { join } from 'node:path';
 import { freshHome, kill, scenario, startStub } from '../host/harness.mjs';
 import {
   answerSave,
+  cancelDialog,
   click,
   documentsDir,
   explainFailure,
@@ -72,6 +73,19 @@ await scenario('a print PDF saved through the native dialog', async () => {
     await waitFind(run, { css: '[data-testid="print-view-box"] canvas' }, 'the current view on the page');
     assert.equal((await run.state()).mode, 'print');
     await screenshot(run, 'host-files-print-mode');
+
+    // Cancelled: the dialog closes, the button comes back and nothing is said.
+    const beforeCancel = run.notes().length;
+    await click(run, { css: '[data-testid="print-export"]' }, 'Export PDF');
+    await cancelDialog(run, 'Save PDF');
+    await waitFind(
+      run,
+      { css: '[data-testid="print-export"]' },
+      'Export PDF offered again',
+      (button) => button.text === 'Export PDF' && !button.disabled,
+      60000,
+    );
+    assert.deepEqual(run.notes().slice(beforeCancel), [], 'no notification after a cancelled dialog');
 
     const since = run.notes().length;
     await click(run, { css: '[data-testid="print-export"]' }, 'Export PDF');
