@@ -51,6 +51,12 @@ const LANGUAGE_TAB = { fromLeft: 24, fromTop: 237 };
 const ENGLISH = { fromLeft: 421, fromTop: 97 };
 // The design mode's tab, above its label, in English.
 const DESIGN_TAB_EN = { x: 575, y: 11 };
+// The File menu in English, its "Save As..." row and that row's "Ctrl+Shift+S", which shows
+// only while the menu is open.
+const FILE_MENU_EN = { x: 59, y: 21 };
+const SAVE_AS_EN = { x: 95, y: 214 };
+const SAVE_AS_KEYS_EN = { left: 160, right: 236, top: 206, bottom: 220 };
+const isMenuKeyText = (p) => p[0] < 180 && Math.abs(p[0] - p[2]) < 20;
 // The page's menus at the title bar's left.
 const MENUS = { left: 30, right: 320, top: 8, bottom: 34 };
 
@@ -179,11 +185,17 @@ await scenario('a small design, its cut-list PDF and the switch to English', asy
     assert.ok(!pixels(grab(win), MENUS).equals(jaMenus), 'the menus are drawn anew in the other language');
     screenshot('host-journey-cutlist-7-english');
 
-    // Back in the design with Escape, where the save keys work. The host's dialogs take their
-    // titles from the page: "Save as" now. Saving under a new name writes the same records.
+    // Back in the design with Escape, then File > Save As...: the host's dialog takes its title
+    // from the page, "Save as" now. Saving under a new name writes the same records.
     typeKeys(win, 'Escape');
     await waitScreen(win, 'the design mode again', (s) => isAccent(s.at(DESIGN_TAB_EN.x, DESIGN_TAB_EN.y)));
-    typeKeys(win, 'ctrl+shift+s');
+    await clickUntil(
+      win,
+      FILE_MENU_EN,
+      'the File menu with its Save As row',
+      (s) => s.count(SAVE_AS_KEYS_EN, isMenuKeyText, 1) > 10,
+    );
+    click(win, SAVE_AS_EN.x, SAVE_AS_EN.y);
     await waitFor('the dialog "Save as"', () => findDialog(run.child.pid, win.id, 'Save as'));
     screenshot('host-journey-cutlist-8-save-as');
     await answerSaveDialog(run, win, 'Save as', 'Bench-en');
