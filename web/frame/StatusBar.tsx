@@ -55,6 +55,7 @@ function NavHint() {
       <button
         type="button"
         className="flex items-center gap-2 px-2 h-full cursor-pointer hover:bg-white/15"
+        aria-label={pairs.map(([key, action]) => `${key}: ${action}`).join(', ')}
         onClick={() => openSettings('edit')}
       >
         {pairs.map(([key, action]) => (

@@ -51,8 +51,9 @@ function OpenSettingsDialog({ initial }: { initial: SettingsTab }) {
               type="button"
               role="tab"
               aria-selected={id === tab}
-              className={`block w-full cursor-pointer px-3 py-1.5 text-left text-[13px] ${
-                id === tab ? 'bg-accent/15 font-medium text-accent' : 'hover:bg-bg-hover'
+              // The chosen tab is marked by the tint and a bar: accent text on the tint is too faint to read.
+              className={`block w-full cursor-pointer border-l-2 px-3 py-1.5 text-left text-[13px] ${
+                id === tab ? 'border-accent bg-accent/15 font-medium' : 'border-transparent hover:bg-bg-hover'
               }`}
               onClick={() => setTab(id)}
             >

@@ -125,7 +125,8 @@ export function GridPitchPicker({ value, onChange }: { value: number; onChange: 
           );
         })}
       </div>
-      <label className="flex items-center justify-end gap-1 text-[12px]">
+      {/* Not a label element: the field names itself, a label would say "Custom" twice. */}
+      <div className="flex items-center justify-end gap-1 text-[12px]">
         {t('settings.grid.custom')}
         {imperial ? (
           <NumberField
@@ -149,7 +150,7 @@ export function GridPitchPicker({ value, onChange }: { value: number; onChange: 
             onChange={onChange}
           />
         )}
-      </label>
+      </div>
     </div>
   );
 }

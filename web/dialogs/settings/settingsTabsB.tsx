@@ -121,10 +121,10 @@ function AddPresetDialog({ onClose }: { onClose: () => void }) {
             onChange={(e) => setLabel(e.target.value)}
           />
         </label>
-        <label className="flex items-center justify-between gap-2 text-[12px]">
+        <div className="flex items-center justify-between gap-2 text-[12px]">
           {t('settings.cutlist.addDialogLength')}
           <NumberField value={lengthMm / 1000} lengthMode min={0.001} step={0.001} integer={false} ariaLabel={t('settings.cutlist.addDialogLength')} onChange={(m) => setLengthMm(m * 1000)} />
-        </label>
+        </div>
         <div className="mt-3 flex justify-end gap-2">
           <Button onClick={onClose}>{t('settings.cutlist.addDialogCancel')}</Button>
           <Button
