@@ -24,7 +24,7 @@ export const SCREENSHOT_DIR = resolve(import.meta.dirname, '..', 'test-results',
  * Runs before any page code: keeps a weak list of the page's WebGL contexts, so a test's end can
  * wait for the work it queued and a failure can say how many contexts the page made.
  */
-function recordWebglContexts(): void {
+export function recordWebglContexts(): void {
   const made: WeakRef<WebGLRenderingContext | WebGL2RenderingContext>[] = [];
   Object.defineProperty(window, '__webglContexts', { value: made });
   type GetContext = (this: unknown, type: string, ...rest: unknown[]) => unknown;

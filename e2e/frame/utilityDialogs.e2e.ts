@@ -53,6 +53,21 @@ describe('utility dialogs in the real frame', () => {
       .toBe(1);
     expect(await seriousAxeViolations(page, '[role=dialog]')).toEqual([]);
     await saveScreenshot(page, 'deflection-start');
+    // English at first creation: 914.4 mm (the page shows millimetres) and 20 lb.
+    const fields = await dialog.innerText();
+    expect(fields).toMatch(/Length[\s\S]{0,20}\b914 mm/);
+    expect(fields).toMatch(/Load[\s\S]{0,20}\b20\s*lb/);
+    const beamPoints = async () =>
+      ((await page.getByTestId('deflection-beam').getAttribute('d')) ?? '').match(/[ML]/g)?.length;
+    expect(await beamPoints()).toBe(41);
+    await dialog.getByRole('radio', { name: 'Distributed' }).click();
+    await expect
+      .poll(() => dialog.getByText('Within the allowable limit').count(), {
+        message: 'spread, the board stays within',
+      })
+      .toBe(1);
+    await saveScreenshot(page, 'deflection-simple-distributed');
+    await dialog.getByRole('radio', { name: 'Central / tip point' }).click();
     await dialog.getByRole('radio', { name: 'Cantilever' }).click();
     await expect
       .poll(() => dialog.getByRole('alert').count(), { message: 'the cantilever exceeds the limit' })

@@ -19,6 +19,7 @@ import type { ModelPlain } from '../../web/document/recordTypes';
 import { base64ToBytes, bytesToBase64 } from '../../web/files/base64';
 import { serializeCurrentProject } from '../../web/files/documentRecord';
 import { AppRoot } from '../../web/frame/AppRoot';
+import { useLengthPresetsStore } from '../../web/cutlist/lengthPresetsStore';
 import { useDialogStore } from '../../web/state/dialogStore';
 import { applyStoredTheme, useThemeStore } from '../../web/frame/theme/themeStore';
 import { registerInterfaceFont } from '../../web/frame/theme/interfaceFont';
@@ -97,6 +98,7 @@ const api = {
   },
   stores: {
     useDialogStore,
+    useLengthPresetsStore,
     useObjectStore,
     useEditorStore,
     useLayerStore,

@@ -1,14 +1,24 @@
 import { renderToStaticMarkup } from 'react-dom/server';
 import { describe, expect, it } from 'vitest';
-import { computeDeflection, deflectionShape, type DeflectionResult, type LoadKind, type Support } from './deflection';
+import {
+  computeDeflection,
+  deflectionShape,
+  type DeflectionResult,
+  type LoadKind,
+  type Support,
+} from './deflection';
 import { DeflectionDiagram } from './DeflectionDiagram';
 
 /** The drawing as markup, its bent beam's points and its dashed rest line, read back from the SVG. */
 function draw(support: Support, load: LoadKind, lengthMm: number, result: DeflectionResult) {
-  const svg = renderToStaticMarkup(<DeflectionDiagram support={support} load={load} lengthMm={lengthMm} result={result} />);
+  const svg = renderToStaticMarkup(
+    <DeflectionDiagram support={support} load={load} lengthMm={lengthMm} result={result} />,
+  );
   const d = /<path d="([^"]+)"[^>]*data-testid="deflection-beam"/.exec(svg)![1];
   const points = d.match(/[ML][^ML]+/g)!.map((step) => step.slice(1).trim().split(' '));
-  const rest = /<line x1="([^"]+)" y1="([^"]+)" x2="([^"]+)" y2="([^"]+)"[^>]*stroke-dasharray="4 4"/.exec(svg)!;
+  const rest = /<line x1="([^"]+)" y1="([^"]+)" x2="([^"]+)" y2="([^"]+)"[^>]*stroke-dasharray="4 4"/.exec(
+    svg,
+  )!;
   return { svg, points, rest: rest.slice(1).map(Number) };
 }
 
@@ -43,38 +53,48 @@ describe('DeflectionDiagram', () => {
     ).map(([deflectionMm, amplitude]) => ({ support, load, deflectionMm, amplitude })),
   );
 
-  it.each(cases)('$support / $load, $deflectionMm mm over 1000 mm sags $amplitude units', ({ support, load, deflectionMm, amplitude }) => {
-    const { points, rest } = draw(support, load, 1000, result(deflectionMm));
-    expect(rest, 'the rest line runs from the left to the right support at y 70').toEqual([50, 70, 370, 70]);
-    expect(points).toHaveLength(41);
-    points.forEach(([x, y], i) => {
-      expect(x, `x of point ${i}`).toMatch(/^\d+\.\d\d$/);
-      expect(y, `y of point ${i}`).toMatch(/^\d+\.\d\d$/);
-      expect(Number(x)).toBeCloseTo(50 + i * 8, 9);
-      expect(Number(y)).toBeCloseTo(70 + deflectionShape(support, load, i / 40) * amplitude, 2);
-    });
-    const ys = points.map(([, y]) => Number(y));
-    // The beam leaves its support on the rest line; a simple beam lands on it again at the right.
-    expect(ys[0]).toBe(70);
-    if (support === 'simple') expect(ys[40]).toBe(70);
-    expect(Math.max(...ys) - 70).toBeCloseTo(amplitude, 2);
-    const peak = support === 'simple' ? 20 : 40;
-    expect(ys[peak]).toBeCloseTo(70 + amplitude, 2);
-  });
+  it.each(cases)(
+    '$support / $load, $deflectionMm mm over 1000 mm sags $amplitude units',
+    ({ support, load, deflectionMm, amplitude }) => {
+      const { points, rest } = draw(support, load, 1000, result(deflectionMm));
+      expect(rest, 'the rest line runs from the left to the right support at y 70').toEqual([
+        50, 70, 370, 70,
+      ]);
+      expect(points).toHaveLength(41);
+      points.forEach(([x, y], i) => {
+        expect(x, `x of point ${i}`).toMatch(/^\d+\.\d\d$/);
+        expect(y, `y of point ${i}`).toMatch(/^\d+\.\d\d$/);
+        expect(Number(x)).toBeCloseTo(50 + i * 8, 9);
+        expect(Number(y)).toBeCloseTo(70 + deflectionShape(support, load, i / 40) * amplitude, 2);
+      });
+      const ys = points.map(([, y]) => Number(y));
+      // The beam leaves its support on the rest line; a simple beam lands on it again at the right.
+      expect(ys[0]).toBe(70);
+      if (support === 'simple') expect(ys[40]).toBe(70);
+      expect(Math.max(...ys) - 70).toBeCloseTo(amplitude, 2);
+      const peak = support === 'simple' ? 20 : 40;
+      expect(ys[peak]).toBeCloseTo(70 + amplitude, 2);
+    },
+  );
 
   it.each(SHAPES)('%s / %s draws its supports and load arrows where the beam is', (support, load) => {
     const input = { lengthMm: 910, loadKg: 10, widthMm: 89, thicknessMm: 19, youngGpa: 7.4, support, load };
     const r = computeDeflection(input);
     const { svg, points } = draw(support, load, 910, r);
-    const arrows = [...svg.matchAll(/<line x1="([^"]+)" y1="([^"]+)" x2="[^"]+" y2="([^"]+)"[^>]*marker-end="url\(#defl-arrow\)"/g)].map((m) =>
-      m.slice(1).map(Number),
-    );
+    const arrows = [
+      ...svg.matchAll(
+        /<line x1="([^"]+)" y1="([^"]+)" x2="[^"]+" y2="([^"]+)"[^>]*marker-end="url\(#defl-arrow\)"/g,
+      ),
+    ].map((m) => m.slice(1).map(Number));
     const at = load === 'point' ? [support === 'simple' ? 0.5 : 1] : [0.1, 0.275, 0.45, 0.625, 0.8];
     expect(arrows.map(([x]) => x)).toEqual(at.map((f) => 50 + f * 320));
     const amplitude = Math.min((r.deflectionMm / 910) * 320, 90);
     for (const [[x, top, tip], f] of arrows.map((a, i) => [a, at[i]] as const)) {
       expect(top, `arrow at ${x} starts above the rest line`).toBe(70 - (load === 'point' ? 45 : 30));
-      expect(tip, `arrow at ${x} stops 4 above the bent beam`).toBeCloseTo(70 + deflectionShape(support, load, f) * amplitude - 4, 9);
+      expect(tip, `arrow at ${x} stops 4 above the bent beam`).toBeCloseTo(
+        70 + deflectionShape(support, load, f) * amplitude - 4,
+        9,
+      );
     }
     if (support === 'simple') {
       expect(svg.match(/<path d="M\d+ 70 L\d+ 86 L\d+ 86 z"/g), 'a pin under each end').toHaveLength(2);
@@ -92,6 +112,8 @@ describe('DeflectionDiagram', () => {
     [true, 'var(--color-severity-warning-bg)'],
   ])('colours the beam for exceeds = %s', (exceeds, colour) => {
     const { svg } = draw('simple', 'point', 1000, result(3, exceeds));
-    expect(/<path d="[^"]+"[^>]*stroke="([^"]+)"[^>]*data-testid="deflection-beam"/.exec(svg)![1]).toBe(colour);
+    expect(/<path d="[^"]+"[^>]*stroke="([^"]+)"[^>]*data-testid="deflection-beam"/.exec(svg)![1]).toBe(
+      colour,
+    );
   });
 });
