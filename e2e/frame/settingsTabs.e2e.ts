@@ -520,7 +520,7 @@ describe('settings dialog, one page', () => {
     },
   );
 
-  it('every tab passes axe in both themes; each is pictured', async () => {
+  it('every tab passes axe in both themes; each is pictured', { timeout: 300_000 }, async () => {
     const { page } = shared;
     const tabs = [
       ['theme', 'Theme'],

@@ -255,6 +255,12 @@ describe('the shortcut table, key by key', () => {
     await expect
       .poll(async () => (await seen(page)).selected, { message: 'the duplicate selected' })
       .toEqual(['d']);
+    const told = page.getByRole('dialog', { name: 'Overlap check' });
+    await expect
+      .poll(() => told.textContent(), { message: 'the result box' })
+      .toContain('Detected and selected 1 overlap(s).');
+    await told.getByRole('button', { name: 'OK' }).click();
+    await expect.poll(() => told.count(), { message: 'the result box to close' }).toBe(0);
     expect(shared.errors).toEqual([]);
   });
 
