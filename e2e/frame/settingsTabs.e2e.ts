@@ -27,7 +27,8 @@ async function seedOnce(ctx: BrowserContext): Promise<void> {
       'brenv4.lang': 'en',
       'brenv4.theme': 'light',
       'brenv4.graphicsQuality': 'manual',
-      'brenv4.manualPixelRatioStep': '1',
+      // Software WebGL is bound by the pixels it fills: the lowest ratio.
+      'brenv4.manualPixelRatioStep': '0',
       'brenv4.welcomeShowOnStartup': 'false',
     }))
       localStorage.setItem(k, v);
@@ -270,8 +271,11 @@ describe('settings dialog, one page', () => {
       expect(await choice('Mouse navigation', 'Mouse').getAttribute('aria-checked')).toBe('true');
       expect(await dialog().innerText()).toContain('Sound effect volume (35%)');
       await closeSettings();
-      // Back to the light theme the later screenshots and contrast checks start from.
+      // Back to the light theme the later screenshots and contrast checks start from, and to
+      // the zoom and the resolution that cost the least.
       await call('useThemeStore', 'setTheme', 'light');
+      await call('useSettingsStore', 'setUiZoom', 1);
+      await call('useSettingsStore', 'setManualPixelRatioStep', 0);
       expect(shared.errors).toEqual([]);
     },
   );
