@@ -55,13 +55,19 @@ function NavHint() {
       <button
         type="button"
         className="flex items-center gap-2 px-2 h-full cursor-pointer hover:bg-white/15"
-        aria-label={pairs.map(([key, action]) => `${key}: ${action}`).join(', ')}
         onClick={() => openSettings('edit')}
       >
-        {pairs.map(([key, action]) => (
+        {/* The hidden separators make the name read "Two fingers: Pan, …" and keep the visible text in it. */}
+        {pairs.map(([key, action], i) => (
           <span key={key} className="flex items-center gap-1">
-            <kbd className="px-1 rounded border border-white/40 text-[12px] font-sans">{key}</kbd>
-            <span>{action}</span>
+            <kbd className="px-1 rounded border border-white/40 text-[12px] font-sans">
+              {key}
+              <span className="sr-only">:</span>
+            </kbd>
+            <span>
+              {action}
+              {i < pairs.length - 1 && <span className="sr-only">,</span>}
+            </span>
           </span>
         ))}
       </button>
