@@ -7,7 +7,17 @@ import { resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { useBrowser } from '../browser';
-import { closeWelcome, keep, menuRow, openMenu, openProduct, shot, typeField, OUT } from './productPage';
+import {
+  closeWelcome,
+  fieldValue,
+  keep,
+  menuRow,
+  openMenu,
+  openProduct,
+  shot,
+  typeField,
+  OUT,
+} from './productPage';
 
 const run = (tool: string, ...args: string[]) => execFileSync(tool, args, { encoding: 'utf8' });
 
@@ -47,6 +57,10 @@ describe('journey: language, cut list and exports', () => {
       await typeField(page, '位置 X', '200');
       await typeField(page, 'サイズ 長さ', '400');
       await addJapanese(page, /^角材/, 'SPF 2x4材');
+      // The first rail shows the same group name until the second one has fallen into place.
+      await expect
+        .poll(() => fieldValue(page, '位置 X'), { message: 'the second rail selected', timeout: 60_000 })
+        .not.toMatch(/^200/);
       await typeField(page, '位置 X', '-200');
       await typeField(page, 'サイズ 長さ', '400');
       await addJapanese(page, /^板材/, 'メルクシパイン集成材 18mm');
