@@ -14,9 +14,8 @@ import {
   laserSheetStats,
   listLaserSheets,
   placeSheetOutlines,
-  type LaserSheet,
 } from './laserExporter';
-import { fixtureBoard, fixtureProcessedBoard, frameBoxes, lBoxes } from './laserFixture';
+import { fixtureBoard, fixtureProcessedBoard, fixtureSheet, frameBoxes, lBoxes } from './laserFixture';
 import {
   layoutShift,
   offsetOutlines,
@@ -140,27 +139,12 @@ describe('layout on the board', () => {
     expect(result.overflowing).toEqual(overflow);
   });
 
-  function sheetOf(
-    parts: { plain: ModelPlain; x: number; z: number; tb?: boolean; lr?: boolean }[],
-  ): LaserSheet {
-    const made = parts.map((p) => {
-      const part = new CutListParts(model(p.plain));
-      part.RelativeLocation.set(p.x / 1000, p.z / 1000);
-      part.setReverse(p.tb ?? false, p.lr ?? false);
-      return part;
-    });
-    const base = new CutListBase(made[0].PartsObject, 0.003);
-    for (const part of made) base.AddCutListPart(part, false);
-    for (const part of made) part.BaseWidth = base.BaseWidth;
-    return listLaserSheets({ ItemList: [base] })[0];
-  }
-
   it('places a part mirrored across the width where the sheet draws it, and flips its outline', () => {
     // The L's foot sits at the start of its length on the side x = 0, 150 mm across.
     const plain = fixtureProcessedBoard('L', lBoxes());
     const at = { x: 100, z: 200 };
-    const plainPart = placeSheetOutlines(sheetOf([{ plain, ...at }]), { marginMm: 0, kerfMm: 0 });
-    const mirrored = placeSheetOutlines(sheetOf([{ plain, ...at, tb: true }]), { marginMm: 0, kerfMm: 0 });
+    const plainPart = placeSheetOutlines(fixtureSheet([{ plain, ...at }]), { marginMm: 0, kerfMm: 0 });
+    const mirrored = placeSheetOutlines(fixtureSheet([{ plain, ...at, tb: true }]), { marginMm: 0, kerfMm: 0 });
     const ring = (e: LaserEntity[]) => (e[0] as Extract<LaserEntity, { type: 'polyline' }>).points;
     // Single part: the layout moves it to the corner in both cases, so compare shapes about the box.
     const foot = (points: Point[]) => {
@@ -179,7 +163,7 @@ describe('layout on the board', () => {
     // which the sheet draws at 910 - 0 - 300 = 610.
     const a = fixtureBoard('ply', 300, 400);
     const b = fixtureBoard('ply', 300, 400);
-    const sheet = sheetOf([
+    const sheet = fixtureSheet([
       { plain: a, x: 0, z: 0 },
       { plain: b, x: 0, z: 0, tb: true },
     ]);
@@ -201,7 +185,7 @@ describe('layout on the board', () => {
     { lr: true, footAt: 'start' },
   ])('mirrored along the length $lr: the foot stands at the $footAt', ({ lr, footAt }) => {
     const plain = fixtureProcessedBoard('L', lBoxes());
-    const placed = placeSheetOutlines(sheetOf([{ plain, x: 0, z: 0, lr }]), { marginMm: 0, kerfMm: 0 });
+    const placed = placeSheetOutlines(fixtureSheet([{ plain, x: 0, z: 0, lr }]), { marginMm: 0, kerfMm: 0 });
     const points = (placed[0] as Extract<LaserEntity, { type: 'polyline' }>).points;
     const b = bounds(points);
     const wide = points.filter(([, y]) => y > b.minY + 100).map(([x]) => x);
@@ -211,7 +195,7 @@ describe('layout on the board', () => {
   });
 
   it('counts the cut length of the placed rings', () => {
-    const sheet = sheetOf([{ plain: fixtureProcessedBoard('frame', frameBoxes()), x: 0, z: 0 }]);
+    const sheet = fixtureSheet([{ plain: fixtureProcessedBoard('frame', frameBoxes()), x: 0, z: 0 }]);
     const stats = laserSheetStats(sheet, { marginMm: 5, kerfMm: 0 });
     expect(stats).toEqual({
       partCount: 1,

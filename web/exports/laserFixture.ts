@@ -1,7 +1,10 @@
 // Test designs for the laser export: boards, a plate with a cut-out and an L-shaped plate as
 // processed parts made of overlapping boxes (the outline union does not care that they overlap).
+import { CutListBase, CutListParts } from '../cutlist/CutListItems';
+import { modelFromPlain } from '../document/modelFromPlain';
 import { createBoard, createBooleanObject } from '../document/records';
-import type { BoardPlain, BooleanPlain, MeshFace, Vec3 } from '../document/recordTypes';
+import type { BoardPlain, BooleanPlain, MeshFace, ModelPlain, Vec3 } from '../document/recordTypes';
+import { listLaserSheets, type LaserSheet } from './laserExporter';
 
 const mm = (v: number) => v / 1000;
 
@@ -92,3 +95,26 @@ export const lBoxes = (): FixtureBox[] => [
   { x0: 0, x1: 60, z0: 0, z1: 300 },
   { x0: 0, x1: 150, z0: 0, z1: 60 },
 ];
+
+/** A part laid on a fixture sheet: its corner on the board in millimetres and its mirror flags. */
+export interface FixturePlacement {
+  plain: ModelPlain;
+  x: number;
+  z: number;
+  tb?: boolean;
+  lr?: boolean;
+}
+
+/** One board holding the parts where they are given, as the cut list would have laid them. */
+export function fixtureSheet(parts: readonly FixturePlacement[]): LaserSheet {
+  const made = parts.map((p) => {
+    const part = new CutListParts(modelFromPlain(p.plain)!);
+    part.RelativeLocation.set(p.x / 1000, p.z / 1000);
+    part.setReverse(p.tb ?? false, p.lr ?? false);
+    return part;
+  });
+  const base = new CutListBase(made[0].PartsObject, 0.003);
+  for (const part of made) base.AddCutListPart(part, false);
+  for (const part of made) part.BaseWidth = base.BaseWidth;
+  return listLaserSheets({ ItemList: [base] })[0];
+}
