@@ -7,10 +7,16 @@ import {
   sealClipboardText,
 } from '../../web/state/clipboardEnvelope';
 import { makeWorkload } from '../history/workload';
-import { median } from '../stats';
+import { median, spread } from '../stats';
 
 const SIZES = [1000, 5000];
-const ROUNDS = 7;
+// CLIPBOARD_ROUNDS gives more rounds on a loaded machine.
+const ROUNDS = Number(process.env.CLIPBOARD_ROUNDS ?? 15);
+
+function ratioText(ratios: readonly number[]): string {
+  const { median: mid, min, max } = spread(ratios);
+  return `${mid.toFixed(2)} [${min.toFixed(2)}-${max.toFixed(2)}]`;
+}
 
 async function timed<T>(run: () => Promise<T>): Promise<[number, T]> {
   const start = performance.now();
@@ -32,7 +38,7 @@ it('clipboard envelope figures', { timeout: 600_000 }, async () => {
   const key = await crypto.subtle.importKey('raw', keyBytes, 'AES-GCM', false, ['encrypt', 'decrypt']);
   const lines = [
     '[bench/clipboard]',
-    'records  seal ours/bare ms   ratio   open ours/bare ms   ratio   envelope KiB',
+    'records  seal ours/bare ms   ratio [min-max]      open ours/bare ms   ratio [min-max]      envelope KiB',
   ];
   for (const size of SIZES) {
     const records = makeWorkload(size).map((r) => ({ ...r })) as ModelPlain[];
@@ -44,21 +50,37 @@ it('clipboard envelope figures', { timeout: 600_000 }, async () => {
     const openBare: number[] = [];
     let envelopeLength = 0;
     for (let round = -1; round < ROUNDS; round++) {
-      const [ours, text] = await timed(() => sealClipboardText(records));
+      // each side goes first every other round, so neither always meets the other's garbage
+      const oursFirst = round % 2 === 0;
+      const sealOursTimed = () => timed(() => sealClipboardText(records));
       const iv = crypto.getRandomValues(new Uint8Array(12));
-      const [bare, sealed] = await timed(async () =>
-        crypto.subtle.encrypt(
-          { name: 'AES-GCM', iv },
-          key,
-          new TextEncoder().encode(JSON.stringify(records)),
-        ),
-      );
-      const [oursOpen, opened] = await timed(() => openClipboardText(text));
-      const [bareOpen] = await timed(async () =>
-        JSON.parse(
-          new TextDecoder().decode(await crypto.subtle.decrypt({ name: 'AES-GCM', iv }, key, sealed)),
-        ),
-      );
+      const sealBareTimed = () =>
+        timed(async () =>
+          crypto.subtle.encrypt({ name: 'AES-GCM', iv }, key, new TextEncoder().encode(JSON.stringify(records))),
+        );
+      let ours: number, text: string, bare: number, sealed: ArrayBuffer;
+      if (oursFirst) {
+        [ours, text] = await sealOursTimed();
+        [bare, sealed] = await sealBareTimed();
+      } else {
+        [bare, sealed] = await sealBareTimed();
+        [ours, text] = await sealOursTimed();
+      }
+      const openOursTimed = () => timed(() => openClipboardText(text));
+      const openBareTimed = () =>
+        timed(async () =>
+          JSON.parse(
+            new TextDecoder().decode(await crypto.subtle.decrypt({ name: 'AES-GCM', iv }, key, sealed)),
+          ),
+        );
+      let oursOpen: number, opened: unknown[] | null, bareOpen: number;
+      if (oursFirst) {
+        [oursOpen, opened] = await openOursTimed();
+        [bareOpen] = await openBareTimed();
+      } else {
+        [bareOpen] = await openBareTimed();
+        [oursOpen, opened] = await openOursTimed();
+      }
       if (!opened || opened.length !== size) throw new Error('the envelope did not open');
       envelopeLength = text.length;
       if (round < 0) continue;
@@ -73,13 +95,16 @@ it('clipboard envelope figures', { timeout: 600_000 }, async () => {
       [
         String(size).padEnd(8),
         `${median(sealOurs).toFixed(1)} / ${median(sealBare).toFixed(1)}`.padEnd(20),
-        median(sealRatios).toFixed(2).padEnd(7),
+        ratioText(sealRatios).padEnd(20),
         `${median(openOurs).toFixed(1)} / ${median(openBare).toFixed(1)}`.padEnd(19),
-        median(openRatios).toFixed(2).padEnd(7),
+        ratioText(openRatios).padEnd(20),
         (envelopeLength / 1024).toFixed(0),
       ].join(' '),
     );
   }
-  lines.push(`(median of ${ROUNDS} rounds of each, ours and bare in turn in one process)`, '[end]');
+  lines.push(
+    `(median of ${ROUNDS} rounds of each, ours and bare in turn in one process, each first every other round)`,
+    '[end]',
+  );
   console.log(lines.join('\n'));
 });

@@ -15,10 +15,11 @@ const KEY = Buffer.alloc(32, 7);
 const NOW = Date.UTC(2026, 0, 10, 12, 0, 0);
 const MINUTE = 60_000;
 
-function nodeSeal(payload: string, key: Buffer = KEY): string {
+function nodeSeal(payload: string | Buffer, key: Buffer = KEY): string {
   const iv = randomBytes(12);
   const cipher = createCipheriv('aes-256-gcm', key, iv);
-  const out = Buffer.concat([cipher.update(payload, 'utf8'), cipher.final(), cipher.getAuthTag()]);
+  const plain = typeof payload === 'string' ? Buffer.from(payload, 'utf8') : payload;
+  const out = Buffer.concat([cipher.update(plain), cipher.final(), cipher.getAuthTag()]);
   return JSON.stringify({ ciphertext: out.toString('base64'), iv: iv.toString('base64') });
 }
 
@@ -118,12 +119,21 @@ describe('the envelope’s text, byte for byte', () => {
     expect(await openClipboardText(EARLIER_ENVELOPE)).toEqual(records);
   });
 
-  it('seals what JSON.stringify writes, for names with quotes, backslashes, breaks and lone surrogates', async () => {
-    const text = await sealClipboardText(records);
-    expect(text).toBe(JSON.stringify(JSON.parse(text)));
-    const body = JSON.stringify({ app: 'brenvo-v4', version: 1, objects: records });
-    expect(nodeOpen(text)).toBe(JSON.stringify({ ts: NOW, body }));
-    expect(await openClipboardText(text)).toEqual(records);
+  // a long name of three-byte characters needs more room than one byte a character; a small seal
+  // after a large one must not carry the larger one's bytes
+  const wide = [createBoard({ id: 'wide', partName: '板'.repeat(5000) })];
+  const small = [createBoard({ id: 's' })];
+  it.each<[string, ModelPlain[][]]>([
+    ['names with quotes, backslashes, breaks and lone surrogates', [records]],
+    ['a name of three-byte characters, then a small copy', [wide, small]],
+  ])('seals what JSON.stringify writes, for %s', async (_, copies) => {
+    for (const copy of copies) {
+      const text = await sealClipboardText(copy);
+      expect(text).toBe(JSON.stringify(JSON.parse(text)));
+      const body = JSON.stringify({ app: 'brenvo-v4', version: 1, objects: copy });
+      expect(nodeOpen(text)).toBe(JSON.stringify({ ts: NOW, body }));
+      expect(await openClipboardText(text)).toEqual(copy);
+    }
   });
 
   const reshape = (text: string, change: (envelope: { ciphertext: string; iv: string }) => string) =>
@@ -143,6 +153,22 @@ describe('the envelope’s text, byte for byte', () => {
   ])('opens an envelope written %s', async (_, change) => {
     const text = nodeSeal(payload(NOW));
     expect(await openClipboardText(reshape(text, change))).toEqual([{ type: 'board', id: 'b' }]);
+  });
+});
+
+describe('payloads written otherwise than sealing writes them', () => {
+  const records = [{ type: 'board', id: 'q"\\', partName: 'Tür “A” 板' }];
+  const escaped = JSON.stringify(body({ objects: records }));
+  it.each<[string, string | Buffer, unknown[] | null]>([
+    ['with spaces around ts', `{"ts": ${NOW} ,"body":${escaped}}`, records],
+    ['with a body of several lines (other escapes after quotes)', payload(NOW, JSON.stringify(JSON.parse(body({ objects: records })), null, 1)), records],
+    ['with a member after the body', `{"ts":${NOW},"body":${escaped},"note":"x"}`, records],
+    ['with ts written twice, the later one stale', `{"ts":${NOW},"ts":${NOW - 31 * MINUTE},"body":${escaped}}`, null],
+    ['with the body opening on a byte order mark', `{"ts":${NOW},"body":"\uFEFF${escaped.slice(1)}}`, null],
+    ['with a raw line break in the body', `{"ts":${NOW},"body":"{\n}"}`, null],
+    ['with a byte that is not UTF-8 in the body', Buffer.concat([Buffer.from(`{"ts":${NOW},"body":"{\\"a\\":\\"`), Buffer.from([0xc3, 0x28]), Buffer.from('\\"}"}')]), null],
+  ])('opens one %s as a full parse reads it', async (_, written, expected) => {
+    expect(await openClipboardText(nodeSeal(written))).toEqual(expected);
   });
 });
 

@@ -58,6 +58,7 @@ async function installationKey(): Promise<CryptoKey> {
 }
 
 const encoder = new TextEncoder();
+const asciiDecoder = new TextDecoder();
 const QUOTE = 0x22;
 const BACKSLASH = 0x5c;
 const CLOSE_BRACE = 0x7d;
@@ -68,27 +69,46 @@ const ENVELOPE_HEAD = '{"ciphertext":"';
 const ENVELOPE_MIDDLE = '","iv":"';
 const ENVELOPE_TAIL = '"}';
 
+// One working buffer for the payload and the envelope's bytes, kept between seals: a copy of a
+// large selection otherwise pays for fresh memory three times over. Kept only up to a size.
+const WORK_KEPT_BYTES = 16 << 20;
+let work = new Uint8Array(0);
+
+function workBuffer(size: number): Uint8Array {
+  if (work.length >= size) return work;
+  const buffer = new Uint8Array(size);
+  if (size <= WORK_KEPT_BYTES) work = buffer;
+  return buffer;
+}
+
 /**
- * `{"ts":…,"body":"…"}` in UTF-8, byte for byte what JSON.stringify and TextEncoder give. The body
- * is JSON text, so the only characters a JSON string must escape in it are quotes and
- * backslashes (it holds no control characters and no lone surrogates): they are escaped in the
- * encoded bytes rather than by a second stringify and encode of the whole text.
+ * `{"ts":…,"body":"…"}` in UTF-8, byte for byte what JSON.stringify and TextEncoder give, in the
+ * working buffer (valid until the next seal). The body is JSON text, so the only characters a
+ * JSON string must escape in it are quotes and backslashes (it holds no control characters and
+ * no lone surrogates): they are escaped in the encoded bytes rather than by a second stringify
+ * and encode of the whole text. The body is encoded at least its own length ahead of where the
+ * escaped text starts and escaped forward over itself, so a write never overtakes a byte still
+ * to be read.
  */
 function payloadBytes(ts: number, body: string): Uint8Array {
-  const head = encoder.encode(`{"ts":${JSON.stringify(ts)},"body":"`);
-  const text = encoder.encode(body);
-  // room for every byte escaped, cut to what was written
-  const out = new Uint8Array(head.length + 2 * text.length + 2);
-  out.set(head, 0);
-  let o = head.length;
-  for (let i = 0; i < text.length; i++) {
-    const b = text[i];
-    if (b === QUOTE || b === BACKSLASH) out[o++] = BACKSLASH;
-    out[o++] = b;
+  const head = `{"ts":${JSON.stringify(ts)},"body":"`;
+  // room for a body of mostly one-byte characters first, for the most UTF-8 can take if not
+  for (const room of [body.length + (body.length >> 3) + 16, 3 * body.length]) {
+    const out = workBuffer(head.length + 2 * room + 2);
+    const from = head.length + room;
+    const { read, written } = encoder.encodeInto(body, out.subarray(from, from + room));
+    if (read < body.length) continue;
+    let o = writeAscii(head, out, 0);
+    for (let i = from, end = from + written; i < end; i++) {
+      const b = out[i];
+      if (b === QUOTE || b === BACKSLASH) out[o++] = BACKSLASH;
+      out[o++] = b;
+    }
+    out[o] = QUOTE;
+    out[o + 1] = CLOSE_BRACE;
+    return out.subarray(0, o + 2);
   }
-  out[o] = QUOTE;
-  out[o + 1] = CLOSE_BRACE;
-  return out.subarray(0, o + 2);
+  throw new Error('[clipboard] the body did not fit three bytes a character');
 }
 
 function writeAscii(text: string, out: Uint8Array, at: number): number {
@@ -103,7 +123,7 @@ function writeAscii(text: string, out: Uint8Array, at: number): number {
  */
 function envelopeText(sealed: Uint8Array, iv: Uint8Array): string {
   const lead = (4 - (ENVELOPE_HEAD.length % 4)) % 4;
-  const out = new Uint8Array(
+  const out = workBuffer(
     lead +
       ENVELOPE_HEAD.length +
       base64Length(sealed.length) +
@@ -116,18 +136,19 @@ function envelopeText(sealed: Uint8Array, iv: Uint8Array): string {
   at = writeAscii(ENVELOPE_MIDDLE, out, at);
   const ivBase64 = bytesToBase64(iv);
   at = writeAscii(ivBase64, out, at);
-  writeAscii(ENVELOPE_TAIL, out, at);
-  return new TextDecoder().decode(out.subarray(lead));
+  at = writeAscii(ENVELOPE_TAIL, out, at);
+  return asciiDecoder.decode(out.subarray(lead, at));
 }
 
 /** The envelope text for the records; a new IV every time. */
 export async function sealClipboardText(records: readonly ModelPlain[]): Promise<string> {
   const body = JSON.stringify({ app: CLIPBOARD_APP, version: CLIPBOARD_VERSION, objects: records });
-  const payload = payloadBytes(Date.now(), body);
+  const ts = Date.now();
   const iv = crypto.getRandomValues(new Uint8Array(IV_BYTES));
   const key = await installationKey();
+  // encrypt copies the payload before it returns, which frees the working buffer at once
   const sealed = new Uint8Array(
-    await crypto.subtle.encrypt({ name: 'AES-GCM', iv }, key, payload as BufferSource),
+    await crypto.subtle.encrypt({ name: 'AES-GCM', iv }, key, payloadBytes(ts, body) as BufferSource),
   );
   return envelopeText(sealed, iv);
 }
@@ -191,10 +212,86 @@ interface Payload {
   body: string;
 }
 
+const fatalDecoder = new TextDecoder('utf-8', { fatal: true });
+// A byte order mark opening the body is part of the body, as it is for a decode of the whole payload.
+const bodyDecoder = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
+const PAYLOAD_HEAD = '{"ts":';
+const PAYLOAD_MIDDLE = ',"body":"';
+const COMMA = 0x2c;
+
+function hasAscii(bytes: Uint8Array, at: number, text: string): boolean {
+  for (let i = 0; i < text.length; i++) if (bytes[at + i] !== text.charCodeAt(i)) return false;
+  return true;
+}
+
+// JSON.stringify writes no number longer than this
+const NUMBER_MOST_CHARS = 32;
+
+function numberIn(bytes: Uint8Array, start: number, end: number): number | null {
+  if (end - start > NUMBER_MOST_CHARS) return null;
+  let text = '';
+  for (let i = start; i < end; i++) text += String.fromCharCode(bytes[i]);
+  try {
+    const value: unknown = JSON.parse(text);
+    return typeof value === 'number' ? value : null;
+  } catch {
+    return null;
+  }
+}
+
+/** Puts back the escapes of the body's bytes from `start` to `o`, which came from `start` to `end`. */
+function reescape(plain: Uint8Array, start: number, o: number, end: number): void {
+  let w = end;
+  for (let r = o - 1; r >= start; r--) {
+    const b = plain[r];
+    plain[--w] = b;
+    if (b === QUOTE || b === BACKSLASH) plain[--w] = BACKSLASH;
+  }
+}
+
+/**
+ * The payload as sealing writes it, read in its bytes: the body is unescaped in place and decoded
+ * once, never held as an escaped string for a parser to copy again. Null, with the bytes as they
+ * came, for any other shape (another member, spaces, other escapes), which `parsePayload` reads.
+ */
+function readSealedPayload(plain: Uint8Array): Payload | null {
+  const n = plain.length;
+  if (n < PAYLOAD_HEAD.length + PAYLOAD_MIDDLE.length + 2 || !hasAscii(plain, 0, PAYLOAD_HEAD)) return null;
+  if (plain[n - 2] !== QUOTE || plain[n - 1] !== CLOSE_BRACE) return null;
+  const comma = plain.indexOf(COMMA, PAYLOAD_HEAD.length);
+  if (comma < 0 || !hasAscii(plain, comma, PAYLOAD_MIDDLE)) return null;
+  const ts = numberIn(plain, PAYLOAD_HEAD.length, comma);
+  if (ts === null) return null;
+  const start = comma + PAYLOAD_MIDDLE.length;
+  const end = n - 2;
+  let o = start;
+  for (let i = start; i < end; i++) {
+    let b = plain[i];
+    if (b === BACKSLASH) {
+      b = i + 1 < end ? plain[i + 1] : 0;
+      if (b !== QUOTE && b !== BACKSLASH) {
+        reescape(plain, start, o, i);
+        return null;
+      }
+      i++;
+    } else if (b === QUOTE || b < 0x20) {
+      reescape(plain, start, o, i);
+      return null;
+    }
+    plain[o++] = b;
+  }
+  try {
+    return { ts, body: bodyDecoder.decode(plain.subarray(start, o)) };
+  } catch {
+    reescape(plain, start, o, end);
+    return null;
+  }
+}
+
 function parsePayload(plain: Uint8Array): Payload | null {
   let text: string;
   try {
-    text = new TextDecoder('utf-8', { fatal: true }).decode(plain);
+    text = fatalDecoder.decode(plain);
   } catch {
     return null;
   }
@@ -214,7 +311,7 @@ export async function openClipboardText(text: string): Promise<unknown[] | null>
   if (!envelope || envelope.iv.length === 0) return null;
   const plain = await decrypt(envelope.ciphertext, envelope.iv);
   if (plain === null) return null;
-  const payload = parsePayload(plain);
+  const payload = readSealedPayload(plain) ?? parsePayload(plain);
   if (!payload || !Number.isFinite(payload.ts)) return null;
   const age = (Date.now() - payload.ts) / 60_000;
   if (age < 0 || age > CLIPBOARD_LIFETIME_MS / 60_000) return null;
