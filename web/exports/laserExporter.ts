@@ -1,4 +1,5 @@
 // Cutting files for one board of the cut list: each part's outline as the sheet lays it out.
+import type { Path64 } from 'clipper2-ts';
 import * as THREE from 'three';
 import { cutListPartName, isOneDimensionalPart } from '../cutlist/classification';
 import type { CutListManager } from '../cutlist/CutListManager';
@@ -15,12 +16,17 @@ import { isDesktopShell } from '../files/platform';
 import { disposeObjectMesh } from '../geometry/meshes/disposeMesh';
 import { i18n } from '../i18n/index';
 import {
+  UNITS_PER_MM,
   layoutShift,
   offsetOutlines,
-  outlinesFromPaths,
+  offsetRings,
+  outlinesFromRings,
+  ringsInOrder,
+  sortRings,
   uniteTriangles,
   type LaserOutline,
   type PartBox,
+  type PartRings,
   type Point,
 } from './laserGeometry';
 import { writeLaserDxf, writeLaserSvg, type LaserEntity } from './laserWriters';
@@ -116,18 +122,23 @@ function projectedTriangles(root: THREE.Object3D): number[] {
   return out;
 }
 
-/** Outlines of a part seen along its thickness, in millimetres about its own origin. */
-export function extractPartOutlines(object: SceneModel): LaserOutline[] {
+/** The cleaned integer rings of a part seen along its thickness, about its own origin. */
+function extractPartRings(object: SceneModel): PartRings {
   // The cut list's parts are copies at the identity pose already; others are copied there.
   const p = object.position;
   const q = object.quaternion;
   const atIdentity = p.x === 0 && p.y === 0 && p.z === 0 && q.x === 0 && q.y === 0 && q.z === 0 && q.w === 1;
   const mesh = (atIdentity ? object : cloneAtIdentityPose(object)).createMesh();
   try {
-    return outlinesFromPaths(uniteTriangles(projectedTriangles(mesh)));
+    return sortRings(uniteTriangles(projectedTriangles(mesh)));
   } finally {
     disposeObjectMesh(mesh);
   }
+}
+
+/** Outlines of a part seen along its thickness, in millimetres about its own origin. */
+export function extractPartOutlines(object: SceneModel): LaserOutline[] {
+  return outlinesFromRings(extractPartRings(object));
 }
 
 /** Where a part lies on the board in millimetres, mirrored across the width as the sheet draws it. */
@@ -141,16 +152,16 @@ export function partBoxMm(part: CutListParts): PartBox {
   };
 }
 
-const mirrorRing = (
-  ring: readonly Point[],
-  flipX: boolean,
-  flipY: boolean,
-  dx: number,
-  dy: number,
-): Point[] => {
-  const moved = ring.map(([x, y]): Point => [(flipX ? -x : x) + dx, (flipY ? -y : y) + dy]);
+/** An integer ring in millimetres on the board: mirrored as the sheet draws it, then moved. */
+const placeRing = (ring: Path64, flipX: boolean, flipY: boolean, dx: number, dy: number): Point[] => {
+  const placed = new Array<Point>(ring.length);
+  for (let i = 0; i < ring.length; i++) {
+    const x = ring[i].x / UNITS_PER_MM;
+    const y = ring[i].y / UNITS_PER_MM;
+    placed[i] = [(flipX ? -x : x) + dx, (flipY ? -y : y) + dy];
+  }
   // A single mirror turns the ring round; turn it back so outlines and holes keep their sense.
-  return flipX !== flipY ? moved.reverse() : moved;
+  return flipX !== flipY ? placed.reverse() : placed;
 };
 
 interface PlacedSheet {
@@ -167,26 +178,24 @@ function placeSheet(sheet: LaserSheet, params: LaserParams): PlacedSheet {
   const entities: LaserEntity[] = [];
   const distance = kerfCompensationMm(params.kerfMm);
   parts.forEach((part, i) => {
-    let outlines: LaserOutline[];
+    let rings: PartRings;
     try {
-      outlines = extractPartOutlines(part.PartsObject);
+      rings = extractPartRings(part.PartsObject);
     } catch (error) {
       console.warn('[laserExporter] extractPartOutlines failed for', part.ID, error);
       return;
     }
-    if (outlines.length === 0) return;
+    if (rings.outers.length === 0) return;
     const box = boxes[i];
     const cx = box.x + box.width / 2 + shift.dx;
     const cy = box.y + box.height / 2 + shift.dy;
     // Mirrored along the length flips the drawing's x, mirrored across the width its y.
-    for (const outline of offsetOutlines(outlines, distance)) {
-      for (const ring of [outline.outer, ...outline.holes])
-        entities.push({
-          type: 'polyline',
-          closed: true,
-          points: mirrorRing(ring, part.ReverseLR, part.ReverseTB, cx, cy),
-        });
-    }
+    for (const ring of ringsInOrder(offsetRings(rings, distance)))
+      entities.push({
+        type: 'polyline',
+        closed: true,
+        points: placeRing(ring, part.ReverseLR, part.ReverseTB, cx, cy),
+      });
   });
   return { entities, overflowCount: shift.overflowing.filter(Boolean).length, partCount: parts.length };
 }

@@ -78,19 +78,42 @@ export function cleanRing(path: Path64): Path64 {
   return ring.length >= 3 ? ring : [];
 }
 
-/** Rings in millimetres sorted into outlines; every hole goes to the first outline. */
-export function outlinesFromPaths(paths: Paths64): LaserOutline[] {
-  const outlines: LaserOutline[] = [];
-  const holes: Point[][] = [];
+/** Integer rings sorted as outlines are: every hole belongs to the first outer ring. */
+export interface PartRings {
+  outers: Path64[];
+  holes: Path64[];
+}
+
+/** Cleans the rings and sorts them by the sign of their area. */
+export function sortRings(paths: Paths64): PartRings {
+  const outers: Path64[] = [];
+  const holes: Path64[] = [];
   for (const raw of paths) {
     const ring = cleanRing(raw);
     if (ring.length === 0) continue;
-    const points = ring.map((p): Point => [p.x / UNITS_PER_MM, p.y / UNITS_PER_MM]);
-    if (doubledArea(ring) > 0) outlines.push({ outer: points, holes: [] });
-    else holes.push(points);
+    if (doubledArea(ring) > 0) outers.push(ring);
+    else holes.push(ring);
   }
-  if (outlines.length > 0) outlines[0].holes.push(...holes);
-  return outlines;
+  // Holes with no outline to belong to are no part of any cut.
+  return outers.length > 0 ? { outers, holes } : { outers, holes: [] };
+}
+
+/** The rings in the order of the outlines: the first outer ring, its holes, the other outer rings. */
+export function ringsInOrder(rings: PartRings): Path64[] {
+  if (rings.outers.length === 0) return [];
+  return [rings.outers[0], ...rings.holes, ...rings.outers.slice(1)];
+}
+
+const ringToMm = (ring: Path64): Point[] => ring.map((p): Point => [p.x / UNITS_PER_MM, p.y / UNITS_PER_MM]);
+
+/** Sorted rings in millimetres as outlines. */
+export function outlinesFromRings({ outers, holes }: PartRings): LaserOutline[] {
+  return outers.map((outer, i) => ({ outer: ringToMm(outer), holes: i === 0 ? holes.map(ringToMm) : [] }));
+}
+
+/** Rings in millimetres sorted into outlines; every hole goes to the first outline. */
+export function outlinesFromPaths(paths: Paths64): LaserOutline[] {
+  return outlinesFromRings(sortRings(paths));
 }
 
 const toPath = (ring: readonly Point[], positive: boolean): Path64 => {
@@ -99,6 +122,23 @@ const toPath = (ring: readonly Point[], positive: boolean): Path64 => {
 };
 
 const copyRing = (ring: readonly Point[]): Point[] => ring.map(([x, y]): Point => [x, y]);
+
+const JOIN_TYPES = { round: JoinType.Round, miter: JoinType.Miter, square: JoinType.Square } as const;
+
+/**
+ * Grows sorted integer rings (outer rings counter-clockwise, holes clockwise, as `sortRings`
+ * leaves them) by `distanceMm`, so that holes shrink, and sorts the result again.
+ */
+export function offsetRings(
+  rings: PartRings,
+  distanceMm: number,
+  join: 'round' | 'miter' | 'square' = 'round',
+): PartRings {
+  if (distanceMm === 0) return rings;
+  const paths = ringsInOrder(rings);
+  if (paths.length === 0) return { outers: [], holes: [] };
+  return sortRings(Clipper.inflatePaths(paths, distanceMm * UNITS_PER_MM, JOIN_TYPES[join], EndType.Polygon));
+}
 
 /** Grows outlines and shrinks their holes by `distanceMm`, with round joins. */
 export function offsetOutlines(
@@ -113,8 +153,9 @@ export function offsetOutlines(
     paths.push(toPath(o.outer, true));
     for (const hole of o.holes) paths.push(toPath(hole, false));
   }
-  const kind = join === 'round' ? JoinType.Round : join === 'miter' ? JoinType.Miter : JoinType.Square;
-  return outlinesFromPaths(Clipper.inflatePaths(paths, distanceMm * UNITS_PER_MM, kind, EndType.Polygon));
+  return outlinesFromPaths(
+    Clipper.inflatePaths(paths, distanceMm * UNITS_PER_MM, JOIN_TYPES[join], EndType.Polygon),
+  );
 }
 
 /** Signed area in mm²: positive for outlines, negative for holes. */

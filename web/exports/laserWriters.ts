@@ -16,10 +16,15 @@ export interface LaserSvgOptions {
   includeSheetOutline?: boolean;
 }
 
+/** Rounded to three decimals, never -0. */
+const rounded = (value: number): number => {
+  const r = Math.round(value * 1000) / 1000;
+  return r === 0 ? 0 : r;
+};
+
 /** Three decimals at most, no trailing zeros, never "-0". */
 export function formatSvgNumber(value: number): string {
-  const rounded = Math.round(value * 1000) / 1000;
-  return String(rounded === 0 ? 0 : rounded);
+  return String(rounded(value));
 }
 
 const n = formatSvgNumber;
@@ -57,7 +62,6 @@ export function writeLaserSvg(
   ].join('\n');
 }
 
-const rounded = (v: number) => Number(formatSvgNumber(v));
 
 /** AutoCAD 2007 text, millimetres, one red CONTINUOUS layer "CUT" holding every entity. */
 export function writeLaserDxf(entities: readonly LaserEntity[], _size?: LaserSheetSize): string {
