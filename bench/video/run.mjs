@@ -3,15 +3,11 @@
 import { resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { startStaticServer } from '../../e2e/server.mjs';
+import { printVideoFigures } from './report.mjs';
 
 const root = resolve(import.meta.dirname, '..', '..');
 const frames = Number(process.argv[2] ?? 30);
 const rounds = Number(process.argv[3] ?? 5);
-const median = (values) => {
-  const s = [...values].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
-};
 
 const server = await startStaticServer(resolve(root, 'dist'));
 const browser = await chromium.launch({
@@ -39,20 +35,7 @@ try {
     ([f, n]) => window.exportsTest.benchVideo(1280, 720, 30, f, n),
     [frames, rounds],
   );
-  const pick = (k) => median(r.rounds.map((x) => x[k]));
-  console.log(
-    `video, 1280 x 720 at 30 fps, ${frames} frames a recording, ${rounds} rounds, codec ${r.codec} (software WebGL)`,
-  );
-  console.log(`recordTurntable per frame: ${pick('ours').toFixed(1)} ms`);
-  console.log(
-    `bare encoder + muxer per frame: ${pick('encode').toFixed(1)} ms; bare forced render: ${pick('render').toFixed(1)} ms`,
-  );
-  console.log(
-    `ratio ours / (encode + render), median of rounds: ${pick('ratio').toFixed(3)} (target at most 1.2)`,
-  );
-  console.log(
-    `per-round ratios: ${r.rounds.map((x) => x.ratio.toFixed(3)).join(', ')}; calls ${r.calls}, triangles ${r.triangles}`,
-  );
+  printVideoFigures(r, { frames, rounds, where: 'headless Chromium, software WebGL' });
 } finally {
   await browser.close();
   await server.close();
