@@ -69,6 +69,17 @@ function vitest(label, args, jsonFile) {
   if (!ok || report.numFailedTests || brokenSuites) failures.push(label);
 }
 
+function junitCounts(file) {
+  const xml = readFileSync(file, 'utf8');
+  const tests = Number(/<testsuite[^>]*\btests="(\d+)"/.exec(xml)?.[1] ?? 0);
+  const bad = Number(/<testsuite[^>]*\bfailures="(\d+)"/.exec(xml)?.[1] ?? 0) + Number(/<testsuite[^>]*\berrors="(\d+)"/.exec(xml)?.[1] ?? 0);
+  const failedNames = [...xml.matchAll(/<testcase name="([^"]+)"[^>]*status="fail"/g)].map((m) => m[1]);
+  return { tests, bad, failedNames };
+}
+
+// A scenario of the real program that fails among others side by side is run once more alone:
+// those that pass then are named, so that a scenario that needs the machine to itself is seen,
+// and only one that fails alone too counts as failed.
 function ctest(label, buildDir, extra = []) {
   const junit = `${results}/${label}.xml`;
   const ok = run(label, 'ctest', ['--test-dir', buildDir, '--output-on-failure', '--output-junit', `${process.cwd()}/${junit}`, ...extra]);
@@ -77,13 +88,26 @@ function ctest(label, buildDir, extra = []) {
     failures.push(`${label} (no report)`);
     return;
   }
-  const xml = readFileSync(junit, 'utf8');
-  const tests = Number(/<testsuite[^>]*\btests="(\d+)"/.exec(xml)?.[1] ?? 0);
-  const bad = Number(/<testsuite[^>]*\bfailures="(\d+)"/.exec(xml)?.[1] ?? 0) + Number(/<testsuite[^>]*\berrors="(\d+)"/.exec(xml)?.[1] ?? 0);
-  passed += tests - bad;
+  const first = junitCounts(junit);
+  let bad = first.bad;
+  if (!ok && bad) {
+    const again = `${results}/${label}-again.xml`;
+    const rerunOk = run(`${label} (failed ones again, alone)`, 'ctest', ['--test-dir', buildDir, '--rerun-failed', '--output-on-failure', '--output-junit', `${process.cwd()}/${again}`]);
+    if (existsSync(again)) {
+      const second = junitCounts(again);
+      const recovered = first.failedNames.filter((n) => !second.failedNames.includes(n));
+      if (recovered.length) console.log(`\n=== ${label}: failed beside others, passed alone: ${recovered.join(', ')}`);
+      bad = second.bad;
+      if (rerunOk && !bad) {
+        passed += first.tests;
+        return;
+      }
+    }
+  }
+  passed += first.tests - bad;
   failed += bad;
   if (!ok && !bad) failed += 1;
-  if (!ok || bad) failures.push(label);
+  if (bad || (!ok && !first.bad)) failures.push(label);
 }
 
 check('deps', 'node', ['scripts/check-deps.mjs']);

@@ -36,6 +36,9 @@ const countFrames = () => {
 };
 requestAnimationFrame(countFrames);
 window.addEventListener('mousemove', (e) => (pointer = { x: e.clientX, y: e.clientY, moves: pointer.moves + 1 }), true);
+// Where the page last heard of a drag of the toolkit: during one, the pointer's moves come as dragover.
+let dragOver = null;
+window.addEventListener('dragover', (e) => (dragOver = { x: e.clientX, y: e.clientY }), true);
 const ready = ${ready};
 const setup = ${setup};
 const fields = ${fields};
@@ -49,7 +52,7 @@ setInterval(() => {
       setUp = true;
       setup();
     }
-    ui = { ...fields(), pointer, frame, view: [screenX, screenY, innerWidth, innerHeight, devicePixelRatio] };
+    ui = { ...fields(), pointer, dragOver, frame, view: [screenX, screenY, innerWidth, innerHeight, devicePixelRatio] };
   } catch (error) {
     ui = { error: String(error && error.stack || error) };
   }
@@ -211,14 +214,40 @@ export async function dragTo(run, id, from, to, { steps = 8, started, arrived })
       pointAt(id, { x: from.x + (to.x - from.x) * share, y: from.y + (to.y - from.y) * share });
     }
     await nudgeUntil(id, to, arrived, 'the drop place marked');
-    // Held still over it a few frames, as a hand would, so the web view has answered the last
-    // move (a drop while its answer is on the way is refused) and the place is still marked.
-    const frame = run.ui()?.frame ?? 0;
-    await run.until('the pointer held over the drop place', (u) => u.frame >= frame + 4, 10000);
-    await arrived();
+    await holdStill(run, id, to, arrived);
   } finally {
     x('xdotool', 'mouseup', '1');
   }
+}
+
+/**
+ * Holds the pointer still over the drop place, as a hand would, until the page has heard of the
+ * drag exactly where the pointer is. The toolkit sends a move only once the web view has answered
+ * the one before, and a release while the last move is unanswered ends the drag with no drop; so
+ * a move the page never heard is made again, a pixel off and back.
+ */
+async function holdStill(run, id, to, arrived) {
+  const g = geometry(id);
+  const off = offsets.get(id) ?? { x: 0, y: 0 };
+  let last = null;
+  for (let attempt = 0; attempt < 8; attempt += 1) {
+    const at = onScreen(id, to);
+    if (attempt > 0) pointAt(id, { x: to.x + 1, y: to.y });
+    pointAt(id, to);
+    const expected = { x: at.x - g.x - off.x, y: at.y - g.y - off.y };
+    // Exactly there: the nudges are a pixel apart, so a near miss is an older move.
+    const heard = (u) => u.dragOver?.x === expected.x && u.dragOver?.y === expected.y;
+    const ui = await run.until('the page to hear the drag at the pointer', heard, 1500).catch((error) => error);
+    if (ui instanceof Error) {
+      last = ui;
+      continue;
+    }
+    // A few more frames with nothing moving, so that the web view's answer has gone back too.
+    const frame = ui.frame ?? 0;
+    await run.until('the pointer held over the drop place', (u) => u.frame >= frame + 4, 10000);
+    if (heard(run.ui())) return arrived();
+  }
+  throw new Error(`the page never heard the drag where the pointer is: ${last?.message}`);
 }
 
 /** Waits until the window's place passes `check`; answers it. */

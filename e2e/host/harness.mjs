@@ -95,6 +95,11 @@ export function launch({ home, stub, probe, env = {}, binary = testBuild, args =
       LANG: 'C.UTF-8',
       NO_AT_BRIDGE: '1',
       GTK_A11Y: 'none',
+      // The web view's media framework scans every plugin into a registry under HOME; a fresh home
+      // per scenario would scan again each time, seconds of every start on a loaded machine. One
+      // registry beside the build serves them all (it is written by rename, so starts side by side
+      // never read half a file).
+      GST_REGISTRY_1_0: join(buildDir, 'test-gst-registry.bin'),
       // The page's console goes through the web process's output: make it line-buffered.
       ...(existsSync(STDBUF) ? { LD_PRELOAD: STDBUF, _STDBUF_O: 'L' } : {}),
       ...(stub ? { BRENVO_TEST_PROXY: stub.url } : {}),
@@ -124,11 +129,17 @@ export function launch({ home, stub, probe, env = {}, binary = testBuild, args =
     waitFor(`probe ${key}`, () => run.probes().find((p) => p && p[key] !== undefined)).catch((error) => {
       throw new Error(`${error.message}; the program wrote:\n${(run.stdout + run.stderr).slice(-3000)}`);
     });
+  // A loaded machine can take tens of seconds to map the first window; an exit says at once that
+  // it will not come.
   run.window = () =>
-    waitFor('the window', () => {
-      if (run.exit) throw new Error(`the program ended (${JSON.stringify(run.exit)}): ${run.stderr}`);
-      return findWindow(child.pid);
-    });
+    waitFor(
+      'the window',
+      () => {
+        if (run.exit) throw new Error(`the program ended (${JSON.stringify(run.exit)}): ${run.stderr}`);
+        return findWindow(child.pid);
+      },
+      60000,
+    );
   return run;
 }
 
