@@ -119,10 +119,29 @@ describe('toolbars', () => {
     await bars(page, `(fb, ids) => fb.select(ids)`, ids.slice(0, 1));
     await expect.poll(async () => (await enabled()).length, { message: 'one selected' }).toBe(0);
     expect(await page.locator('[data-testid=align-length]').getAttribute('inert')).not.toBeNull();
-    // The icons turn by a style variable at each camera change, without a render.
-    const turn = () =>
-      bar.evaluate((el) => el.querySelector<HTMLElement>('[data-align]')?.closest<HTMLElement>('[style]:not(button)')?.style.getPropertyValue('--align-fb-turn') ?? '');
-    await expect.poll(turn, { message: 'icon turn variable' }).toMatch(/deg$/);
+    // The front-back and left-right icons turn with the camera to the whole degree, the up-down ones stay.
+    const iconTurns = () =>
+      bar.evaluate((el) =>
+        ['fb', 'lr', 'tb'].map((axis) => Array.from(el.querySelectorAll<SVGElement>(`[data-align^="${axis}."] svg`), (svg) => svg.style.transform)),
+      );
+    const turnCamera = (degrees: number) =>
+      bars<[number, number]>(
+        page,
+        `(fb, d) => {
+          const c = fb.EditorViewport.getInstance().controls;
+          const offset = c.object.position.clone().sub(c.target).applyAxisAngle(c.object.up, (d * Math.PI) / 180);
+          c.object.position.copy(c.target).add(offset);
+          c.update();
+          return [(c.getAzimuthalAngle() * 180) / Math.PI, c.getPolarAngle()];
+        }`,
+        degrees,
+      );
+    for (const degrees of [0, 40, 95.3]) {
+      const [azimuth, polar] = await turnCamera(degrees);
+      const lr = polar < Math.PI / 2 ? azimuth - 90 : azimuth + 90;
+      const want = [Math.round(azimuth), Math.round(lr)].map((t) => Array(4).fill(`rotate(${t}deg)`));
+      await expect.poll(iconTurns, { message: `icons after a turn of ${degrees}°` }).toEqual([...want, Array(4).fill('')]);
+    }
     expect(errors).toEqual([]);
   }, LONG);
 

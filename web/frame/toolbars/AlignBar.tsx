@@ -58,11 +58,16 @@ const AXES: readonly { axis: 'fb' | 'lr' | 'tb'; world: Axis; buttons: readonly 
   },
 ];
 
+type TurnedAxis = 'fb' | 'lr';
+type Turns = Record<TurnedAxis, number>;
+
 /**
- * Keeps the icons' turn in CSS variables on the bar, written at every camera change: an orbit
- * renders nothing.
+ * Turns the icons with the camera by writing each turning icon's own transform, and only when the
+ * turn in whole degrees changes: an orbit renders nothing, and it restyles those icons alone, where
+ * a variable on the bar restyled everything under it. `turns` keeps the last turn, so an icon
+ * React draws again starts from it.
  */
-function useIconTurns(bar: { current: HTMLElement | null }): void {
+function useIconTurns(bar: { current: HTMLElement | null }, turns: Turns): void {
   useEffect(() => {
     let frame = 0;
     let detach: (() => void) | null = null;
@@ -72,21 +77,27 @@ function useIconTurns(bar: { current: HTMLElement | null }): void {
         frame = requestAnimationFrame(attach);
         return;
       }
-      const write = () => {
-        const turns = alignIconTurns(controls.getAzimuthalAngle(), controls.getPolarAngle());
-        bar.current?.style.setProperty('--align-fb-turn', `${turns.fb}deg`);
-        bar.current?.style.setProperty('--align-lr-turn', `${turns.lr}deg`);
+      const write = (always: boolean) => {
+        const exact = alignIconTurns(controls.getAzimuthalAngle(), controls.getPolarAngle());
+        for (const axis of ['fb', 'lr'] as const) {
+          const turn = Math.round(exact[axis]);
+          if (turn === turns[axis] && !always) continue;
+          turns[axis] = turn;
+          for (const icon of bar.current?.querySelectorAll<SVGElement>(`[data-align^="${axis}."] svg`) ?? [])
+            icon.style.transform = `rotate(${turn}deg)`;
+        }
       };
-      write();
-      controls.addEventListener('change', write);
-      detach = () => controls.removeEventListener('change', write);
+      const onChange = () => write(false);
+      write(true);
+      controls.addEventListener('change', onChange);
+      detach = () => controls.removeEventListener('change', onChange);
     };
     attach();
     return () => {
       cancelAnimationFrame(frame);
       detach?.();
     };
-  }, [bar]);
+  }, [bar, turns]);
 }
 
 function LengthGroup() {
@@ -155,8 +166,9 @@ function Rule() {
 export function AlignBar() {
   const { t } = useTranslation();
   const bar = useRef<HTMLDivElement>(null);
+  const [turns] = useState<Turns>(() => ({ fb: 0, lr: 0 }));
   const selectedCount = useEditorStore((s) => s.selectedObjectIds.length);
-  useIconTurns(bar);
+  useIconTurns(bar, turns);
   const run = (world: Axis, kind: Kind) => () => {
     const store = useObjectStore.getState();
     if (kind === 'distrib') store.distributeSelected(world);
@@ -170,7 +182,7 @@ export function AlignBar() {
           <span className="text-[11px] text-fg-secondary">{t(`view.section.${axis}`)}</span>
           {buttons.map(([kind, icon, key]) => {
             const label = t(`view.alignBtn.${key}`);
-            const turn = axis === 'tb' ? undefined : `rotate(var(--align-${axis}-turn, 0deg))`;
+            const turn = axis === 'tb' ? undefined : `rotate(${turns[axis]}deg)`;
             return (
               <Tooltip key={key} content={`${label} — ${t(`view.alignBtn.${key}Tip`)}`} placement="bottom">
                 <Button
