@@ -4,6 +4,7 @@ import { modelFromPlain } from '../document/modelFromPlain';
 import { createBoard, createCylinder, createLumber } from '../document/records';
 import type { ModelPlain } from '../document/recordTypes';
 import type { SceneModel } from '../document/SceneModel';
+import { i18n } from '../i18n/index';
 import { useEditorStore } from '../state/editorStore';
 import { useSettingsStore } from '../state/settingsStore';
 import { CutListBase, CutListTitle } from './CutListItems';
@@ -100,6 +101,24 @@ describe('editing without a view', () => {
     expect(manager.DivideCutListBase(base.PartsList[1], base)).toBe(true);
     expect(describeList()).toEqual(['# 2x4', 'b1', 'b2']);
     expect((manager.ItemList[0] as CutListTitle).Text).toMatch(/2 pcs$/);
+  });
+
+  it('writes its headings again in the language and units shown, keeping the layout', async () => {
+    build([bar('b1', 0.5), bar('b2', 0.5), ply('p1', 0.3, 0.6)], 'adjacent');
+    const layout = describeList();
+    const heading = () => (manager.ItemList[0] as CutListTitle).Text;
+    expect(heading()).toBe('2x4 (38×89×1820 mm) ... 1 pcs');
+    try {
+      await i18n.changeLanguage('ja');
+      expect(heading()).toBe('2x4（38×89×1820 mm）・・・1本');
+      useSettingsStore.setState({ lengthUnit: 'imperial' });
+      expect(heading()).toMatch(/^2x4（[^m]+"）・・・1本$/);
+      expect(describeList()).toEqual(layout);
+    } finally {
+      useSettingsStore.setState({ lengthUnit: 'metric' });
+      await i18n.changeLanguage('en');
+    }
+    expect(heading()).toBe('2x4 (38×89×1820 mm) ... 1 pcs');
   });
 
   it('tells every listener even when one throws', () => {

@@ -380,8 +380,18 @@ export class CutListManager {
     useSettingsStore.subscribe((s, prev) => {
       if (s.graphicsQuality !== prev.graphicsQuality || s.manualPixelRatioStep !== prev.manualPixelRatioStep)
         this.renderer?.setPixelRatio(this.pixelRatio());
-      if (s.lengthUnit !== prev.lengthUnit) this.layoutDirty = true;
+      if (s.lengthUnit !== prev.lengthUnit) this.retitle();
     });
+    // The headings are texts of the shown language and its units (the automatic unit follows the
+    // language): made again, the layout and the hand edits stay.
+    i18n.on('languageChanged', () => this.retitle());
+  }
+
+  private retitle(): void {
+    this.layoutDirty = true;
+    if (this.bases.length === 0) return;
+    this.CreateTitlelineObject();
+    this.Update();
   }
 
   subscribeChange(listener: ChangeListener): () => void {
