@@ -1,5 +1,6 @@
 // Snapping of dragged parts and of single points onto nearby snap points and the floor grid.
 import { Box3, Vector3, type Object3D } from 'three';
+import { draggedPointsOf } from './draggedSnapPoints';
 import {
   GRID_FLOOR_ID,
   cachedBoxBounds,
@@ -35,24 +36,25 @@ export function snapRadius(cameraDistance: number, factor = MOVE_SNAP_FACTOR, ca
   return Math.min(factor * cameraDistance, cap);
 }
 
-interface TaggedPoint {
-  p: Vector3;
-  mesh: string;
-  source: boolean;
-  /** Its place in the list given to the pairing. */
-  order: number;
-}
-
 /** The four grid corners around each floor-level point, at height 0, each once. */
 export function gridSnapPoints(points: readonly Vector3[], grid: GridSnap, r: number): Vector3[] {
   const cell = grid.pitchM / grid.subDiv;
   if (!(cell > 0) || !Number.isFinite(cell)) return [];
   const seen = new Set<string>();
+  // Points in a cell already taken have its four corners taken: the text keys are skipped.
+  const cellsTaken = new Set<number>();
   const out: Vector3[] = [];
   for (const p of points) {
     if (Math.abs(p.y) > r) continue;
-    const x0 = Math.floor(p.x / cell) * cell;
-    const z0 = Math.floor(p.z / cell) * cell;
+    const ix = Math.floor(p.x / cell);
+    const iz = Math.floor(p.z / cell);
+    const cellKey = Math.abs(ix) < 2 ** 24 && Math.abs(iz) < 2 ** 24 ? ix * 2 ** 25 + iz : NaN;
+    if (!Number.isNaN(cellKey)) {
+      if (cellsTaken.has(cellKey)) continue;
+      cellsTaken.add(cellKey);
+    }
+    const x0 = ix * cell;
+    const z0 = iz * cell;
     for (const x of [x0, x0 + cell]) {
       for (const z of [z0, z0 + cell]) {
         const key = `${x.toFixed(4)},${z.toFixed(4)}`;
@@ -144,64 +146,116 @@ function pointsWithin(points: readonly Vector3[], index: PointIndex, boxes: read
   return boxes.length > 1 ? kept.filter((v, i) => i === 0 || kept[i - 1] !== v) : kept;
 }
 
-/**
- * Pairs of a source and a destination within r of each other, the nearest with its ties, in the
- * order of a sweep over all the points sorted by x (at equal x in the order given). The
- * destinations lie in floor cells of size r, so each source looks only at the nine around it.
- */
-function closestPairs(points: TaggedPoint[], r: number): [TaggedPoint, TaggedPoint][] {
-  points.forEach((point, i) => (point.order = i));
-  const byX = (a: TaggedPoint, b: TaggedPoint) => a.p.x - b.p.x || a.order - b.order;
-  const cell = Math.max(r, 1e-6);
-  const key = (ix: number, iz: number) => ix * 67_108_864 + iz;
-  const cells = new Map<number, TaggedPoint[]>();
-  for (const t of points) {
-    if (t.source) continue;
-    const k = key(Math.floor(t.p.x / cell), Math.floor(t.p.z / cell));
-    const list = cells.get(k);
-    if (list) list.push(t);
-    else cells.set(k, [t]);
+/** Every point a pairing looks at, sources first: x, y, z and the part each belongs to. */
+let xs = new Float64Array(1024);
+let ys = new Float64Array(1024);
+let zs = new Float64Array(1024);
+let count = 0;
+
+function addPoint(x: number, y: number, z: number): void {
+  if (count === xs.length) {
+    const grow = (a: Float64Array) => {
+      const b = new Float64Array(a.length * 2);
+      b.set(a);
+      return b;
+    };
+    xs = grow(xs);
+    ys = grow(ys);
+    zs = grow(zs);
   }
+  xs[count] = x;
+  ys[count] = y;
+  zs[count] = z;
+  count += 1;
+}
+
+/** By x, then by place in the list. */
+const byX = (a: number, b: number): number => xs[a] - xs[b] || a - b;
+
+/** One dragged part's points among the sources. */
+interface SourceRun {
+  start: number;
+  end: number;
+  owner: string;
+  /** The points' bounds grown past the radius: no point outside pairs with one of them. */
+  reach: Box3;
+  /** The axis the points spread most along (0 x, 1 y, 2 z), the points in order along it (from `start`) and their places. */
+  axis: number;
+  order: Uint32Array;
+  keys: Float64Array;
+}
+
+/** Destinations of one part (or the floor grid), tried against the sources of `runs` alone. */
+interface DestinationRun {
+  start: number;
+  end: number;
+  owner: string;
+  runs: SourceRun[];
+}
+
+/**
+ * Pairs (source, destination) of the points listed, within r of each other: the nearest with its
+ * ties, in the order of a sweep over all the points sorted by x (at equal x in the order listed).
+ * A destination is tried only against the parts whose reach holds it, and there only against the
+ * points within r of it along that part's long axis.
+ */
+function closestPairs(destinations: readonly DestinationRun[], r: number): [number, number][] {
   const r2 = r * r;
-  const near: { d2: number; first: TaggedPoint; second: TaggedPoint; pair: [TaggedPoint, TaggedPoint] }[] =
-    [];
-  for (const a of points) {
-    if (!a.source) continue;
-    const ix = Math.floor(a.p.x / cell);
-    const iz = Math.floor(a.p.z / cell);
-    for (let i = ix - 1; i <= ix + 1; i += 1) {
-      for (let k = iz - 1; k <= iz + 1; k += 1) {
-        const list = cells.get(key(i, k));
-        if (!list) continue;
-        for (const b of list) {
-          if (a.mesh === b.mesh) continue;
+  const slack = r * (1 + 1e-9) + 1e-12;
+  const near: { d2: number; first: number; second: number; source: number; destination: number }[] = [];
+  for (const group of destinations) {
+    for (const run of group.runs) {
+      if (run.owner === group.owner) continue;
+      const { min, max } = run.reach;
+      const { order, keys, start } = run;
+      const axis = run.axis === 0 ? xs : run.axis === 1 ? ys : zs;
+      for (let b = group.start; b < group.end; b += 1) {
+        const bx = xs[b];
+        const by = ys[b];
+        const bz = zs[b];
+        if (bx < min.x || bx > max.x || by < min.y || by > max.y || bz < min.z || bz > max.z) continue;
+        const from = axis[b] - slack;
+        const to = axis[b] + slack;
+        let lo = 0;
+        let hi = keys.length;
+        while (lo < hi) {
+          const mid = (lo + hi) >> 1;
+          if (keys[mid] < from) lo = mid + 1;
+          else hi = mid;
+        }
+        for (let k = lo; k < keys.length && keys[k] <= to; k += 1) {
+          const a = start + order[k];
           // The same tests, on the two in the same order, as the sweep over all points makes.
-          const [first, second] = byX(a, b) <= 0 ? [a, b] : [b, a];
-          const dx = second.p.x - first.p.x;
+          const aFirst = byX(a, b) <= 0;
+          const first = aFirst ? a : b;
+          const second = aFirst ? b : a;
+          const dx = xs[second] - xs[first];
           if (dx > r) continue;
-          const dy = second.p.y - first.p.y;
-          const dz = second.p.z - first.p.z;
+          const dy = ys[second] - ys[first];
+          const dz = zs[second] - zs[first];
           if (Math.abs(dy) > r || Math.abs(dz) > r) continue;
           const d2 = dx * dx + dy * dy + dz * dz;
           if (d2 > r2) continue;
-          near.push({ d2, first, second, pair: [a, b] });
+          near.push({ d2, first, second, source: a, destination: b });
         }
       }
     }
   }
   near.sort((u, v) => byX(u.first, v.first) || byX(u.second, v.second));
   let best = Infinity;
-  let pairs: [TaggedPoint, TaggedPoint][] = [];
-  for (const { d2, pair } of near) {
+  let pairs: [number, number][] = [];
+  for (const { d2, source, destination } of near) {
     if (d2 < best - TIE_TOLERANCE) {
       best = d2;
-      pairs = [pair];
+      pairs = [[source, destination]];
     } else if (d2 <= best + TIE_TOLERANCE) {
-      pairs.push(pair);
+      pairs.push([source, destination]);
     }
   }
   return pairs;
 }
+
+const pointAt = (i: number) => new Vector3(xs[i], ys[i], zs[i]);
 
 /**
  * The snap of dragged parts onto the others: `meshes` is every part, or the targets a drag
@@ -218,48 +272,86 @@ export function findMoveSnap(
   const r = snapRadius(cameraDistance);
   const draggedSet = new Set(dragged);
   const draggedIds = new Set(dragged.map(objectIdOf).filter((id): id is string => id !== null));
-  const boxes = dragged.map((m) => enlargeOrientedBox(cachedOrientedBox(m, world), r));
+  const kept = dragged.map((m) => draggedPointsOf(m, world, r));
+  const boxes = kept.map((k) => k.grown);
   const skip = (m: Object3D, id: string) => draggedSet.has(m) || draggedIds.has(id);
   const candidates =
     meshes instanceof SnapTargets ? meshes.near(boxes, r, skip) : nearbyMeshes(boxes, meshes, r, skip, world);
   if (candidates.length === 0 && !grid) return null;
 
-  const points: TaggedPoint[] = [];
-  const sources: Vector3[] = [];
+  count = 0;
   // Around each dragged part's points, the reach of the radius: a point outside every one of
   // them pairs with no source, so it is left out before the pairing (which keeps its order).
-  const reaches: Box3[] = [];
+  const runs: SourceRun[] = [];
   const slack = r * (1 + 1e-9) + 1e-12;
+  const floorLevel: Vector3[] = [];
   dragged.forEach((mesh, i) => {
-    const key = objectIdOf(mesh) ?? `#dragged${i}`;
-    const own = meshSnapPoints(mesh, world);
-    for (const p of own) {
-      points.push({ p, mesh: key, source: true, order: 0 });
-      sources.push(p);
+    const owner = objectIdOf(mesh) ?? `#dragged${i}`;
+    const w = kept[i].world;
+    const start = count;
+    for (let k = 0; k < w.length; k += 3) {
+      addPoint(w[k], w[k + 1], w[k + 2]);
+      // Only these can have grid corners (the grid takes points within r of the floor).
+      if (grid && !(Math.abs(w[k + 1]) > r)) floorLevel.push(new Vector3(w[k], w[k + 1], w[k + 2]));
     }
-    if (own.length > 0) reaches.push(pointIndexOf(own).bounds.clone().expandByScalar(slack));
+    if (w.length === 0) return;
+    const { axis, order, keys, bounds } = kept[i];
+    runs.push({
+      start,
+      end: count,
+      owner,
+      reach: bounds.clone().expandByScalar(slack),
+      axis,
+      order,
+      keys,
+    });
   });
+  const reaches = runs.map((run) => run.reach);
+  const destinations: DestinationRun[] = [];
   for (const mesh of candidates) {
-    const key = objectIdOf(mesh)!;
     const theirs = meshSnapPoints(mesh, world);
-    if (theirs.length === 0) continue;
+    const n = theirs.length;
+    if (n === 0) continue;
     const index = pointIndexOf(theirs);
-    const near = reaches.filter((b) => b.intersectsBox(index.bounds));
-    if (near.length === 0) continue;
-    for (const i of pointsWithin(theirs, index, near))
-      points.push({ p: theirs[i], mesh: key, source: false, order: 0 });
+    let near: SourceRun[] | null = null;
+    for (const run of runs) if (run.reach.intersectsBox(index.bounds)) (near ??= []).push(run);
+    if (!near) continue;
+    const start = count;
+    if (n <= 64) {
+      // A short list is quicker looked through in its order than halved and sorted back.
+      for (let i = 0; i < n; i += 1) {
+        const p = theirs[i];
+        for (const { reach } of near) {
+          if (reach.containsPoint(p)) {
+            addPoint(p.x, p.y, p.z);
+            break;
+          }
+        }
+      }
+    } else {
+      for (const i of pointsWithin(
+        theirs,
+        index,
+        near.map((run) => run.reach),
+      ))
+        addPoint(theirs[i].x, theirs[i].y, theirs[i].z);
+    }
+    destinations.push({ start, end: count, owner: objectIdOf(mesh)!, runs: near });
   }
-  if (grid)
-    for (const p of gridSnapPoints(sources, grid, r))
-      if (reaches.some((b) => b.containsPoint(p)))
-        points.push({ p, mesh: GRID_FLOOR_ID, source: false, order: 0 });
+  if (grid) {
+    const start = count;
+    for (const p of gridSnapPoints(floorLevel, grid, r))
+      if (reaches.some((b) => b.containsPoint(p))) addPoint(p.x, p.y, p.z);
+    destinations.push({ start, end: count, owner: GRID_FLOOR_ID, runs });
+  }
 
-  const pairs = closestPairs(points, r);
+  const pairs = closestPairs(destinations, r);
   if (pairs.length === 0) return null;
+  const [s0, d0] = pairs[0];
   return {
-    srcVertices: pairs.map(([s]) => s.p.clone()),
-    dstVertices: pairs.map(([, d]) => d.p.clone()),
-    offset: pairs[0][1].p.clone().sub(pairs[0][0].p),
+    srcVertices: pairs.map(([s]) => pointAt(s)),
+    dstVertices: pairs.map(([, d]) => pointAt(d)),
+    offset: pointAt(d0).sub(pointAt(s0)),
   };
 }
 

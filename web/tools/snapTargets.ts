@@ -1,9 +1,9 @@
 // The parts a drag may snap onto, gathered once when the drag starts: they hold still while it
 // runs, so each move asks a floor grid of their boxes for the few near the dragged ones instead
 // of testing every part of the design.
-import { Box3, Vector3, type Object3D } from 'three';
+import { Box3, type Object3D } from 'three';
 import { enlargeOrientedBox, orientedBoxesIntersect, type OrientedBox } from './orientedBox';
-import { cachedBoxBounds, cachedOrientedBox, objectIdOf, type SnapModel, type SnapWorld } from './snapWorld';
+import { cachedBoxAndBounds, objectIdOf, type SnapModel, type SnapWorld } from './snapWorld';
 
 /** Grid cell on the floor (x and z), in metres. */
 const CELL_M = 0.5;
@@ -20,6 +20,9 @@ interface Target {
   grown: OrientedBox | null;
   grownBy: number;
 }
+
+/** The world-aligned reach of the box being asked about. */
+const reach = new Box3();
 
 const cellKey = (ix: number, iz: number): number => ix * 1_000_003 + iz;
 const cellOf = (v: number): number => Math.floor(v / CELL_M);
@@ -46,16 +49,8 @@ export class SnapTargets {
       const id = objectIdOf(mesh);
       if (!id || !mesh.visible || skip(mesh, id)) continue;
       const index = this.targets.length;
-      const bounds = cachedBoxBounds(mesh, world).clone();
-      this.targets.push({
-        mesh,
-        id,
-        model: world.modelOf(id),
-        bounds,
-        box: cachedOrientedBox(mesh, world),
-        grown: null,
-        grownBy: 0,
-      });
+      const { box, bounds } = cachedBoxAndBounds(mesh, world);
+      this.targets.push({ mesh, id, model: world.modelOf(id), bounds, box, grown: null, grownBy: 0 });
       const x0 = cellOf(bounds.min.x);
       const x1 = cellOf(bounds.max.x);
       const z0 = cellOf(bounds.min.z);
@@ -90,45 +85,49 @@ export class SnapTargets {
   near(boxes: readonly OrientedBox[], r: number, skip: (mesh: Object3D, id: string) => boolean): Object3D[] {
     const found: number[] = [];
     this.call += 1;
-    const reach = new Box3();
-    const extent = new Vector3();
     for (const box of boxes) {
       this.query += 1;
       const e = box.rotation.elements;
       const h = box.halfSize;
       // Half extents along world axes (|R| times the half sizes), grown once more by r for the target.
-      extent.set(
-        Math.abs(e[0]) * h.x + Math.abs(e[3]) * h.y + Math.abs(e[6]) * h.z + r,
-        Math.abs(e[1]) * h.x + Math.abs(e[4]) * h.y + Math.abs(e[7]) * h.z + r,
-        Math.abs(e[2]) * h.x + Math.abs(e[5]) * h.y + Math.abs(e[8]) * h.z + r,
-      );
-      reach.min.subVectors(box.center, extent);
-      reach.max.addVectors(box.center, extent);
-      const offer = (index: number): void => {
-        if (this.seen[index] === this.query || this.taken[index] === this.call) return;
-        this.seen[index] = this.query;
-        const t = this.targets[index];
-        if (!reach.intersectsBox(t.bounds) || skip(t.mesh, t.id)) return;
-        if (t.grown === null || t.grownBy !== r) {
-          t.grown = enlargeOrientedBox(t.box, r);
-          t.grownBy = r;
-        }
-        if (orientedBoxesIntersect(box, t.grown)) {
-          this.taken[index] = this.call;
-          found.push(index);
-        }
-      };
-      for (const index of this.large) offer(index);
+      const ex = Math.abs(e[0]) * h.x + Math.abs(e[3]) * h.y + Math.abs(e[6]) * h.z + r;
+      const ey = Math.abs(e[1]) * h.x + Math.abs(e[4]) * h.y + Math.abs(e[7]) * h.z + r;
+      const ez = Math.abs(e[2]) * h.x + Math.abs(e[5]) * h.y + Math.abs(e[8]) * h.z + r;
+      reach.min.set(box.center.x - ex, box.center.y - ey, box.center.z - ez);
+      reach.max.set(box.center.x + ex, box.center.y + ey, box.center.z + ez);
+      for (const index of this.large) this.offer(index, box, r, skip, found);
       const x1 = cellOf(reach.max.x);
       const z1 = cellOf(reach.max.z);
       for (let ix = cellOf(reach.min.x); ix <= x1; ix += 1) {
         for (let iz = cellOf(reach.min.z); iz <= z1; iz += 1) {
           const list = this.cells.get(cellKey(ix, iz));
-          if (list) for (const index of list) offer(index);
+          if (list) for (const index of list) this.offer(index, box, r, skip, found);
         }
       }
     }
     // In the order of the meshes given, as a pass over all of them would list them.
     return found.sort((a, b) => a - b).map((index) => this.targets[index].mesh);
+  }
+
+  /** Tests a target once per box query (within `reach`) and lists it once per call. */
+  private offer(
+    index: number,
+    box: OrientedBox,
+    r: number,
+    skip: (mesh: Object3D, id: string) => boolean,
+    found: number[],
+  ): void {
+    if (this.seen[index] === this.query || this.taken[index] === this.call) return;
+    this.seen[index] = this.query;
+    const t = this.targets[index];
+    if (!reach.intersectsBox(t.bounds) || skip(t.mesh, t.id)) return;
+    if (t.grown === null || t.grownBy !== r) {
+      t.grown = enlargeOrientedBox(t.box, r);
+      t.grownBy = r;
+    }
+    if (orientedBoxesIntersect(box, t.grown)) {
+      this.taken[index] = this.call;
+      found.push(index);
+    }
   }
 }

@@ -89,7 +89,7 @@ interface CacheEntry {
 const cache = new WeakMap<Object3D, CacheEntry>();
 
 /** Whether the mesh's `objectSize` is still the size kept (read without making a vector). */
-function sameSize(kept: Vector3 | null, mesh: Object3D): boolean {
+export function sameObjectSize(kept: Vector3 | null, mesh: Object3D): boolean {
   const size = mesh.userData.objectSize as { x: number; y: number; z: number } | undefined;
   const usable = !!size && Number.isFinite(size.x) && Number.isFinite(size.y) && Number.isFinite(size.z);
   if (kept === null || !usable) return kept === null && !usable;
@@ -111,7 +111,7 @@ function entryOf(mesh: Object3D, world: SnapWorld, refresh = true): CacheEntry {
     model = id ? world.modelOf(id) : undefined;
   }
   const elements = mesh.matrixWorld.elements;
-  if (entry && entry.model === model && sameSize(entry.size, mesh)) {
+  if (entry && entry.model === model && sameObjectSize(entry.size, mesh)) {
     let same = true;
     for (let i = 0; i < 16 && same; i += 1) same = entry.matrix[i] === elements[i];
     if (same) {
@@ -161,9 +161,19 @@ export function cachedOrientedBox(mesh: Object3D, world: SnapWorld): OrientedBox
 
 /** World-aligned bounds of the mesh's oriented box. */
 export function cachedBoxBounds(mesh: Object3D, world: SnapWorld): Box3 {
-  const entry = entryOf(mesh, world);
-  if (entry.aabb) return entry.aabb;
-  const box = cachedOrientedBox(mesh, world);
+  return boxAndBoundsOf(entryOf(mesh, world), mesh).aabb!;
+}
+
+/** The mesh's oriented box and its world-aligned bounds, from one look at the cache. */
+export function cachedBoxAndBounds(mesh: Object3D, world: SnapWorld): { box: OrientedBox; bounds: Box3 } {
+  const entry = boxAndBoundsOf(entryOf(mesh, world), mesh);
+  return { box: entry.box!, bounds: entry.aabb! };
+}
+
+function boxAndBoundsOf(entry: CacheEntry, mesh: Object3D): CacheEntry {
+  if (entry.aabb) return entry;
+  entry.box ??= meshOrientedBox(mesh);
+  const box = entry.box;
   const e = box.rotation.elements;
   const h = box.halfSize;
   // Half extents along world axes: |R| times the half sizes.
@@ -173,7 +183,7 @@ export function cachedBoxBounds(mesh: Object3D, world: SnapWorld): Box3 {
     Math.abs(e[2]) * h.x + Math.abs(e[5]) * h.y + Math.abs(e[8]) * h.z,
   );
   entry.aabb = new Box3(box.center.clone().sub(extent), box.center.clone().add(extent));
-  return entry.aabb;
+  return entry;
 }
 
 /** Whether the mesh is drawn: itself and every ancestor visible. */
