@@ -7,7 +7,7 @@ import { Switch } from '../frame/components/Switch';
 import { Tooltip } from '../frame/components/Tooltip';
 import { useAppModeStore } from '../state/appModeStore';
 import { useEditorStore } from '../state/editorStore';
-import { anyFolderColorMode, isEffectivelyLocked, isEffectivelyVisible, useLayerStore } from '../state/layerStore';
+import { anyFolderColorMode, effectiveFolderFlags, useLayerStore } from '../state/layerStore';
 import { useObjectStore } from '../state/objectStore';
 import { clickObjectRow, deleteFolderAsked, runTreeDrop } from './sceneTreeActions';
 import {
@@ -93,6 +93,7 @@ export function SceneTreePanel() {
     return out;
   }, [objects, selected, index]);
   const matches = useMemo(() => searchTree(index, search), [index, search]);
+  const flags = effectiveFolderFlags(layers);
   const root = index.byId.get(ROOT_LAYER_ID);
 
   // The folder store asks to unfold a folder (an object was added into it): the folder and its chain.
@@ -306,8 +307,8 @@ export function SceneTreePanel() {
       hasContents,
       active: layerId === activeLayerId || activeFolders.has(layerId),
       selected: selectedFolderId === layerId,
-      visible: isEffectivelyVisible(layers, layerId, true),
-      locked: isEffectivelyLocked(layers, layerId, false),
+      visible: flags.get(layerId)?.visible ?? true,
+      locked: flags.get(layerId)?.locked ?? false,
       anyTopVisible,
       movable,
       drop: dropFor({ kind: 'layer', id: layerId }),
@@ -415,7 +416,7 @@ export function SceneTreePanel() {
                     object={row.object}
                     depth={row.depth}
                     selected={selected.has(row.object.id)}
-                    locked={isEffectivelyLocked(layers, row.object.layerId, (row.object as { locked?: boolean }).locked ?? false)}
+                    locked={((row.object as { locked?: boolean }).locked ?? false) || (flags.get(row.object.layerId)?.locked ?? false)}
                     drop={dropFor({ kind: 'object', id: row.object.id })}
                     onClick={onObjectClick}
                     onDragStart={onDragStart}

@@ -4,7 +4,14 @@ import { LAYER_COLORS, type Layer } from '../document/layers';
 import { i18n } from '../i18n/index';
 import { useEditorStore } from './editorStore';
 import { useHistoryStore } from './historyStore';
-import { repairLayers, useLayerStore } from './layerStore';
+import {
+  effectiveFolderFlags,
+  foldersWithChangedLooks,
+  isEffectivelyLocked,
+  isEffectivelyVisible,
+  repairLayers,
+  useLayerStore,
+} from './layerStore';
 import { useObjectStore } from './objectStore';
 import { undoStep } from './snapshot';
 import { resetEditorState } from './testing';
@@ -239,5 +246,49 @@ describe('restoreLayers', () => {
     layers().restoreLayers(input);
     layers().layers[0].name = 'changed';
     expect(input[0].name).toBe('F0');
+  });
+});
+
+describe('folder flags and looks', () => {
+  const trees: [string, Layer[]][] = [
+    ['a hidden parent', [folder(0, null), folder(1, 0, { visible: false }), folder(2, 1), folder(3, 0)]],
+    [
+      'a locked grandparent',
+      [folder(0, null), folder(1, 0, { locked: true }), folder(2, 1), folder(3, 2, { visible: false })],
+    ],
+    ['a hidden root', [folder(0, null, { visible: false }), folder(1, 0, { locked: true })]],
+    ['a missing parent', [folder(0, null), folder(4, 9, { visible: false }), folder(5, 4)]],
+    ['a cycle', [folder(0, null), folder(1, 2), folder(2, 1, { locked: true, visible: false })]],
+  ];
+
+  it.each(trees)('with %s every folder has the flags the one-folder questions give', (_label, list) => {
+    const flags = effectiveFolderFlags(list);
+    for (const { id } of list)
+      expect([id, flags.get(id)]).toEqual([
+        id,
+        { visible: isEffectivelyVisible(list, id, true), locked: isEffectivelyLocked(list, id, false) },
+      ]);
+    expect(effectiveFolderFlags(list)).toBe(flags);
+  });
+
+  const base = [folder(0, null), folder(1, 0), folder(2, 1), folder(3, 0, { colorMode: true }), folder(4, 3)];
+  const change = (id: number, extra: Partial<Layer>) =>
+    base.map((l) => (l.id === id ? { ...l, ...extra } : l));
+  it.each([
+    ['a rename', change(1, { name: 'Legs' }), []],
+    ['a lock', change(1, { locked: true }), []],
+    ['a parent hidden', change(1, { visible: false }), [1, 2]],
+    ['a tinted folder recoloured', change(3, { color: { r: 1, g: 0, b: 0 } }), [3]],
+    ['an untinted folder recoloured', change(2, { color: { r: 1, g: 0, b: 0 } }), []],
+    ['the tint turned on', change(2, { colorMode: true }), [2]],
+    [
+      'a folder moved under a hidden one',
+      [...change(1, { visible: false }).slice(0, 4), { ...base[4], parentId: 1 }],
+      [1, 2, 4],
+    ],
+    ['a folder gone', base.filter((l) => l.id !== 3), [3]],
+  ])('after %s the folders whose objects look different are %j', (_label, after, expected) => {
+    expect([...foldersWithChangedLooks(base, after)].sort()).toEqual(expected);
+    expect([...foldersWithChangedLooks(after, base)].sort()).toEqual(expected);
   });
 });

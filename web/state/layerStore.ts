@@ -13,7 +13,7 @@ import {
 } from '../document/layers';
 import { useEditorStore } from './editorStore';
 import { t } from './links';
-import { commitPendingSnapshot, saveSnapshot } from './snapshot';
+import { commitPendingSnapshot, saveSnapshotOfReplacements } from './snapshot';
 import { useObjectStore } from './objectStore';
 
 export type LayerPatch = Partial<Omit<Layer, 'id' | 'parentId'>>;
@@ -67,6 +67,58 @@ export function isEffectivelyLocked(layers: readonly Layer[], layerId: number, l
   return effectiveLayerFlag(layers, layerId, 'locked');
 }
 
+export interface FolderFlags {
+  visible: boolean;
+  locked: boolean;
+}
+
+const flagsSeen = new WeakMap<readonly Layer[], ReadonlyMap<number, FolderFlags>>();
+
+/**
+ * Every folder's visibility and lock as `isEffectivelyVisible` and `isEffectivelyLocked` give
+ * them, worked out once per folder list (the store replaces the list on every write).
+ */
+export function effectiveFolderFlags(layers: readonly Layer[]): ReadonlyMap<number, FolderFlags> {
+  const known = flagsSeen.get(layers);
+  if (known) return known;
+  const byId = new Map(layers.map((l) => [l.id, l]));
+  const flags = new Map<number, FolderFlags>();
+  for (const id of byId.keys()) {
+    let visible = true;
+    let locked = false;
+    const seen = new Set<number>();
+    for (
+      let at = byId.get(id);
+      at && !seen.has(at.id);
+      at = at.parentId === null ? undefined : byId.get(at.parentId)
+    ) {
+      seen.add(at.id);
+      visible &&= at.visible;
+      locked ||= at.locked;
+    }
+    flags.set(id, { visible, locked });
+  }
+  flagsSeen.set(layers, flags);
+  return flags;
+}
+
+/** A folder's objects as the view shows them: shown or hidden, and the folder tint when on. */
+function folderLook(layers: readonly Layer[], id: number): string {
+  const visible = effectiveFolderFlags(layers).get(id)?.visible ?? true;
+  const folder = layers.find((l) => l.id === id);
+  const c = folder?.colorMode ? folder.color : null;
+  return c ? `${visible} ${c.r} ${c.g} ${c.b}` : String(visible);
+}
+
+/** The folders whose objects look different after a folder write (a rename changes none). */
+export function foldersWithChangedLooks(before: readonly Layer[], after: readonly Layer[]): Set<number> {
+  const changed = new Set<number>();
+  if (before === after) return changed;
+  for (const { id } of [...before, ...after])
+    if (!changed.has(id) && folderLook(before, id) !== folderLook(after, id)) changed.add(id);
+  return changed;
+}
+
 /** Folders of a loaded document made into one tree under the root folder. */
 export function repairLayers(input: readonly Layer[]): Layer[] {
   let layers = copyLayers(input);
@@ -103,9 +155,12 @@ export function repairLayers(input: readonly Layer[]): Layer[] {
   return layers;
 }
 
-/** One folder action as one undo step; the document counts as changed even when it was refused. */
+/**
+ * One folder action as one undo step; the document counts as changed even when it was refused.
+ * Folder actions replace or remove objects but never change one in place.
+ */
 function runLayerAction<T>(change: () => T): T {
-  saveSnapshot();
+  saveSnapshotOfReplacements();
   let result: T;
   try {
     result = change();

@@ -491,6 +491,31 @@ describe('editing and arranging', () => {
     expect(objects().objects.map((o) => o.id)).toEqual(ids);
   });
 
+  it('a run of updates writes each named object, also after the list changed between them', () => {
+    const ids = seed(5);
+    const names = () => objects().objects.map((o) => [o.id, o.partName]);
+    const steps: [label: string, change: (() => void) | null, id: string, name: string][] = [
+      ['first update', null, ids[3], 'A'],
+      ['second in a row', null, ids[1], 'B'],
+      ['third in a row', null, ids[4], 'C'],
+      ['after a removal', () => objects().removeObject(ids[0]), ids[4], 'D'],
+      ['once more', null, ids[2], 'E'],
+      [
+        'after a stray reorder',
+        () => useObjectStore.setState({ objects: [...objects().objects].reverse() }),
+        ids[1],
+        'F',
+      ],
+      ['and again', null, ids[3], 'G'],
+    ];
+    for (const [label, change, id, name] of steps) {
+      change?.();
+      const expected = names().map(([at, was]) => [at, at === id ? name : was]);
+      objects().updateObject(id, { partName: name });
+      expect({ label, names: names() }).toEqual({ label, names: expected });
+    }
+  });
+
   it('moveObjectToLayer with no place given puts the object right after the last object of that folder', () => {
     const ids = seed(4);
     const folder = layers().addLayer('Drawer', null);

@@ -31,7 +31,13 @@ import { mergeSelected, unmergeSelected, withOperandsCarried } from './mergeActi
 import { copySelected, cutSelected, paste } from './clipboardActions';
 import { copyForPartsFigure } from './partsFigureAction';
 import { forgetRecord } from './recordCache';
-import { applyHistoryPatches, commitPendingSnapshot, dropPendingSnapshot, saveSnapshot } from './snapshot';
+import {
+  applyHistoryPatches,
+  commitPendingSnapshot,
+  dropPendingSnapshot,
+  saveSnapshot,
+  saveSnapshotOfReplacements,
+} from './snapshot';
 import { polygonModelRecords } from './polygonModels';
 
 export { createPolygonModelObject } from './polygonModels';
@@ -179,6 +185,21 @@ const REPLACEABLE: ReadonlySet<string> = new Set([
   'steelProfile',
   'boolean',
 ]);
+
+// Where each id stands in lists that `updateObject` made: each copy keeps every id in its place,
+// so a run of updates (a recolour of a whole selection) looks ids up instead of scanning the list.
+const placesOf = new WeakMap<readonly SceneModel[], Map<string, number>>();
+const updatedCopies = new WeakSet<readonly SceneModel[]>();
+
+function indexOfObject(objects: readonly SceneModel[], id: string): number {
+  let places = placesOf.get(objects);
+  // A list seen once is scanned; the index pays off from the second update in a row.
+  if (!places && updatedCopies.has(objects)) {
+    places = new Map(objects.map((o, i) => [o.id, i]));
+    placesOf.set(objects, places);
+  }
+  return places ? (places.get(id) ?? -1) : objects.findIndex((o) => o.id === id);
+}
 
 function fileNameWithoutExtension(name: string): string {
   const dot = name.lastIndexOf('.');
@@ -408,7 +429,7 @@ export const useObjectStore = create<ObjectState>()(
 
       updateObject: (id, patch) => {
         const objects = get().objects;
-        const index = objects.findIndex((o) => o.id === id);
+        const index = indexOfObject(objects, id);
         if (index < 0) return;
         const old = objects[index];
         const record = { ...old.toPlain(), ...patch, displayId: old.displayId } as ModelPlain;
@@ -423,12 +444,17 @@ export const useObjectStore = create<ObjectState>()(
         engine().syncDrawModeForMesh(id, object);
         const next = [...objects];
         next[index] = object;
+        if (object.id === old.id) {
+          updatedCopies.add(next);
+          const places = placesOf.get(objects);
+          if (places) placesOf.set(next, places);
+        }
         set({ objects: next });
       },
 
       moveObjectToLayer: (id, layerId, beforeId) => {
         if (!get().objects.some((o) => o.id === id)) return;
-        saveSnapshot();
+        saveSnapshotOfReplacements();
         const current = get().objects.find((o) => o.id === id);
         if (current && current.layerId !== layerId) get().updateObject(id, { layerId });
         const objects = get().objects;

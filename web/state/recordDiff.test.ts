@@ -1,5 +1,6 @@
+import { Immer, enablePatches } from 'immer';
 import { describe, expect, it } from 'vitest';
-import { applyObjectPatches, diffObjectRecords, plainsEqual } from './recordDiff';
+import { applyObjectPatches, diffLists, diffObjectRecords, plainsEqual } from './recordDiff';
 import { HISTORY_LIMIT, useHistoryStore, type HistoryEntry } from './historyStore';
 
 describe('plainsEqual', () => {
@@ -59,6 +60,54 @@ describe('diffObjectRecords', () => {
     const applied = applyObjectPatches(before, patches);
     expect(applied[0]).toBe(before[0]);
     expect(applied[1]).not.toBe(before[1]);
+  });
+});
+
+describe('diffObjectRecords against immer drafting the same change', () => {
+  enablePatches();
+  const immer = new Immer({ autoFreeze: false });
+  const drafted = <R>(before: R[], after: R[]) => {
+    const [, patches, inversePatches] = immer.produceWithPatches({ objects: before }, (draft) => {
+      const list = draft.objects as R[];
+      if (after.length < list.length) list.length = after.length;
+      for (let i = 0; i < after.length; i++)
+        if (i >= before.length || !plainsEqual(before[i], after[i])) list[i] = after[i];
+    });
+    return { patches, inversePatches };
+  };
+  const r = (id: string, x = 0) => ({ id, position: { x, y: 0, z: 0 } });
+  const base = ['a', 'b', 'c', 'd', 'e'].map((id) => r(id));
+  const moved = (from: number, to: number) => {
+    const list = [...base];
+    list.splice(to, 0, ...list.splice(from, 1));
+    return list;
+  };
+
+  it.each([
+    ['nothing changed', base],
+    ['one record changed', [base[0], r('b', 1), ...base.slice(2)]],
+    ['an equal copy', base.map((x) => ({ ...x, position: { ...x.position } }))],
+    ['a record moved down the list', moved(0, 3)],
+    ['a record moved up the list', moved(4, 1)],
+    ['two added at the end, one changed', [...base.slice(0, 2), r('c', 5), ...base.slice(3), r('f'), r('g')]],
+    ['the tail cut, one changed', [r('a', 2), base[1]]],
+    ['emptied', []],
+    ['one taken from the middle', [...base.slice(0, 2), ...base.slice(3)]],
+  ])('%s: the very same patches', (_label, after) => {
+    expect(diffObjectRecords(base, after)).toEqual(drafted(base, after));
+    expect(diffObjectRecords([], after)).toEqual(drafted([], after));
+  });
+
+  it('reads only the items that are not the very same value', () => {
+    const items = base.map((record) => ({ record }));
+    const after = [items[0], { record: r('b', 3) }, ...items.slice(2)];
+    const read: unknown[] = [];
+    const { patches } = diffLists(items, after, (item) => {
+      read.push(item);
+      return item.record;
+    });
+    expect(read).toEqual([items[1], after[1]]);
+    expect(patches).toEqual([{ op: 'replace', path: ['objects', 1], value: after[1].record }]);
   });
 });
 

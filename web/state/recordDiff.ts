@@ -41,17 +41,45 @@ export interface ObjectPatches {
 }
 
 /**
- * Patches that turn the `before` list into `after`, index by index: a changed record is
- * replaced whole, a new one added, a shorter list cut.
+ * Patches that turn the `before` list into `after`, index by index, as immer makes them for an
+ * array: a changed record replaced whole, the longer list's tail added or removed. Written out
+ * rather than drafted: a draft of a few thousand records costs a walk through every one of them.
  */
 export function diffObjectRecords<R>(before: readonly R[], after: readonly R[]): ObjectPatches {
-  const [, patches, inversePatches] = immer.produceWithPatches({ objects: before as R[] }, (draft) => {
-    const list = draft.objects as R[];
-    if (after.length < list.length) list.length = after.length;
-    for (let i = 0; i < after.length; i++) {
-      if (i >= before.length || !plainsEqual(before[i], after[i])) list[i] = after[i];
-    }
-  });
+  return diffLists(before, after, (record) => record);
+}
+
+const idOf = (record: unknown): unknown =>
+  typeof record === 'object' && record !== null ? (record as { id?: unknown }).id : undefined;
+
+/**
+ * The same patches between two lists of items read as records by `read`. Items that are the very
+ * same value count as equal unread, so the caller must know that none was changed in place.
+ */
+export function diffLists<T, R>(
+  before: readonly T[],
+  after: readonly T[],
+  read: (item: T) => R,
+): ObjectPatches {
+  const patches: Patch[] = [];
+  const inversePatches: Patch[] = [];
+  const common = Math.min(before.length, after.length);
+  for (let i = 0; i < common; i++) {
+    if (before[i] === after[i]) continue;
+    const was = read(before[i]);
+    const now = read(after[i]);
+    // A list with an object moved holds other records at every place in between: their ids differ.
+    if (Object.is(idOf(was), idOf(now)) && plainsEqual(was, now)) continue;
+    patches.push({ op: 'replace', path: ['objects', i], value: now });
+    inversePatches.push({ op: 'replace', path: ['objects', i], value: was });
+  }
+  for (let i = common; i < after.length; i++)
+    patches.push({ op: 'add', path: ['objects', i], value: read(after[i]) });
+  for (let i = after.length - 1; i >= common; i--)
+    inversePatches.push({ op: 'remove', path: ['objects', i] });
+  for (let i = before.length - 1; i >= common; i--) patches.push({ op: 'remove', path: ['objects', i] });
+  for (let i = common; i < before.length; i++)
+    inversePatches.push({ op: 'add', path: ['objects', i], value: read(before[i]) });
   return { patches, inversePatches };
 }
 

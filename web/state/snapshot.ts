@@ -6,12 +6,15 @@ import { useHistoryStore, type HistoryEntry } from './historyStore';
 import { copyLayers, useLayerStore } from './layerStore';
 import { instantiateWithDisplayId, useObjectStore } from './objectStore';
 import type { SceneModel } from '../document/SceneModel';
-import { applyObjectPatches, diffObjectRecords, plainsEqual } from './recordDiff';
+import { applyObjectPatches, diffLists, diffObjectRecords, plainsEqual } from './recordDiff';
 import { forgetRecord, recordOf } from './recordCache';
 import { engine } from './links';
 
 export interface PendingSnapshot {
-  objects: ModelPlain[];
+  /** The store's list when the step opened. */
+  list: readonly SceneModel[];
+  /** Its records, read at once; null for a step that only replaces or removes instances. */
+  objects: ModelPlain[] | null;
   selectedIds: string[];
   layers: Layer[];
 }
@@ -26,10 +29,6 @@ interface EntryCheck {
 }
 
 const checks = new WeakMap<HistoryEntry, EntryCheck>();
-
-function currentRecords(): ModelPlain[] {
-  return useObjectStore.getState().objects.map(recordOf);
-}
 
 export function hasPendingSnapshot(): boolean {
   return pending !== null;
@@ -74,15 +73,31 @@ export function dropPendingSnapshot(): void {
   pending = null;
 }
 
-/** Opens a step; an open one is closed first so it becomes a step of its own. */
-export function saveSnapshot(): void {
+function openStep(readObjects: boolean): void {
   finishHeldStep();
   if (pending) commitPendingSnapshot();
+  const list = useObjectStore.getState().objects;
   pending = {
-    objects: currentRecords(),
+    list,
+    objects: readObjects ? list.map(recordOf) : null,
     selectedIds: [...useEditorStore.getState().selectedObjectIds],
     layers: copyLayers(useLayerStore.getState().layers),
   };
+}
+
+/** Opens a step; an open one is closed first so it becomes a step of its own. */
+export function saveSnapshot(): void {
+  openStep(true);
+}
+
+/**
+ * Opens a step whose writes only replace or remove object instances, never changing one in place
+ * (folder actions, moves between folders). Its records are not read up front, and the commit
+ * compares only the places where the list holds another instance: a folder write that moves no
+ * object compares none of them.
+ */
+export function saveSnapshotOfReplacements(): void {
+  openStep(false);
 }
 
 function sameSelection(a: readonly string[], b: readonly string[]): boolean {
@@ -95,10 +110,12 @@ export function commitPendingSnapshot(): void {
   const before = pending;
   if (!before) return;
   pending = null;
-  const records = currentRecords();
+  const list = useObjectStore.getState().objects;
   const selectedIds = [...useEditorStore.getState().selectedObjectIds];
   const layers = copyLayers(useLayerStore.getState().layers);
-  const { patches, inversePatches } = diffObjectRecords(before.objects, records);
+  const { patches, inversePatches } = before.objects
+    ? diffObjectRecords(before.objects, list.map(recordOf))
+    : diffLists(before.list, list, recordOf);
   const layersChanged = !plainsEqual(before.layers, layers);
   if (patches.length === 0 && !layersChanged && sameSelection(before.selectedIds, selectedIds)) return;
   const entry: HistoryEntry = {
@@ -109,7 +126,7 @@ export function commitPendingSnapshot(): void {
     layersBefore: before.layers,
     layersAfter: layers,
   };
-  checks.set(entry, { countBefore: before.objects.length, countAfter: records.length, layersChanged });
+  checks.set(entry, { countBefore: before.list.length, countAfter: list.length, layersChanged });
   useHistoryStore.getState().pushEntry(entry);
   if (patches.length > 0 || layersChanged) useEditorStore.getState().setDirty(true);
 }

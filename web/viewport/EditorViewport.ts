@@ -13,7 +13,7 @@ import { notify } from '../frame/dialogs/snackbar';
 import { useAppModeStore } from '../state/appModeStore';
 import type { DrawMode } from '../state/editorStore';
 import { useEditorStore } from '../state/editorStore';
-import { isEffectivelyLocked, useLayerStore } from '../state/layerStore';
+import { foldersWithChangedLooks, isEffectivelyLocked, useLayerStore } from '../state/layerStore';
 import { linkEngine } from '../state/links';
 import { useObjectStore } from '../state/objectStore';
 import { PixelRatioController } from '../state/pixelRatioController';
@@ -578,8 +578,8 @@ export class EditorViewport implements EngineForPointer {
     subs.push(
       useLayerStore.subscribe(
         (s) => s.layers,
-        (layers) => {
-          this.applyAllObjectVisibilities();
+        (layers, previous) => {
+          this._registry.applyObjectVisibilitiesIn(foldersWithChangedLooks(previous, layers));
           const { selectedObjectIds, clearSelection } = useEditorStore.getState();
           if (selectedObjectIds.length === 0) return;
           const byId = new Map(useObjectStore.getState().objects.map((o) => [o.id, o]));

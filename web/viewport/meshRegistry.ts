@@ -274,6 +274,14 @@ export class MeshRegistry {
       this.applyVisibility(object.id, object as RegisteredModel, looks);
   }
 
+  /** The looks of the objects in these folders only (a folder write that left the others as they were). */
+  applyObjectVisibilitiesIn(layerIds: ReadonlySet<number>): void {
+    if (layerIds.size === 0) return;
+    const looks = new FolderLooks();
+    for (const object of useObjectStore.getState().objects)
+      if (layerIds.has(object.layerId)) this.applyVisibility(object.id, object as RegisteredModel, looks);
+  }
+
   /** Only the object's own folder tints it, and only while that folder's colour mode is on. */
   syncFolderTintForModel(model: RegisteredModel): void {
     if (model.isFolderColorTarget()) model.setFolderTint(new FolderLooks().tint(model.layerId));
