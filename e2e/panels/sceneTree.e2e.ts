@@ -218,6 +218,38 @@ describe('scene tree', () => {
     expect(await page.evaluate(() => window.panelsTest.stores.useLayerStore.getState().requestExpandLayerId)).toBe(null);
   });
 
+  it("hides and tints in the view only the parts of the folder whose eye or colour changed, and a rename changes neither", async () => {
+    const { page } = await openPanels(browser);
+    const ids = await tree(page);
+    const looks = () =>
+      page.evaluate((named) => {
+        const api = window.panelsTest;
+        const viewport = api.EditorViewport.getInstance();
+        const objects = api.stores.useObjectStore.getState().objects as { id: string; getFolderTint(): unknown }[];
+        return Object.entries(named as Record<string, string>)
+          .map(([name, id]) => {
+            const tint = objects.find((o) => o.id === id)?.getFolderTint();
+            return `${name}:${viewport.getMesh(id)?.visible ? 'shown' : 'hidden'}${tint ? ':tinted' : ''}`;
+          })
+          .join(' ');
+      }, ids);
+    const all = (look: string) => ['p1', 'p2', 'p3', 'p4', 'q'].map((n) => `${n}:${look}`).join(' ');
+    expect(await looks()).toBe(all('shown'));
+    await page.getByTestId('tree.folder.1').getByRole('button', { name: 'Hide', exact: true }).click();
+    await expect.poll(looks, { message: 'A hidden' }).toBe('p1:shown p2:shown p3:shown p4:shown q:hidden');
+    await page.getByTestId('tree.folder.2').locator('span.truncate').dblclick();
+    await page.getByTestId('tree.rename').fill('Shelf');
+    await page.keyboard.press('Enter');
+    await expect.poll(() => layerOrder(page)).toBe('A[A1] Shelf C');
+    expect(await looks()).toBe('p1:shown p2:shown p3:shown p4:shown q:hidden');
+    await page.getByRole('switch', { name: 'Folder colors' }).check({ force: true });
+    await expect.poll(looks, { message: 'folder colours on' }).toBe(all('shown:tinted').replace('q:shown', 'q:hidden'));
+    await page.getByTestId('tree.folder.1').getByRole('button', { name: 'Show', exact: true }).click();
+    await expect.poll(looks, { message: 'A shown' }).toBe(all('shown:tinted'));
+    await page.evaluate(() => window.panelsTest.undoStep());
+    await expect.poll(looks, { message: 'the show undone' }).toBe(all('shown:tinted').replace('q:shown', 'q:hidden'));
+  }, 300_000);
+
   it.each(['light', 'dark'] as const)('has no serious axe violation expanded, searching and renaming, and writes a typed name (%s)', async (theme) => {
     const { page } = await openPanels(browser, { 'brenv4.theme': theme });
     await tree(page);
