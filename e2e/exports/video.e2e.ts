@@ -176,6 +176,9 @@ describe('video export in the browser', () => {
         expect(run.error).toBe('Mp4RecordAbortedError: 録画は中断されました');
         expect(run.askedAfterAbort).toBe(0);
         expect(run.asked).toBe(3);
+        // The view's own loop pauses while frames are recorded and runs again afterwards.
+        expect(run.loopRanWhileRecording).toBe(false);
+        expect(run.before.loopRunning).toBe(true);
         expect(run.after).toEqual(run.before);
       }
       expect(await page.evaluate(() => window.exportsTest.recordAndAbort(2))).toBe('aborted');

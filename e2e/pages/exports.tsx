@@ -14,7 +14,7 @@ import { useCaptureModeStore } from '../../web/frame/captureModeStore';
 import { applyStoredTheme } from '../../web/frame/theme/themeStore';
 import { registerInterfaceFont } from '../../web/frame/theme/interfaceFont';
 import { recordSnapFlythrough } from '../../web/exports/recordSnapFlythrough';
-import { recordTurntable } from '../../web/exports/recordTurntable';
+import { recordTurntable, turntablePosition } from '../../web/exports/recordTurntable';
 import { pickVideoCodec } from '../../web/exports/videoCodecs';
 import { ArrayBufferTarget, Muxer } from 'mp4-muxer';
 import { ArrayBufferTarget as WebmTarget, Muxer as WebmMuxer } from 'webm-muxer';
@@ -64,6 +64,7 @@ function viewState() {
       .map((l) => l.id),
     hold: JSON.stringify(v.movable.getMovablePlayHoldSnapshot()),
     pixelRatio: v.getRenderer()?.getPixelRatio() ?? 0,
+    loopRunning: v.isLoopRunning,
   };
 }
 
@@ -158,6 +159,7 @@ const api = {
     const controller = new AbortController();
     let asked = 0;
     let askedAfterAbort = 0;
+    let loopRanWhileRecording = false;
     const common = {
       fps: options.fps,
       bitsPerSec: 2_000_000,
@@ -165,6 +167,7 @@ const api = {
       resolution: { width: options.width, height: options.height },
       signal: controller.signal,
       onProgress: (p: number) => {
+        if (EditorViewport.getInstance().isLoopRunning) loopRanWhileRecording = true;
         if (p >= 0.9) return;
         if (controller.signal.aborted) askedAfterAbort += 1;
         asked += 1;
@@ -193,6 +196,7 @@ const api = {
       motionMs: second ? EditorViewport.getInstance().movable.getMovablePlayDurationForSnap(second.id) : 0,
       asked,
       askedAfterAbort,
+      loopRanWhileRecording,
       maxQueue,
       before,
       after: viewState(),
@@ -230,7 +234,7 @@ const api = {
   },
   /**
    * Per-frame milliseconds of a turntable at the given size, beside the bare encoder and muxer fed
-   * the same number of frames of the same size, and the bare forced render; `rounds` interleaved.
+   * the turntable's own frames, and the bare forced render; `rounds` interleaved.
    */
   async benchVideo(width: number, height: number, fps: number, frames: number, rounds: number) {
     const v = EditorViewport.getInstance();
@@ -242,6 +246,21 @@ const api = {
     canvas.width = width;
     canvas.height = height;
     const ctx = canvas.getContext('2d')!;
+    // The turntable's own frames, drawn once before timing: the bare encoder gets the same moving
+    // pictures the recorder encodes (a still picture would give it nearly empty frames).
+    const camera = v.getActiveCamera();
+    const target = v.getCameraTarget();
+    const home = camera.position.clone();
+    const pictures: ImageBitmap[] = [];
+    for (let n = 0; n < frames; n++) {
+      turntablePosition(home, target, n, frames, 1, camera.position);
+      camera.lookAt(target);
+      v.renderOnce();
+      pictures.push(await createImageBitmap(renderer.domElement));
+    }
+    camera.position.copy(home);
+    camera.lookAt(target);
+    v.renderOnce();
     const bareRender = () => {
       const start = performance.now();
       for (let i = 0; i < frames; i++) {
@@ -250,7 +269,9 @@ const api = {
       }
       return (performance.now() - start) / frames;
     };
+    // The recorder pauses the view's own loop, whose renders would otherwise run in every yield.
     const bareEncode = async () => {
+      v.stopAnimationLoop();
       const start = performance.now();
       const mp4 = candidate.container === 'mp4';
       const target = mp4 ? new ArrayBufferTarget() : new WebmTarget();
@@ -270,7 +291,7 @@ const api = {
       });
       encoder.configure({ codec: candidate.codec, width, height, bitrate: 8_000_000, framerate: fps });
       for (let n = 0; n < frames; n++) {
-        ctx.drawImage(renderer.domElement, 0, 0, width, height);
+        ctx.drawImage(pictures[n], 0, 0, width, height);
         const frame = new VideoFrame(canvas, {
           timestamp: Math.round((n * 1e6) / fps),
           duration: Math.round(1e6 / fps),
@@ -283,7 +304,9 @@ const api = {
       await encoder.flush();
       encoder.close();
       muxer.finalize();
-      return (performance.now() - start) / frames;
+      const perFrame = (performance.now() - start) / frames;
+      v.startAnimationLoop();
+      return perFrame;
     };
     const ours = async () => {
       const start = performance.now();
@@ -303,6 +326,7 @@ const api = {
       const b = bareRender();
       out.push({ ours: o, encode: e, render: b, ratio: o / (e + b) });
     }
+    for (const picture of pictures) picture.close();
     return {
       codec: candidate.codec,
       rounds: out,

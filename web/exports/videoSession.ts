@@ -100,6 +100,8 @@ export class VideoSession {
   private candidate: CodecCandidate | null = null;
   private kept: unknown = null;
   private frames = 0;
+  /** Whether the view's own frame loop ran before the recording paused it. */
+  private readonly loopWasRunning: boolean;
 
   private constructor(private readonly options: CommonRecordOptions) {
     if (this.viewport.isWalkthroughActive) this.viewport.exitWalkthroughForSnapPlayback();
@@ -118,6 +120,10 @@ export class VideoSession {
       this.output = canvas;
       this.ctx = ctx;
     }
+    // Every frame is rendered here; the loop would only draw each pose a second time, and the
+    // zero-delay yield after each frame would wait behind that render.
+    this.loopWasRunning = this.viewport.isLoopRunning;
+    if (this.loopWasRunning) this.viewport.stopAnimationLoop();
   }
 
   static async open(options: CommonRecordOptions): Promise<VideoSession> {
@@ -220,10 +226,11 @@ export class VideoSession {
     };
   }
 
-  /** Closes the encoder if it is still open and puts the resolution back. */
+  /** Closes the encoder if it is still open, puts the resolution back and restarts the view's loop. */
   close(): void {
     if (this.encoder && this.encoder.state !== 'closed') this.encoder.close();
     if (this.renderer.getPixelRatio() !== this.pixelRatio) this.renderer.setPixelRatio(this.pixelRatio);
+    if (this.loopWasRunning && !this.viewport.isLoopRunning) this.viewport.startAnimationLoop();
   }
 }
 
