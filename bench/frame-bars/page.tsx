@@ -45,7 +45,8 @@ function Frame() {
   );
 }
 
-const settle = () => new Promise<void>((resolve) => setTimeout(resolve, 50));
+// longer than the bars' 200 ms opening and closing transition
+const settle = () => new Promise<void>((resolve) => setTimeout(resolve, 300));
 const yieldTask = () =>
   new Promise<void>((resolve) => {
     const channel = new MessageChannel();
@@ -53,26 +54,44 @@ const yieldTask = () =>
     channel.port2.postMessage(null);
   });
 
-async function measure(run: (i: number) => void, steps: number): Promise<{ ms: number; renders: number }> {
+interface Measured {
+  ms: number;
+  /** The steps alone, each with the style and layout it leaves to do, without the frames between them. */
+  stepMs: number;
+  renders: number;
+}
+
+const nextFrame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
+
+async function measure(run: (i: number) => void, steps: number): Promise<Measured> {
   await settle();
+  // what the switch left (mounting a bar, its first style and layout) is done before the clock starts
+  await nextFrame();
+  await nextFrame();
+  document.body.getBoundingClientRect();
   const before = renders;
+  let stepMs = 0;
   const start = performance.now();
   for (let i = 0; i < steps; i++) {
+    const stepStart = performance.now();
     run(i);
+    // the style pass a write leaves runs here, inside the step, instead of in whichever frame comes
+    document.body.getBoundingClientRect();
+    stepMs += performance.now() - stepStart;
     await yieldTask();
   }
   const ms = performance.now() - start;
-  return { ms, renders: renders - before };
+  return { ms, stepMs, renders: renders - before };
 }
 
-async function writes(id: string, round: number): Promise<{ ms: number; renders: number }> {
+async function writes(id: string, round: number): Promise<Measured> {
   const base = useObjectStore.getState().objects.find((o) => o.id === id)!.size;
   return measure((i) => {
     useObjectStore.getState().updateObject(id, { size: { ...base, z: base.z + 0.001 * (i + 1 + round * 200) } });
   }, 200);
 }
 
-async function orbit(): Promise<{ ms: number; renders: number }> {
+async function orbit(): Promise<Measured> {
   const controls = EditorViewport.getInstance().controls!;
   const camera = controls.object;
   return measure(() => {
@@ -88,28 +107,58 @@ async function runFrameBarsBench(objects: number, rounds: number) {
   const id = useObjectStore.getState().objects[0].id;
   useEditorStore.getState().selectObjects([id]);
   await settle();
-  const write = { on: [] as number[], off: [] as number[], rendersOn: [] as number[], rendersOff: [] as number[], ratio: [] as number[] };
-  const turn = { on: [] as number[], off: [] as number[], rendersOn: [] as number[], rendersOff: [] as number[], ratio: [] as number[] };
+  const series = () => ({
+    on: [] as number[],
+    off: [] as number[],
+    stepOn: [] as number[],
+    stepOff: [] as number[],
+    rendersOn: [] as number[],
+    rendersOff: [] as number[],
+    ratio: [] as number[],
+    stepRatio: [] as number[],
+  });
+  const note = (s: ReturnType<typeof series>, on: Measured, off: Measured) => {
+    s.on.push(on.ms);
+    s.off.push(off.ms);
+    s.stepOn.push(on.stepMs);
+    s.stepOff.push(off.stepMs);
+    s.rendersOn.push(on.renders);
+    s.rendersOff.push(off.renders);
+    s.ratio.push(on.ms / off.ms);
+    s.stepRatio.push(on.stepMs / off.stepMs);
+  };
+  const write = series();
+  const turn = series();
   for (let r = 0; r < rounds; r++) {
-    setBarsShown(false);
-    const off = await writes(id, 2 * r);
-    setBarsShown(true);
-    const on = await writes(id, 2 * r + 1);
-    write.on.push(on.ms);
-    write.off.push(off.ms);
-    write.rendersOn.push(on.renders);
-    write.rendersOff.push(off.renders);
-    write.ratio.push(on.ms / off.ms);
+    // each side goes first every other round
+    const onFirst = r % 2 === 1;
+    const writesWith = async (shown: boolean, k: number) => {
+      setBarsShown(shown);
+      return writes(id, 2 * r + k);
+    };
+    let on: Measured, off: Measured;
+    if (onFirst) {
+      on = await writesWith(true, 0);
+      off = await writesWith(false, 1);
+    } else {
+      off = await writesWith(false, 0);
+      on = await writesWith(true, 1);
+    }
+    note(write, on, off);
 
-    usePanelLayoutStore.getState().setAlignOpen(false);
-    const closed = await orbit();
-    usePanelLayoutStore.getState().setAlignOpen(true);
-    const open = await orbit();
-    turn.on.push(open.ms);
-    turn.off.push(closed.ms);
-    turn.rendersOn.push(open.renders);
-    turn.rendersOff.push(closed.renders);
-    turn.ratio.push(open.ms / closed.ms);
+    const orbitWith = async (open: boolean) => {
+      usePanelLayoutStore.getState().setAlignOpen(open);
+      return orbit();
+    };
+    let open: Measured, closed: Measured;
+    if (onFirst) {
+      open = await orbitWith(true);
+      closed = await orbitWith(false);
+    } else {
+      closed = await orbitWith(false);
+      open = await orbitWith(true);
+    }
+    note(turn, open, closed);
   }
   const sum = (v: number[]) => v.reduce((a, b) => a + b, 0);
   const summary = (s: typeof write) => ({
@@ -118,6 +167,11 @@ async function runFrameBarsBench(objects: number, rounds: number) {
     ratio: median(s.ratio),
     ratioMin: Math.min(...s.ratio),
     ratioMax: Math.max(...s.ratio),
+    stepOn: median(s.stepOn),
+    stepOff: median(s.stepOff),
+    stepRatio: median(s.stepRatio),
+    stepRatioMin: Math.min(...s.stepRatio),
+    stepRatioMax: Math.max(...s.stepRatio),
     rendersOn: sum(s.rendersOn),
     rendersOff: sum(s.rendersOff),
   });

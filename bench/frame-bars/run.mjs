@@ -21,20 +21,30 @@ try {
     localStorage.setItem('brenv4.viewToolbar.open', 'true');
   });
   await page.goto(`${server.url}/bench/frame-bars/page.html`);
-  await page.waitForFunction(() => 'runFrameBarsBench' in window);
+  await page.waitForFunction(() => 'runFrameBarsBench' in window, undefined, { timeout: 120_000 });
   const result = await page.evaluate(([n, r]) => window.runFrameBarsBench(n, r), [objects, rounds]);
   console.log(`menu bar and toolbars, ${objects} objects, ${rounds} rounds of 200 steps each, mounted (on) against not (off)`);
   console.log('case'.padEnd(34), 'ms on'.padEnd(9), 'ms off'.padEnd(9), 'ratio med [min-max]'.padEnd(22), 'renders on/off');
-  for (const [name, s] of [
+  const cases = [
     ['200 updateObject writes (resize)', result.writes],
     ['200 orbit steps, align bar open', result.orbit],
-  ]) {
+  ];
+  for (const [name, s] of cases) {
     console.log(
       name.padEnd(34),
       s.msOn.toFixed(1).padEnd(9),
       s.msOff.toFixed(1).padEnd(9),
       `${s.ratio.toFixed(2)} [${s.ratioMin.toFixed(2)}-${s.ratioMax.toFixed(2)}]`.padEnd(22),
       `${s.rendersOn}/${s.rendersOff}`,
+    );
+  }
+  console.log('the steps alone, each with the style and layout it leaves (no frames between them):');
+  for (const [name, s] of cases) {
+    console.log(
+      name.padEnd(34),
+      s.stepOn.toFixed(1).padEnd(9),
+      s.stepOff.toFixed(1).padEnd(9),
+      `${s.stepRatio.toFixed(2)} [${s.stepRatioMin.toFixed(2)}-${s.stepRatioMax.toFixed(2)}]`,
     );
   }
 } finally {
