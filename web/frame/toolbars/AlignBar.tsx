@@ -62,9 +62,9 @@ type TurnedAxis = 'fb' | 'lr';
 type Turns = Record<TurnedAxis, number>;
 
 /**
- * Turns the icons with the camera by writing each turning icon's own transform, and only when the
- * turn in whole degrees changes: an orbit renders nothing, and it restyles those icons alone, where
- * a variable on the bar restyled everything under it. `turns` keeps the last turn, so an icon
+ * Turns the icons with the camera by writing each turning icon's own transform, once a frame and
+ * only when the turn in whole degrees changes: an orbit renders nothing, and it restyles those
+ * icons alone, where a variable on the bar restyled everything under it. `turns` keeps the last turn, so an icon
  * React draws again starts from it.
  */
 function useIconTurns(bar: { current: HTMLElement | null }, turns: Turns): void {
@@ -87,10 +87,17 @@ function useIconTurns(bar: { current: HTMLElement | null }, turns: Turns): void 
             icon.style.transform = `rotate(${turn}deg)`;
         }
       };
-      const onChange = () => write(false);
+      // the icons need their turn only when a frame is drawn, not at each of the changes before it
+      let pending = 0;
+      const onChange = () => {
+        if (pending === 0) pending = requestAnimationFrame(() => ((pending = 0), write(false)));
+      };
       write(true);
       controls.addEventListener('change', onChange);
-      detach = () => controls.removeEventListener('change', onChange);
+      detach = () => {
+        cancelAnimationFrame(pending);
+        controls.removeEventListener('change', onChange);
+      };
     };
     attach();
     return () => {
