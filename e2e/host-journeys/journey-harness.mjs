@@ -199,13 +199,21 @@ export function typeKeys(win, ...sequence) {
   keys(win.id, ...sequence);
 }
 
-/** Answers a native save dialog by typing a file name, and waits until it is gone. */
-export async function answerSaveDialog(run, win, title, name) {
-  const dialog = await waitFor(`the dialog "${title}"`, () => findDialog(run.child.pid, win.id, title));
+/**
+ * Answers a native save dialog by typing a file name (or, with none, takes the name it offers),
+ * and waits until it is gone.
+ */
+export async function answerSaveDialog(run, win, title, name, timeoutMs = 20000) {
+  const dialog = await waitFor(
+    `the dialog "${title}"`,
+    () => findDialog(run.child.pid, win.id, title),
+    timeoutMs,
+  );
+  const answer = name === undefined ? ['Return'] : ['ctrl+a', { type: name }, 'Return'];
   // The chooser maps before its name field takes keys and no event tells when it does: type,
   // then look whether the dialog went; type again into a dialog that is still up.
   for (let attempt = 0; attempt < 5; attempt += 1) {
-    keys(dialog, 'ctrl+a', { type: name }, 'Return');
+    keys(dialog, ...answer);
     const gone = await waitFor(
       `the dialog "${title}" to close`,
       () => !findDialog(run.child.pid, win.id, title),
@@ -242,7 +250,8 @@ export function waitWelcome(win) {
         ? box
         : null;
     },
-    60000,
+    // the page's first start on a loaded machine: its scripts, fonts and start-up tasks
+    120000,
   );
 }
 
@@ -291,7 +300,16 @@ const buttonState = (shot, place) => {
 };
 
 /** Adds the SPF 1x4 lumber through the standard panel and waits until it is drawn, selected. */
-export async function addLumber(win) {
+export function addLumber(win) {
+  return addStandard(win, PLACES.lumberRow);
+}
+
+/**
+ * Adds a part through the standard panel: the group's row in the category shown (`category`, a
+ * tab of the panel's categories, first when given) picks the group's first size, then the add
+ * button; waits until the part is drawn, selected.
+ */
+export async function addStandard(win, row, category = null) {
   const add = PLACES.addToScene(win);
   click(win, PLACES.addMaterialTab.x, PLACES.addMaterialTab.y);
   await waitScreen(
@@ -299,17 +317,24 @@ export async function addLumber(win) {
     'the standard panel with its add button disabled',
     (s) => buttonState(s, add) === 'disabled',
   );
-  click(win, PLACES.lumberRow.x, PLACES.lumberRow.y);
+  if (category) {
+    const before = pixelsOf(grab(win), { left: row.x - 40, right: row.x + 80, top: row.y - 8, bottom: row.y + 8 });
+    click(win, category.x, category.y);
+    await waitScreen(win, 'the category\'s list in the panel', (s) =>
+      !pixelsOf(s, { left: row.x - 40, right: row.x + 80, top: row.y - 8, bottom: row.y + 8 }).equals(before),
+    );
+  }
+  click(win, row.x, row.y);
   await waitScreen(
     win,
-    'the add button to turn on for the chosen lumber',
+    'the add button to turn on for the chosen size',
     (s) => buttonState(s, add) === 'enabled',
   );
   click(win, add.x, add.y);
   // Only a selected part has the manipulator; the preview of the chosen lumber has none.
   await waitScreen(
     win,
-    'the added lumber, selected, in the view',
+    'the added part, selected, in the view',
     (s) => s.count(viewBox(win), isManipulatorGreen) > 20,
   );
 }
@@ -317,12 +342,17 @@ export async function addLumber(win) {
 // The document's name in the title bar, after the menus: "無題 *", "Shelf", "Shelf *".
 const TITLE = { left: 320, right: 440, top: 10, bottom: 32 };
 
+/** The pixels of a window-relative box, to see when they change. */
+export function pixelsOf(shot, box) {
+  const values = [];
+  for (let py = box.top; py < box.bottom; py += 1)
+    for (let px = box.left; px < box.right; px += 1) values.push(...shot.at(px, py));
+  return Buffer.from(values);
+}
+
 /** The title bar's document name as pixels, to see when it changes. */
 export function titlePixels(shot) {
-  const values = [];
-  for (let py = TITLE.top; py < TITLE.bottom; py += 1)
-    for (let px = TITLE.left; px < TITLE.right; px += 1) values.push(...shot.at(px, py));
-  return Buffer.from(values);
+  return pixelsOf(shot, TITLE);
 }
 
 /** Waits until the title bar's document name is drawn otherwise than in `before`. */
@@ -344,4 +374,69 @@ export function spot(shot, test) {
         sy += py;
       }
   return n === 0 ? { n } : { n, x: sx / n, y: sy / n };
+}
+
+/** Clicks a field of the properties panel, types `text` and Return once it selects its text,
+ * and waits until the field has closed on the typed value. */
+export async function typeField(win, field, text) {
+  const around = { left: field.x - 70, right: field.x + 70, top: field.y - 8, bottom: field.y + 8 };
+  click(win, field.x, field.y);
+  // The field turns into an input and selects its text a frame later; keys typed before that
+  // land in the old text.
+  await waitScreen(
+    win,
+    'the field to select its text for editing',
+    (s) => s.count(around, isSelectedText, 1) > 10,
+  );
+  typeKeys(win, { type: text }, 'Return');
+  await waitScreen(win, `the field to close on ${text}`, (s) => s.count(around, isSelectedText, 1) === 0);
+}
+
+/** The share of a box's pixels that are pure white, as the page's menus are. */
+const whiteShare = (shot, box) => {
+  let white = 0;
+  let all = 0;
+  for (let py = box.top; py < box.bottom; py += 2)
+    for (let px = box.left; px < box.right; px += 2) {
+      all += 1;
+      if (isWhite(shot.at(px, py))) white += 1;
+    }
+  return white / all;
+};
+
+// The title bar's File menu at the first start's window size: its button, the blank right end
+// of its first row ("ホーム..."), and the rows that open a submenu, each with a blank part of
+// that submenu, which lies over the view (never pure white) in the design and cut-list modes.
+const FILE_MENU = { x: 75, y: 21, blank: { left: 200, right: 300, top: 50, bottom: 68 } };
+export const FILE_SUBMENUS = {
+  recent: { x: 150, y: 152, blank: { left: 560, right: 700, top: 178, bottom: 198 } },
+  export: { x: 150, y: 246, blank: { left: 420, right: 490, top: 238, bottom: 282 } },
+};
+// The rows of those submenus, reached from their own row straight to the right.
+export const FILE_ROWS = {
+  firstRecent: { x: 505, y: 153 },
+  stl: { x: 400, y: 247 },
+  video: { x: 400, y: 273 },
+  laser: { x: 400, y: 299 },
+};
+
+/**
+ * File, then a submenu by resting the pointer on its row, then a row of that submenu: a press
+ * on File while the page is busy may go unheard, so it is pressed again while no menu shows.
+ */
+export async function fileMenuRow(win, submenu, row) {
+  for (let attempt = 0; ; attempt += 1) {
+    click(win, FILE_MENU.x, FILE_MENU.y);
+    const open = await waitScreen(
+      win,
+      'the File menu to open',
+      (s) => whiteShare(s, FILE_MENU.blank) > 0.95,
+      attempt < 2 ? 8000 : 30000,
+    ).catch((error) => (attempt < 2 ? null : Promise.reject(error)));
+    if (open) break;
+  }
+  pointTo(win, submenu.x, submenu.y);
+  await waitScreen(win, 'the submenu to open beside its row', (s) => whiteShare(s, submenu.blank) > 0.95);
+  pointTo(win, row.x, submenu.y);
+  click(win, row.x, row.y);
 }
