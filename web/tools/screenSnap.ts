@@ -1,6 +1,6 @@
 // What lies under the pointer: a snap point, else an edge, else a face, with locked parts
 // offered as nothing but still hiding what lies behind them.
-import { Raycaster, Vector2, Vector3, type Intersection, type Object3D } from 'three';
+import { Raycaster, Vector2, Vector3, type Intersection, type Mesh, type Object3D, type Sphere } from 'three';
 import { castObjects, anyHitBefore } from './rayCast';
 import {
   cachedReachSphere,
@@ -43,6 +43,8 @@ interface Candidate {
   id: string;
   model: SnapModel | undefined;
   locked: boolean;
+  /** Holds every face the mesh's own cast can hit (a plain mesh's reach), else null. */
+  sphere: Sphere | null;
 }
 
 const raycaster = new Raycaster();
@@ -69,13 +71,52 @@ function toPixels(p: Vector3, camera: GizmoCamera, width: number, height: number
   return true;
 }
 
-/** Whether a part lies between the camera and the point (stopping 1 mm short of it). */
-function isOccluded(p: Vector3, camera: GizmoCamera, occluders: readonly Object3D[]): boolean {
+/** Whether the ray may meet the sphere within `far`: a cast that cannot is not made. */
+function mayMeet(ray: Raycaster['ray'], sphere: Sphere, far: number): boolean {
+  const c = sphere.center;
+  const o = ray.origin;
+  const d = ray.direction;
+  const dx = c.x - o.x;
+  const dy = c.y - o.y;
+  const dz = c.z - o.z;
+  // Grown a little, so that rounding never leaves out a face on the sphere's edge.
+  const radius = sphere.radius * (1 + 1e-9) + 1e-9;
+  const along = dx * d.x + dy * d.y + dz * d.z;
+  if (along + radius < 0 || along - radius > far) return false;
+  return dx * dx + dy * dy + dz * dz - along * along <= radius * radius;
+}
+
+/**
+ * Whether a part lies between the camera and the point (stopping 1 mm short of it). `hint` keeps
+ * the part that hid the last point of the same query: the next ones are mostly hidden by it too.
+ */
+function isOccluded(
+  p: Vector3,
+  camera: GizmoCamera,
+  occluders: readonly Candidate[],
+  hint: { last: Candidate | null },
+): boolean {
   projected.copy(p).project(camera);
   probe.setFromCamera(ndc.set(projected.x, projected.y), camera);
   const far = scratch.subVectors(p, probe.ray.origin).dot(probe.ray.direction) - OCCLUSION_MARGIN_M;
   if (far <= 0) return false;
-  return anyHitBefore(probe, occluders, far);
+  const hides = (c: Candidate) =>
+    (!c.sphere || mayMeet(probe.ray, c.sphere, far)) && anyHitBefore(probe, [c.mesh], far);
+  // Which part hides the point does not matter, so the likeliest is asked first.
+  const last = hint.last;
+  if (last && hides(last)) return true;
+  for (const c of occluders) {
+    if (c === last || !hides(c)) continue;
+    hint.last = c;
+    return true;
+  }
+  return false;
+}
+
+/** A mesh whose own cast hits only its geometry, which lies in its drawn bounds. */
+function isPlainMesh(object: Object3D): boolean {
+  const mesh = object as Mesh & { isInstancedMesh?: boolean; isSkinnedMesh?: boolean };
+  return mesh.isMesh === true && !mesh.isInstancedMesh && !mesh.isSkinnedMesh;
 }
 
 function ownerOf(object: Object3D): { root: Object3D; handle: Object3D | null } | null {
@@ -142,8 +183,10 @@ export function findScreenSnap(
     const id = objectIdOf(mesh);
     if (!id || id === ignoreObjectId || !isMeshShown(mesh)) continue;
     const hasOverlay = Array.isArray(mesh.userData.overlayChildren);
+    let reachSphere: Sphere | null = null;
     if (!hasOverlay) {
       const sphere = cachedReachSphere(mesh, world, false);
+      reachSphere = sphere;
       const c = sphere.center;
       const dx = c.x - o.x;
       const dy = c.y - o.y;
@@ -156,9 +199,16 @@ export function findScreenSnap(
       if (off > reach * reach) continue;
     }
     const model = world.modelOf(id);
-    near.push({ mesh, id, model, locked: model ? world.isLocked(model) : false });
+    near.push({
+      mesh,
+      id,
+      model,
+      locked: model ? world.isLocked(model) : false,
+      sphere: reachSphere && isPlainMesh(mesh) ? reachSphere : null,
+    });
   }
-  const occluders = near.map((c) => c.mesh);
+  const occluders = near;
+  const hint = { last: null as Candidate | null };
   const targets = near.filter((c) => !c.locked);
   const radius2 = SCREEN_SNAP_RADIUS_PX * SCREEN_SNAP_RADIUS_PX;
   const px = new Vector2();
@@ -174,7 +224,7 @@ export function findScreenSnap(
     }
     found.sort((a, b) => a.d2 - b.d2);
     for (const f of found) {
-      if (!isOccluded(f.p, camera, occluders))
+      if (!isOccluded(f.p, camera, occluders, hint))
         return { kind: 'vertex', objectId: f.id, position: f.p.clone() };
     }
   }
@@ -197,7 +247,7 @@ export function findScreenSnap(
     }
     found.sort((x, y) => x.d2 - y.d2);
     for (const f of found) {
-      if (!isOccluded(f.point, camera, occluders))
+      if (!isOccluded(f.point, camera, occluders, hint))
         return { kind: 'edge', objectId: f.id, start: f.a.clone(), end: f.b.clone(), point: f.point };
     }
     if (edgesOnly) return null;
@@ -210,7 +260,9 @@ export function findScreenSnap(
     const id = owner ? objectIdOf(owner.root) : null;
     if (hit && id) return faceTarget(hit, id, owner!.handle ?? hit.object);
   }
-  const plain = near.filter((c) => !c.model?.needsRecursiveRaycast()).map((c) => c.mesh);
+  const plain = near
+    .filter((c) => !c.model?.needsRecursiveRaycast() && (!c.sphere || mayMeet(ray, c.sphere, raycaster.far)))
+    .map((c) => c.mesh);
   const recursive = near.filter((c) => c.model?.needsRecursiveRaycast()).map((c) => c.mesh);
   const hits = [...castObjects(raycaster, plain, false), ...castObjects(raycaster, recursive, true)].sort(
     (a, b) => a.distance - b.distance,
