@@ -54,9 +54,10 @@ import { WheelEdits } from './wheelEdits';
 import { ViewportBalloons } from './balloons';
 import { installHandleSteps } from './handleSteps';
 import { SnapPointRenderer } from '../tools/SnapPointRenderer';
-import { hoverTargetFor, updateHoverHighlight } from './hover';
+import { hoverSeesVertices, hoverTargetFor, updateHoverHighlight } from './hover';
+import { HoverReach } from './hoverReach';
 import { HoverRenderer } from '../tools/HoverRenderer';
-import { sortRayHits, type HoverTarget } from '../tools/screenSnap';
+import { SCREEN_SNAP_RADIUS_PX, sortRayHits, type HoverTarget } from '../tools/screenSnap';
 import type { ContainerHit } from './rayHits';
 import * as selection from './selection';
 import { ShadowCasterWatch } from './shadowCasterWatch';
@@ -759,9 +760,15 @@ export class EditorViewport implements EngineForPointer {
     return this._hoverRenderer;
   }
 
+  private _hoverReach: HoverReach | null = null;
+
   showSnapHover(ndc: THREE.Vector2, width: number, height: number): void {
     const meshes = this._registry.meshMap();
-    const { target, shown } = hoverTargetFor(ndc, this._activeCamera, width, height, meshes.values());
+    this._hoverReach ??= new HoverReach(this._registry);
+    // A face is only where the ray meets a mesh; a vertex may lie within the snap radius of it.
+    const margin = hoverSeesVertices() ? SCREEN_SNAP_RADIUS_PX : 0;
+    const near = this._hoverReach.meshesNear(ndc, this._activeCamera, height, margin);
+    const { target, shown } = hoverTargetFor(ndc, this._activeCamera, width, height, near);
     this.hoverTarget = target;
     this.hoverRenderer.update(shown ? target : null, meshes);
   }

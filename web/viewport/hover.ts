@@ -72,6 +72,11 @@ const NO_MARK_TOOLS: ReadonlySet<ToolMode> = new Set<ToolMode>([
   'measureDistance',
 ]);
 
+/** Whether the current tool's hover looks for vertices too (else only faces). */
+export function hoverSeesVertices(): boolean {
+  return VERTEX_TOOLS.has(useEditorStore.getState().toolMode);
+}
+
 /** The hover target under the pointer for the current tool, and whether its marks show. */
 export function hoverTargetFor(
   ndc: THREE.Vector2,

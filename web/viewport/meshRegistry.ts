@@ -147,9 +147,15 @@ export class MeshRegistry {
   private _onRemoved: ((id: string, mesh: THREE.Object3D) => void) | null = null;
   /** Ids whose meshes hold annotations, so the per-frame upkeep walks only those. */
   private readonly _annotationIds = new Set<string>();
+  private _revision = 0;
 
   constructor(scene: THREE.Scene) {
     this._scene = scene;
+  }
+
+  /** Changes whenever a mesh is added or removed, so holders of per-mesh lists know to make them again. */
+  get revision(): number {
+    return this._revision;
   }
 
   get size(): number {
@@ -204,6 +210,7 @@ export class MeshRegistry {
     // A second mesh for the same id replaces the first instead of leaving it in the scene.
     if (this._meshes.has(id)) this.removeMesh(id);
     this._meshes.set(id, mesh);
+    this._revision += 1;
     if (holdsAnnotation(mesh)) this._annotationIds.add(id);
     this._scene.add(mesh);
     for (const child of overlayChildrenOf(mesh)) this._scene.add(child);
@@ -227,6 +234,7 @@ export class MeshRegistry {
     }
     disposeObjectMesh(mesh);
     this._meshes.delete(id);
+    this._revision += 1;
     this._annotationIds.delete(id);
     this._onRemoved?.(id, mesh);
   }
