@@ -1,7 +1,7 @@
 // Cost of one print view rendered off screen at a 4-up A4 slot (1638 x 1020 px), against a bare
 // three.js render and read-back of the same meshes, lights and environment at the same size and
-// samples. Ours includes the scene preparation and its undo, the colour pass, the row flip and the
-// PNG encoding; the figures split the encoding out so the two shares can be read apart.
+// samples. Ours includes the scene preparation and its undo, the row flip and the PNG encoding; the
+// figures split the encoding out so the two shares can be read apart.
 import * as THREE from 'three';
 import { RoomEnvironment } from 'three/examples/jsm/environments/RoomEnvironment.js';
 import { acquirePrintRenderer, renderOffscreenDataUrl } from '../../web/cutlist/print/printRenderer';
@@ -75,14 +75,17 @@ function bareFrame(bare: Bare, camera: THREE.Camera): void {
   bare.renderer.setRenderTarget(null);
 }
 
+// One canvas for every encoding, as the print renderer keeps one for its views.
+let pngCanvas: HTMLCanvasElement | null = null;
+
 function pngOf(pixels: Uint8Array): number {
-  const canvas = document.createElement('canvas');
-  canvas.width = WIDTH;
-  canvas.height = HEIGHT;
-  canvas.getContext('2d')!.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer as ArrayBuffer), WIDTH, HEIGHT), 0, 0);
-  const length = canvas.toDataURL('image/png').length;
-  canvas.width = 0;
-  return length;
+  if (!pngCanvas) {
+    pngCanvas = document.createElement('canvas');
+    pngCanvas.width = WIDTH;
+    pngCanvas.height = HEIGHT;
+  }
+  pngCanvas.getContext('2d')!.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer as ArrayBuffer), WIDTH, HEIGHT), 0, 0);
+  return pngCanvas.toDataURL('image/png').length;
 }
 
 export interface PrintPoint {

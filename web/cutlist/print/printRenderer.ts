@@ -12,9 +12,21 @@ interface SharedRenderer {
   target: OffscreenTarget | null;
 }
 
+// The target, the read-back and the canvas the PNG is made on are kept for the next view of the same
+// size: fresh memory of that size costs more to touch than the copies into it do.
 interface OffscreenTarget {
   key: string;
   drawn: WebGLRenderTarget;
+  image: ImageData;
+  canvas: HTMLCanvasElement;
+}
+
+function releaseTarget(target: OffscreenTarget | null): void {
+  if (!target) return;
+  target.drawn.dispose();
+  // Large canvases are let go at once rather than when the collector gets to them.
+  target.canvas.width = 0;
+  target.canvas.height = 0;
 }
 
 let shared: SharedRenderer | null = null;
@@ -42,7 +54,7 @@ export function disposePrintRenderer(): void {
   if (!shared) return;
   const { renderer, environment, target } = shared;
   shared = null;
-  target?.drawn.dispose();
+  releaseTarget(target);
   environment.dispose();
   renderer.dispose();
   renderer.forceContextLoss();
@@ -95,62 +107,69 @@ export function offscreenAttempts(width: number, height: number, maxTextureSize:
   ];
 }
 
-/**
- * One off-screen render and read-back; answers the pixels top row first. A frame that came back
- * without a single painted pixel (the background is opaque) counts as failed.
- */
 // The shaders write the colours the canvas shows (sRGB, the renderer's tone mapping) into a plain
 // 8-bit target, as they do for the canvas: three.js does so for a target marked as an XR one. An
 // sRGB-storing or float target with a colour pass after it costs more than the whole scene does in
 // software WebGL.
-function offscreenTarget(shared: SharedRenderer, { width, height, samples }: OffscreenAttempt): WebGLRenderTarget {
+function offscreenTarget(shared: SharedRenderer, { width, height, samples }: OffscreenAttempt): OffscreenTarget {
   const key = `${width}x${height}x${samples}`;
-  if (shared.target?.key === key) return shared.target.drawn;
-  shared.target?.drawn.dispose();
+  if (shared.target?.key === key) return shared.target;
+  releaseTarget(shared.target);
+  shared.target = null;
   const drawn = new WebGLRenderTarget(width, height, { samples, colorSpace: SRGBColorSpace, internalFormat: 'RGBA8' });
   Object.assign(drawn, { isXRRenderTarget: true });
-  shared.target = { key, drawn };
-  return drawn;
+  const canvas = document.createElement('canvas');
+  canvas.width = width;
+  canvas.height = height;
+  shared.target = { key, drawn, image: new ImageData(width, height), canvas };
+  return shared.target;
 }
 
-function renderAttempt(attempt: OffscreenAttempt, scene: Scene, camera: PrintCamera): ImageData {
+/** Turns the rows of `pixels` upside down in place: the GL reads the bottom row first. */
+function flipRows(pixels: Uint8Array, width: number, height: number): void {
+  const row = width * 4;
+  const spare = new Uint8Array(row);
+  for (let top = 0, bottom = (height - 1) * row; top < bottom; top += row, bottom -= row) {
+    spare.set(pixels.subarray(top, top + row));
+    pixels.copyWithin(top, bottom, bottom + row);
+    pixels.set(spare, bottom);
+  }
+}
+
+/**
+ * One off-screen render and read-back into the kept image, top row first. A frame that came back
+ * without a single painted pixel (the background is opaque) counts as failed.
+ */
+function renderAttempt(attempt: OffscreenAttempt, scene: Scene, camera: PrintCamera): OffscreenTarget {
   const shared = acquirePrintRenderer();
   const { renderer } = shared;
   const { width, height } = attempt;
-  const drawn = offscreenTarget(shared, attempt);
+  const target = offscreenTarget(shared, attempt);
   try {
-    renderer.setRenderTarget(drawn);
+    renderer.setRenderTarget(target.drawn);
     renderer.clear();
     renderWithEnvironment(shared, scene, camera);
-    const pixels = new Uint8Array(width * height * 4);
-    renderer.readRenderTargetPixels(drawn, 0, 0, width, height, pixels);
+    // The same bytes as the image's, seen as the plain bytes the read-back writes.
+    const pixels = new Uint8Array(target.image.data.buffer, target.image.data.byteOffset, target.image.data.length);
+    // A read-back that writes nothing must not pass for this frame with the last one's pixels.
+    pixels.fill(0);
+    renderer.readRenderTargetPixels(target.drawn, 0, 0, width, height, pixels);
     if (renderer.getContext().isContextLost()) throw new Error('WebGL context lost');
     let painted = false;
     for (let i = 3; i < pixels.length && !painted; i += 4) painted = pixels[i] !== 0;
     if (!painted) throw new Error('the render target read back empty');
-    const image = new ImageData(width, height);
-    const row = width * 4;
-    for (let y = 0; y < height; y++) image.data.set(pixels.subarray((height - 1 - y) * row, (height - y) * row), y * row);
-    return image;
+    flipRows(pixels, width, height);
+    return target;
   } finally {
     renderer.setRenderTarget(null);
   }
 }
 
-function pngDataUrl(image: ImageData): string {
-  const canvas = document.createElement('canvas');
-  canvas.width = image.width;
-  canvas.height = image.height;
-  try {
-    const context = canvas.getContext('2d');
-    if (!context) throw new Error('[PrintViewBox] 2D Canvas コンテキストが取得できません');
-    context.putImageData(image, 0, 0);
-    return canvas.toDataURL('image/png');
-  } finally {
-    // Large canvases are let go at once rather than when the collector gets to them.
-    canvas.width = 0;
-    canvas.height = 0;
-  }
+function pngDataUrl({ image, canvas }: OffscreenTarget): string {
+  const context = canvas.getContext('2d');
+  if (!context) throw new Error('[PrintViewBox] 2D Canvas コンテキストが取得できません');
+  context.putImageData(image, 0, 0);
+  return canvas.toDataURL('image/png');
 }
 
 /**
@@ -178,10 +197,10 @@ export function renderOffscreenDataUrl(
     let undo: (() => void) | null = null;
     try {
       undo = prepare();
-      const image = renderAttempt(attempt, scene, camera);
+      const drawn = renderAttempt(attempt, scene, camera);
       undo();
       undo = null;
-      return pngDataUrl(image);
+      return pngDataUrl(drawn);
     } catch (error) {
       console.warn('[PrintViewBox] オフスクリーンレンダリング試行失敗', { width: w, height: h, samples }, error);
       disposePrintRenderer();
