@@ -19,6 +19,13 @@ const ratio = (r) => `${r.median.toFixed(2)} [${r.min.toFixed(2)}-${r.max.toFixe
 try {
   const page = await browser.newPage({ viewport: { width: 900, height: 700 } });
   page.on('pageerror', (error) => console.error('page error:', error));
+  // A cross-origin isolated page reads the clock in 5 µs steps instead of 100 µs: the summary's
+  // figures are a tenth of a millisecond.
+  await page.route('**/*', async (route) => {
+    const response = await route.fetch();
+    const headers = { ...response.headers(), 'cross-origin-opener-policy': 'same-origin', 'cross-origin-embedder-policy': 'require-corp' };
+    await route.fulfill({ response, headers });
+  });
   await page.goto(`${server.url}/bench/print/page.html`);
   await page.waitForFunction(() => 'runPrintBench' in window);
   if (sizes.length > 0) {
@@ -46,11 +53,12 @@ try {
   }
   const summaryParts = Number(process.argv[4] ?? 500);
   const s = await page.evaluate(([n, r]) => window.runSummaryBench(n, r), [summaryParts, rounds]);
+  const ms = (v) => v.toFixed(3);
   console.log('');
-  console.log(`cut-list summary panel after a sheet drag (a part dragged off its stock piece), ${s.parts} parts in ${s.groups} stock groups; ${s.rounds} rounds x 3`);
-  console.log("panel = the drop's layout (Update) with the panel rendered inside it (flushSync); layout = Update alone; ratio to Summarize() alone");
-  console.log(['panel ms'.padEnd(9), 'layout ms'.padEnd(10), 'Summarize ms'.padEnd(13), 'ratio'.padEnd(18), 'ratio without layout'].join(' '));
-  console.log([s.panelMs.toFixed(2).padEnd(9), s.layoutMs.toFixed(2).padEnd(10), s.summarizeMs.toFixed(2).padEnd(13), ratio(s.ratio).padEnd(18), ratio(s.ratioWithoutLayout)].join(' '));
+  console.log(`cut-list summary panel after a sheet drag (a part dropped off its stock piece), ${s.parts} parts in ${s.groups} stock groups; ${s.rounds} rounds x ${s.drags} drops a side, the sides in turn${s.finerClock ? '' : '; COARSE 100 us clock'}`);
+  console.log('panel = the change notification with the panel rendered and committed; bare = Summarize and its figures written into DOM text by hand; layout (untimed on every side) for scale');
+  console.log(['panel ms'.padEnd(9), 'Summarize ms'.padEnd(13), 'bare ms'.padEnd(8), 'layout ms'.padEnd(10), 'ratio to Summarize'.padEnd(19), 'ratio to bare'].join(' '));
+  console.log([ms(s.panelMs).padEnd(9), ms(s.summarizeMs).padEnd(13), ms(s.bareMs).padEnd(8), ms(s.layoutMs).padEnd(10), ratio(s.ratio).padEnd(19), ratio(s.ratioToBare)].join(' '));
 } finally {
   await browser.close();
   await server.close();

@@ -1,9 +1,10 @@
-import { memo, useEffect, useMemo, useState, type ReactNode } from 'react';
+import { memo, useMemo, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { formatArea, formatLengthMm, formatWeight } from '../../document/units';
 import { NumberField } from '../../frame/components/NumberField';
 import { resolvePaint, usePaintStore } from '../../materials/paintStore';
 import { useObjectStore } from '../../state/objectStore';
+import { useStandardSetStore } from '../../materials/standardSetStore';
 import { useSettingsStore } from '../../state/settingsStore';
 import { CutListManager } from '../CutListManager';
 import { useCutListSettingsStore } from '../cutListSettingsStore';
@@ -16,20 +17,13 @@ import {
   type PartsAggregate,
   type ScrewAggregate,
 } from '../pdf/tallies';
-import type { CutListSummary, CutListSummaryGroup } from '../summary';
 import { setGroupUnitPrice, setPartsUnitPrice } from '../summaryEdits';
+import { useSummaryGroup, useSummaryGroupIds, useSummaryTotals } from './summaryFeed';
 
 const money = (n: number | null | undefined) => (n === null || n === undefined ? '' : formatCurrency(n));
 
 const rgbCss = (c: { r: number; g: number; b: number }) =>
   `rgb(${Math.round(c.r * 255)}, ${Math.round(c.g * 255)}, ${Math.round(c.b * 255)})`;
-
-/** Re-renders when the manager's layout changes. */
-function useManagerVersion(): number {
-  const [version, setVersion] = useState(0);
-  useEffect(() => CutListManager.getInstance().subscribeChange(() => setVersion((v) => v + 1)), []);
-  return version;
-}
 
 function Card({ children, dashed = false }: { children: ReactNode; dashed?: boolean }) {
   return (
@@ -228,36 +222,103 @@ function useStockTexts() {
 
 type StockTexts = ReturnType<typeof useStockTexts>;
 
-interface GroupCardProps {
-  group: CutListSummaryGroup;
+// The price fields take their props as plain values and make their own handlers, so a card whose
+// figures change redraws its texts and not its fields.
+const GroupPriceField = memo(function GroupPriceField(props: {
+  standardId: string;
+  label: string;
+  price: number;
+  symbol: string;
+  wholeMoney: boolean;
+}) {
+  const { standardId } = props;
+  return (
+    <NumberField
+      value={props.price}
+      prefix={props.symbol}
+      min={0}
+      step={1}
+      integer={props.wholeMoney}
+      ariaLabel={props.label}
+      onChange={(price) => setGroupUnitPrice(standardId, price)}
+      className="w-28"
+    />
+  );
+});
+
+const CutCountField = memo(function CutCountField({ count, label }: { count: number; label: string }) {
+  return (
+    <NumberField
+      value={count}
+      min={0}
+      step={1}
+      ariaLabel={label}
+      onChange={(n) => CutListManager.getInstance().SetCutCountOverride(n)}
+      className="w-20"
+    />
+  );
+});
+
+const CutPriceField = memo(function CutPriceField(props: {
+  label: string;
+  symbol: string;
+  wholeMoney: boolean;
+}) {
+  const cutUnitPrice = useCutListSettingsStore((s) => s.cutUnitPrice);
+  return (
+    <NumberField
+      value={cutUnitPrice > 0 ? cutUnitPrice : null}
+      prefix={props.symbol}
+      min={0}
+      step={1}
+      integer={props.wholeMoney}
+      ariaLabel={props.label}
+      onChange={(price) => useCutListSettingsStore.getState().setCutUnitPrice(price)}
+      className="w-24"
+    />
+  );
+});
+
+const CutsResetLink = memo(function CutsResetLink({ autoCount }: { autoCount: number }) {
+  const { t } = useTranslation();
+  return (
+    <button
+      type="button"
+      className="mt-1 cursor-pointer text-accent underline"
+      onClick={() => CutListManager.getInstance().SetCutCountOverride(null)}
+    >
+      {t('cutlist.summary.cutsResetTpl', { n: autoCount })}
+    </button>
+  );
+});
+
+interface StockCardProps {
+  /** Redraws the card when the units change: the formatters read them themselves. */
   units: string;
   texts: StockTexts;
   symbol: string;
   wholeMoney: boolean;
 }
 
-// Each summary is new, its groups too: compare their values, so a drag redraws only the groups it changed.
-const sameGroupCard = (a: GroupCardProps, b: GroupCardProps) =>
-  a.texts === b.texts &&
-  a.units === b.units &&
-  a.symbol === b.symbol &&
-  a.wholeMoney === b.wholeMoney &&
-  (Object.keys(a.group) as (keyof CutListSummaryGroup)[]).every((key) => a.group[key] === b.group[key]);
-
-const GroupCard = memo(function GroupCard({ group, texts, symbol, wholeMoney }: GroupCardProps) {
+// Each card reads its own figures from the kept summary, so a drag redraws only the cards it changed.
+const GroupCard = memo(function GroupCard({
+  standardId,
+  texts,
+  symbol,
+  wholeMoney,
+}: StockCardProps & { standardId: string }) {
+  const group = useSummaryGroup(standardId);
+  if (!group) return null;
   return (
     <Card>
       <div className="flex items-center justify-between gap-2">
         <span className="min-w-0 truncate font-bold">{group.name}</span>
-        <NumberField
-          value={group.unitPriceYen ?? 0}
-          prefix={symbol}
-          min={0}
-          step={1}
-          integer={wholeMoney}
-          ariaLabel={`${group.name} ${texts.unitPrice}`}
-          onChange={(price) => setGroupUnitPrice(group.standardId, price)}
-          className="w-28"
+        <GroupPriceField
+          standardId={standardId}
+          label={`${group.name} ${texts.unitPrice}`}
+          price={group.unitPriceYen ?? 0}
+          symbol={symbol}
+          wholeMoney={wholeMoney}
         />
       </div>
       <div className="text-fg-secondary">{group.sizeText}</div>
@@ -269,90 +330,59 @@ const GroupCard = memo(function GroupCard({ group, texts, symbol, wholeMoney }: 
       {group.weightKg !== null && <Row label="" value={formatWeight(group.weightKg)} />}
     </Card>
   );
-}, sameGroupCard);
+});
 
-interface CutsCardProps {
-  totalCutCount: number;
-  autoCutCount: number;
-  cutCountOverridden: boolean;
-  cutUnitPrice: number;
-  materialPriceYen: number | null;
-  cutFeeYen: number | null;
-  totalPriceYen: number | null;
-  totalWeightKg: number | null;
-  texts: StockTexts;
-  units: string;
-  symbol: string;
-  wholeMoney: boolean;
-}
-
-const CutsCard = memo(function CutsCard(props: CutsCardProps) {
-  const { t } = useTranslation();
-  const { texts, symbol, wholeMoney } = props;
-  const manager = CutListManager.getInstance();
+const CutsCard = memo(function CutsCard({ texts, symbol, wholeMoney }: StockCardProps) {
+  const totals = useSummaryTotals();
   return (
     <Card>
       <div className="flex flex-wrap items-center gap-1">
         <span>{texts.cuts}</span>
-        <NumberField
-          value={props.totalCutCount}
-          min={0}
-          step={1}
-          ariaLabel={texts.cuts}
-          onChange={(n) => manager.SetCutCountOverride(n)}
-          className="w-20"
-        />
+        <CutCountField count={totals.totalCutCount} label={texts.cuts} />
         <span>{texts.cutsUnit}</span>
         <span>×</span>
-        <NumberField
-          value={props.cutUnitPrice > 0 ? props.cutUnitPrice : null}
-          prefix={symbol}
-          min={0}
-          step={1}
-          integer={wholeMoney}
-          ariaLabel={texts.cutUnitPrice}
-          onChange={(price) => useCutListSettingsStore.getState().setCutUnitPrice(price)}
-          className="w-24"
-        />
+        <CutPriceField label={texts.cutUnitPrice} symbol={symbol} wholeMoney={wholeMoney} />
       </div>
-      {props.cutCountOverridden && (
-        <button
-          type="button"
-          className="mt-1 cursor-pointer text-accent underline"
-          onClick={() => manager.SetCutCountOverride(null)}
-        >
-          {t('cutlist.summary.cutsResetTpl', { n: props.autoCutCount })}
-        </button>
-      )}
-      {props.cutFeeYen !== null && (
+      {totals.cutCountOverridden && <CutsResetLink autoCount={totals.autoCutCount} />}
+      {totals.cutFeeYen !== null && (
         <>
-          <Row label={texts.materialSubtotal} value={money(props.materialPriceYen)} />
-          <Row label={texts.cutFee} value={money(props.cutFeeYen)} />
+          <Row label={texts.materialSubtotal} value={money(totals.materialPriceYen)} />
+          <Row label={texts.cutFee} value={money(totals.cutFeeYen)} />
         </>
       )}
-      {props.totalPriceYen !== null && <Row label={texts.total} value={money(props.totalPriceYen)} />}
-      {props.totalWeightKg !== null && (
-        <Row label={texts.totalWeight} value={formatWeight(props.totalWeightKg)} />
+      {totals.totalPriceYen !== null && <Row label={texts.total} value={money(totals.totalPriceYen)} />}
+      {totals.totalWeightKg !== null && (
+        <Row label={texts.totalWeight} value={formatWeight(totals.totalWeightKg)} />
       )}
     </Card>
   );
 });
 
+const MaterialSection = memo(function MaterialSection(props: StockCardProps) {
+  const { t } = useTranslation();
+  const ids = useSummaryGroupIds();
+  return (
+    <Section title={t('cutlist.summary.materialTitle')}>
+      {ids.length === 0 && <p className="text-[12px] text-fg-secondary">{t('cutlist.summary.emptyMaterial')}</p>}
+      {ids.map((id) => (
+        <GroupCard key={id} standardId={id} {...props} />
+      ))}
+      <CutsCard {...props} />
+    </Section>
+  );
+});
+
 /** The cut-list mode's side panel: stock, screws, paint and parts, with the prices to edit. */
 export function CutListSummaryPanel() {
-  const { t } = useTranslation();
   const objects = useObjectStore((s) => s.objects);
-  const cutUnitPrice = useCutListSettingsStore((s) => s.cutUnitPrice);
   const paints = usePaintStore((s) => s.shelf);
   const snapshot = usePaintStore((s) => s.snapshot);
-  const version = useManagerVersion();
   const units = useSettingsStore((s) => `${s.lengthUnit}|${s.weightUnit}`);
+  // The region sets the currency the prices are shown in.
+  useStandardSetStore((s) => s.getActiveSet()?.region);
   const texts = useStockTexts();
-  // The stock summary is read while rendering; the layout version is what it depends on.
-  void version;
-  const summary: CutListSummary = CutListManager.getInstance().Summarize();
   // The tallies depend on the objects alone (and the paints), not on the layout: a drag on the
-  // sheet must not recount them.
+  // sheet must not recount them. The stock summary is the cards' own (summaryFeed).
   const screws = useMemo(() => aggregateScrews(objects), [objects]);
   const paint = useMemo(() => {
     void paints;
@@ -365,35 +395,7 @@ export function CutListSummaryPanel() {
 
   return (
     <div className="p-2 text-fg-primary" data-testid="cutlist-summary-panel">
-      <Section title={t('cutlist.summary.materialTitle')}>
-        {summary.groups.length === 0 && (
-          <p className="text-[12px] text-fg-secondary">{t('cutlist.summary.emptyMaterial')}</p>
-        )}
-        {summary.groups.map((group) => (
-          <GroupCard
-            key={group.standardId}
-            group={group}
-            texts={texts}
-            symbol={symbol}
-            wholeMoney={wholeMoney}
-            units={units}
-          />
-        ))}
-        <CutsCard
-          totalCutCount={summary.totalCutCount}
-          autoCutCount={summary.autoCutCount}
-          cutCountOverridden={summary.cutCountOverridden}
-          cutUnitPrice={cutUnitPrice}
-          materialPriceYen={summary.materialPriceYen}
-          cutFeeYen={summary.cutFeeYen}
-          totalPriceYen={summary.totalPriceYen}
-          totalWeightKg={summary.totalWeightKg}
-          texts={texts}
-          symbol={symbol}
-          wholeMoney={wholeMoney}
-          units={units}
-        />
-      </Section>
+      <MaterialSection texts={texts} symbol={symbol} wholeMoney={wholeMoney} units={units} />
       <ScrewSection screws={screws} units={units} />
       <PaintSection paint={paint} units={units} symbol={symbol} />
       <PartsSection parts={parts} units={units} symbol={symbol} wholeMoney={wholeMoney} />
