@@ -144,20 +144,9 @@ await scenario('a design closed without its change and opened again from File > 
     const again = await waitDesign(file, first.mtimeMs, 'saved again');
     assert.deepEqual(again.design.objects, first.design.objects, 'the records');
     assert.deepEqual(again.design.cutList, first.design.cutList, 'the cut-list layout');
-    // The view comes back to the last bits but one: a target moved by the wheel reads back a
-    // float's rounding away (seen: y -0.009276768733867439 saved as ...416), so the camera is
-    // compared to a nanometre and every other member byte for byte.
-    for (const end of ['position', 'target'])
-      for (const axis of ['x', 'y', 'z'])
-        assert.ok(
-          Math.abs(again.design.camera[end][axis] - first.design.camera[end][axis]) < 1e-9,
-          `the camera ${end} ${axis}: ${again.design.camera[end][axis]} against ${first.design.camera[end][axis]}`,
-        );
-    assert.deepEqual(
-      differingMembers(again.bytes, first.bytes).filter((k) => k !== 'camera'),
-      [],
-      'the members that differ',
-    );
+    // Every member byte for byte, the view a wheel zoom left included.
+    assert.deepEqual(again.design.camera, first.design.camera, 'the view');
+    assert.deepEqual(differingMembers(again.bytes, first.bytes), [], 'the members that differ');
     click(win, CUTLIST_TAB.x, CUTLIST_TAB.y);
     await waitScreen(
       win,

@@ -1,5 +1,6 @@
 import * as THREE from 'three';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
+import { updateOrbitControls } from './orbitUpdate';
 import { PreviewSpace } from './PreviewSpace';
 import { RoomEnvironment } from 'three/examples/jsm/environments/RoomEnvironment.js';
 import { CSS2DRenderer } from 'three/examples/jsm/renderers/CSS2DRenderer.js';
@@ -1013,7 +1014,7 @@ export class EditorViewport implements EngineForPointer {
   /** One frame of the loop: controls, preview spin, lights, annotation upkeep, floor lift, render, outline, labels. */
   advanceFrame(time: number = performance.now()): void {
     if (this._nav.walkthrough.isActive) this.updateWalkthrough(time);
-    else if (!this._isCameraShaking) this._controls?.update();
+    else if (!this._isCameraShaking && this._controls) updateOrbitControls(this._controls);
     this.spinImportPreview(time);
     const camera = this._activeCamera;
     this.updateFollowLights(camera);

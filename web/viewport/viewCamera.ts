@@ -6,6 +6,7 @@ import type { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js
 import { useEditorStore } from '../state/editorStore';
 import { FACE_DIRECTIONS, type NavigationCube } from './navigation/NavigationCube';
 import { isCubeFace, type CubeFace } from './navigation/navCubeLabels';
+import { updateOrbitControls } from './orbitUpdate';
 import { playSfx } from './sfx';
 
 export const CAMERA_ANIMATION_MS = 300;
@@ -147,7 +148,7 @@ export class ViewCamera {
     const controls = this.host.controls;
     if (controls) {
       controls.target.set(target.x, target.y, target.z);
-      controls.update();
+      updateOrbitControls(controls);
     } else {
       camera.lookAt(target.x, target.y, target.z);
     }
