@@ -1,19 +1,34 @@
 import { mkdirSync } from 'node:fs';
 import { resolve } from 'node:path';
-import { chromium, type Browser, type BrowserContext, type BrowserContextOptions, type Page } from 'playwright-core';
+import {
+  chromium,
+  type Browser,
+  type BrowserContext,
+  type BrowserContextOptions,
+  type Page,
+} from 'playwright-core';
 import { afterAll, afterEach, beforeAll, inject, onTestFailed } from 'vitest';
+import { capFrameRate, FRAME_INTERVAL_MS } from './frameCap.mjs';
+
+export { capFrameRate, FRAME_INTERVAL_MS };
 
 export const CHROMIUM_PATH = process.env.CHROMIUM_PATH ?? '/usr/bin/chromium';
+// WebGL on the CPU: Mesa's llvmpipe through ANGLE's GL backend compiles the view's shaders in
+// half the time SwiftShader takes, and every test page compiles them anew. The page itself is
+// still composited in software: compositing it through llvmpipe redrew the whole window each frame.
+// E2E_GL=swiftshader goes back to Chromium's own software renderer.
+const GL_ARGS =
+  process.env.E2E_GL === 'swiftshader'
+    ? ['--disable-gpu', '--enable-unsafe-swiftshader', '--use-angle=swiftshader']
+    : ['--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist', '--disable-gpu-compositing'];
 export const CHROMIUM_ARGS = [
   '--no-sandbox',
-  '--disable-gpu',
   '--disable-quic',
   '--no-first-run',
   '--disable-background-networking',
   '--disable-component-update',
   '--disable-sync',
-  '--enable-unsafe-swiftshader',
-  '--use-angle=swiftshader',
+  ...GL_ARGS,
   // Software WebGL is bound by the pixels it fills: multisampling cost a third of every frame
   // on two cores, and nothing the tests check depends on smoothed edges.
   '--webgl-antialiasing-mode=none',
@@ -28,7 +43,9 @@ export function recordWebglContexts(): void {
   const made: WeakRef<WebGLRenderingContext | WebGL2RenderingContext>[] = [];
   Object.defineProperty(window, '__webglContexts', { value: made });
   type GetContext = (this: unknown, type: string, ...rest: unknown[]) => unknown;
-  for (const proto of [HTMLCanvasElement.prototype, OffscreenCanvas.prototype] as never as { getContext: GetContext }[]) {
+  for (const proto of [HTMLCanvasElement.prototype, OffscreenCanvas.prototype] as never as {
+    getContext: GetContext;
+  }[]) {
     const original = proto.getContext;
     proto.getContext = function (this: unknown, type: string, ...rest: unknown[]) {
       const context = original.call(this, type, ...rest) as unknown;
@@ -47,19 +64,28 @@ export function recordWebglContexts(): void {
  * cancel that work: software WebGL keeps running it, and the next page of the same browser gets no
  * frame until it is done. Answers the seconds waited and the live context count.
  */
-export async function finishWebglWork(page: Page, limitMs = 100_000): Promise<{ seconds: number; contexts: number }> {
+export async function finishWebglWork(
+  page: Page,
+  limitMs = 100_000,
+): Promise<{ seconds: number; contexts: number }> {
   const started = Date.now();
   let timer: ReturnType<typeof setTimeout> | undefined;
   const limit = new Promise<never>((_, reject) => {
     timer = setTimeout(
-      () => reject(new Error(`the page's queued WebGL work did not finish within ${limitMs / 1000} s of the test's end`)),
+      () =>
+        reject(
+          new Error(
+            `the page's queued WebGL work did not finish within ${limitMs / 1000} s of the test's end`,
+          ),
+        ),
       limitMs,
     );
   });
   try {
     const contexts = await Promise.race([
       page.evaluate(() => {
-        const refs = (window as never as { __webglContexts?: WeakRef<WebGLRenderingContext>[] }).__webglContexts ?? [];
+        const refs =
+          (window as never as { __webglContexts?: WeakRef<WebGLRenderingContext>[] }).__webglContexts ?? [];
         let live = 0;
         for (const ref of refs) {
           const gl = ref.deref();
@@ -89,7 +115,11 @@ export interface PageSession {
  * test-results/screenshots.
  */
 export function useBrowser(): {
-  open: (path?: string, init?: (ctx: BrowserContext) => Promise<void>, options?: BrowserContextOptions) => Promise<PageSession>;
+  open: (
+    path?: string,
+    init?: (ctx: BrowserContext) => Promise<void>,
+    options?: BrowserContextOptions,
+  ) => Promise<PageSession>;
 } {
   let browser: Browser | undefined;
   let contexts: BrowserContext[] = [];
@@ -108,7 +138,9 @@ export function useBrowser(): {
           return null;
         });
         if (done && done.contexts > 0 && done.seconds > 5)
-          console.log(`waited ${done.seconds.toFixed(1)} s for the WebGL work of ${done.contexts} context(s) at ${page.url()}`);
+          console.log(
+            `waited ${done.seconds.toFixed(1)} s for the WebGL work of ${done.contexts} context(s) at ${page.url()}`,
+          );
       }
     } finally {
       await Promise.all(contexts.map((c) => c.close().catch(() => undefined)));
@@ -132,6 +164,7 @@ export function useBrowser(): {
     context.setDefaultTimeout(90_000);
     contexts.push(context);
     await context.addInitScript(recordWebglContexts);
+    await context.addInitScript(capFrameRate, FRAME_INTERVAL_MS);
     if (init) await init(context);
     const page = await context.newPage();
     pages.push(page);
@@ -143,7 +176,9 @@ export function useBrowser(): {
     onTestFailed(async ({ task }) => {
       mkdirSync(SCREENSHOT_DIR, { recursive: true });
       const name = task.name.replace(/[^A-Za-z0-9._-]+/g, '_');
-      await page.screenshot({ path: resolve(SCREENSHOT_DIR, `${name}-${contexts.length}.png`) }).catch(() => undefined);
+      await page
+        .screenshot({ path: resolve(SCREENSHOT_DIR, `${name}-${contexts.length}.png`) })
+        .catch(() => undefined);
     });
     await page.goto(inject('baseUrl') + path);
     return { page, errors };

@@ -12,6 +12,8 @@ import {
   CHROMIUM_ARGS,
   CHROMIUM_PATH,
   SCREENSHOT_DIR,
+  FRAME_INTERVAL_MS,
+  capFrameRate,
   finishWebglWork,
   recordWebglContexts,
 } from './browser';
@@ -47,6 +49,7 @@ export function withSharedPage(
     const context = await browser.newContext({ viewport: { width: 1400, height: 900 }, ...setUp.options });
     context.setDefaultTimeout(90_000);
     await context.addInitScript(recordWebglContexts);
+    await context.addInitScript(capFrameRate, FRAME_INTERVAL_MS);
     if (setUp.init) await setUp.init(context);
     const page = await context.newPage();
     page.on('console', (msg) => {

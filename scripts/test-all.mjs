@@ -52,8 +52,11 @@ function check(label, cmd, args) {
   count(label, run(label, cmd, args));
 }
 
-function vitest(label, args, jsonFile) {
-  const ok = run(label, 'npx', ['vitest', 'run', ...args, '--reporter=default', '--reporter=json', `--outputFile.json=${jsonFile}`]);
+function vitestArgs(args, jsonFile) {
+  return ['vitest', 'run', ...args, '--reporter=default', '--reporter=json', `--outputFile.json=${jsonFile}`];
+}
+
+function countVitest(label, ok, jsonFile) {
   if (!existsSync(jsonFile)) {
     failed += 1;
     failures.push(`${label} (no report)`);
@@ -67,6 +70,10 @@ function vitest(label, args, jsonFile) {
   failed += brokenSuites;
   if (!ok && !report.numFailedTests && !brokenSuites) failed += 1;
   if (!ok || report.numFailedTests || brokenSuites) failures.push(label);
+}
+
+function vitest(label, args, jsonFile) {
+  countVitest(label, run(label, 'npx', vitestArgs(args, jsonFile)), jsonFile);
 }
 
 function junitCounts(file) {
@@ -113,21 +120,23 @@ function ctest(label, buildDir, extra = []) {
 check('deps', 'node', ['scripts/check-deps.mjs']);
 // The large fonts are generated (cached by their inputs), not committed; the page build serves them.
 check('fonts', 'scripts/data/build-fonts', []);
-// The host embeds the built page, so the page build comes first; then these three read only
+// The host embeds the built page, so the page build comes first; then these four read only
 // what exists and write nothing the others read, so they share the machine.
 const built = run('build', 'npx', ['vite', 'build', '--logLevel', 'warn']);
 count('build', built);
-const [typechecked, linted, hostBuilt] = await Promise.all([
+const unitReport = `${results}/unit.json`;
+const [typechecked, linted, hostBuilt, unitOk] = await Promise.all([
   runBeside('typecheck', 'npx', ['tsc', '--noEmit', '-p', 'tsconfig.json']),
   runBeside('lint', 'npx', ['eslint', '--max-warnings=0', '.']),
   built
     ? runBeside('host build', 'bash', ['-c', 'cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null && cmake --build build'])
     : false,
+  runBeside('unit', 'npx', vitestArgs(['--passWithNoTests'], unitReport)),
 ]);
 count('typecheck', typechecked);
 count('lint', linted);
 count('host build', hostBuilt);
-vitest('unit', ['--passWithNoTests'], `${results}/unit.json`);
+countVitest('unit', unitOk, unitReport);
 if (built) vitest('browser', ['-c', 'vitest.e2e.config.ts'], `${results}/browser.json`);
 
 // Each host test has its own X server and window manager; two cores drive one program.

@@ -6,6 +6,7 @@ import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { capFrameRate, FRAME_INTERVAL_MS } from '../frameCap.mjs';
 
 export const buildDir = resolve(process.env.BRENVO_BUILD_DIR ?? 'build');
 export const testBuild = join(buildDir, 'src', 'brenvo-test');
@@ -80,11 +81,13 @@ export function freshHome() {
 
 // Starts the program. `probe` is page code run at document start in the app's own pages (test
 // builds only); it reports with console.log('[probe] ' + JSON.stringify(...)).
-export function launch({ home, stub, probe, env = {}, binary = testBuild, args = [] }) {
+export function launch({ home, stub, probe, env = {}, binary = testBuild, args = [], capFrames = true }) {
+  // The test build takes a document-start script: the frame cap of the browser tests, then the probe.
   let script;
-  if (probe) {
+  const cap = capFrames && binary === testBuild ? `(${capFrameRate.toString()})(${FRAME_INTERVAL_MS});\n` : '';
+  if (cap || probe) {
     script = join(home, `probe-${Date.now()}.js`);
-    writeFileSync(script, probe);
+    writeFileSync(script, cap + (probe ?? ''));
   }
   const child = spawn(binary, args, {
     env: {
