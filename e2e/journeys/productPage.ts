@@ -115,7 +115,11 @@ export async function canvasBox(
 
 type Rgb = (r: number, g: number, b: number) => boolean;
 
-/** Where the screen shows pixels of a colour inside the 3D view: their count and middle point. */
+/**
+ * Where the screen shows the largest patch of a colour inside the 3D view: its pixel count and
+ * middle point. A handle is one patch; thin lines of the same colour (a selected part's edges,
+ * an axis) are others, and must not pull the point off the handle.
+ */
 export async function findColour(
   page: Page,
   match: Rgb,
@@ -124,18 +128,49 @@ export async function findColour(
   const area = region ?? (await canvasBox(page));
   const image = decode(await page.screenshot());
   const { width, channels, data } = image;
-  let count = 0;
-  let sx = 0;
-  let sy = 0;
-  for (let y = Math.max(0, Math.floor(area.y)); y < Math.min(image.height, area.y + area.height); y++)
-    for (let x = Math.max(0, Math.floor(area.x)); x < Math.min(width, area.x + area.width); x++) {
-      const i = (y * width + x) * channels;
-      if (!match(data[i], data[i + 1], data[i + 2])) continue;
+  const x0 = Math.max(0, Math.floor(area.x));
+  const y0 = Math.max(0, Math.floor(area.y));
+  const x1 = Math.min(width, Math.ceil(area.x + area.width));
+  const y1 = Math.min(image.height, Math.ceil(area.y + area.height));
+  const w = x1 - x0;
+  const h = y1 - y0;
+  // 1: matches, not yet visited; 0: no match or visited.
+  const open = new Uint8Array(Math.max(0, w * h));
+  for (let y = 0; y < h; y++)
+    for (let x = 0; x < w; x++) {
+      const i = ((y + y0) * width + x + x0) * channels;
+      if (match(data[i], data[i + 1], data[i + 2])) open[y * w + x] = 1;
+    }
+  let best = { count: 0, x: NaN, y: NaN };
+  const stack: number[] = [];
+  for (let start = 0; start < open.length; start++) {
+    if (!open[start]) continue;
+    open[start] = 0;
+    stack.push(start);
+    let count = 0;
+    let sx = 0;
+    let sy = 0;
+    while (stack.length) {
+      const at = stack.pop()!;
+      const x = at % w;
+      const y = (at - x) / w;
       count += 1;
       sx += x;
       sy += y;
+      for (const next of [
+        x > 0 ? at - 1 : -1,
+        x < w - 1 ? at + 1 : -1,
+        y > 0 ? at - w : -1,
+        y < h - 1 ? at + w : -1,
+      ])
+        if (next >= 0 && open[next]) {
+          open[next] = 0;
+          stack.push(next);
+        }
     }
-  return { count, x: count ? sx / count : NaN, y: count ? sy / count : NaN };
+    if (count > best.count) best = { count, x: x0 + sx / count, y: y0 + sy / count };
+  }
+  return best;
 }
 
 /** Waits until two screenshots of the 3D view in a row are the same: a camera move has ended. */
