@@ -14,8 +14,12 @@ async function toolsPage(
   await page.waitForFunction(() => window.labReady === true && window.lab.state().frames > 2, null, {
     timeout: 60_000,
   });
-  await page.evaluate((s) => window.lab.setup(s), setup);
-  await page.waitForFunction(() => window.lab.state().frames > 6);
+  // The handles take their place and size on the frames drawn after the set-up: wait for some.
+  const before = await page.evaluate(async (s) => {
+    await window.lab.setup(s);
+    return window.lab.state().frames;
+  }, setup);
+  await page.waitForFunction((n) => window.lab.state().frames > n + 3, before);
   return session;
 }
 
