@@ -5,6 +5,21 @@ import { saveScreenshot, useBrowser } from '../browser';
 type Lab = Window['lab'];
 type Setup = Parameters<Lab['setup']>[0];
 
+/** Sets the scene up and waits for frames drawn after it: the handles take their place and size there. */
+async function setUp(page: Page, setup: Setup): Promise<void> {
+  const before = await page.evaluate(async (s) => {
+    await window.lab.setup(s);
+    return window.lab.state().frames;
+  }, setup);
+  await page.waitForFunction((n) => window.lab.state().frames > n + 3, before);
+}
+
+/** Waits for frames drawn after what the page did last. */
+async function afterFrames(page: Page): Promise<void> {
+  const before = await page.evaluate(() => window.lab.state().frames);
+  await page.waitForFunction((n) => window.lab.state().frames > n + 3, before);
+}
+
 async function toolsPage(
   browser: ReturnType<typeof useBrowser>,
   setup: Setup,
@@ -14,12 +29,7 @@ async function toolsPage(
   await page.waitForFunction(() => window.labReady === true && window.lab.state().frames > 2, null, {
     timeout: 60_000,
   });
-  // The handles take their place and size on the frames drawn after the set-up: wait for some.
-  const before = await page.evaluate(async (s) => {
-    await window.lab.setup(s);
-    return window.lab.state().frames;
-  }, setup);
-  await page.waitForFunction((n) => window.lab.state().frames > n + 3, before);
+  await setUp(page, setup);
   return session;
 }
 
@@ -150,30 +160,27 @@ describe('handles as drawn', () => {
     expect((await state(page)).referenceCubes).toBe(true);
     await saveScreenshot(page, 'tools-move-arrows-plates-cubes');
 
-    await page.evaluate(() =>
-      window.lab.setup({
-        kind: 'lumber',
-        mode: 'rotate',
-        record: { size: { x: 0.09, y: 0.045, z: 1.2 } },
-        eye: [1.1, 0.9, 1.5],
-      }),
-    );
+    await setUp(page, {
+      kind: 'lumber',
+      mode: 'rotate',
+      record: { size: { x: 0.09, y: 0.045, z: 1.2 } },
+      eye: [1.1, 0.9, 1.5],
+    });
     const arc = await handle(page, 'arc1');
     await page.mouse.move(arc.x, arc.y);
     await expect.poll(async () => (await state(page)).anyHovered, { message: 'an arc hovered' }).toBe(true);
     await saveScreenshot(page, 'tools-rotation-arc-rings');
 
-    await page.evaluate(() =>
-      window.lab.setup({
-        kind: 'lumber',
-        mode: 'scale',
-        record: { size: { x: 0.09, y: 0.045, z: 1.2 } },
-        eye: [1.1, 0.9, 1.5],
-      }),
-    );
+    await setUp(page, {
+      kind: 'lumber',
+      mode: 'scale',
+      record: { size: { x: 0.09, y: 0.045, z: 1.2 } },
+      eye: [1.1, 0.9, 1.5],
+    });
     await saveScreenshot(page, 'tools-resize-arrows');
 
     await page.evaluate(() => window.lab.showProtractorHandle(0.3, 60));
+    await afterFrames(page);
     const arrow = await handle(page, 'protractor');
     await page.mouse.move(arrow.x, arrow.y);
     await expect
@@ -181,28 +188,24 @@ describe('handles as drawn', () => {
       .toBe(true);
     await saveScreenshot(page, 'tools-protractor-angle-handle');
 
-    await page.evaluate(() =>
-      window.lab.setup({
-        kind: 'cylinder',
-        mode: 'edge',
-        record: {
-          size: { x: 0.08, y: 0.08, z: 0.5 },
-          roundEdgeCuts: [{ edgeIndex: 0, mode: 'round', faceADist: 0.01, faceBDist: 0.01 }],
-        },
-        eye: [0.45, 0.5, 0.7],
-      }),
-    );
+    await setUp(page, {
+      kind: 'cylinder',
+      mode: 'edge',
+      record: {
+        size: { x: 0.08, y: 0.08, z: 0.5 },
+        roundEdgeCuts: [{ edgeIndex: 0, mode: 'round', faceADist: 0.01, faceBDist: 0.01 }],
+      },
+      eye: [0.45, 0.5, 0.7],
+    });
     await saveScreenshot(page, 'tools-round-rim');
 
-    await page.evaluate(() =>
-      window.lab.setup({
-        kind: 'waveBoard',
-        mode: 'edge',
-        record: { size: { x: 0.6, y: 0.02, z: 1.2 }, slantCuts: [{ end: 0, axis: 'y', angleDeg: 20 }] },
-        eye: [0.5, 1.5, 2.4],
-        target: [0, 0, 0.4],
-      }),
-    );
+    await setUp(page, {
+      kind: 'waveBoard',
+      mode: 'edge',
+      record: { size: { x: 0.6, y: 0.02, z: 1.2 }, slantCuts: [{ end: 0, axis: 'y', angleDeg: 20 }] },
+      eye: [0.5, 1.5, 2.4],
+      target: [0, 0, 0.4],
+    });
     await saveScreenshot(page, 'tools-sheet-band');
     expect(errors).toEqual([]);
   }, 600_000);
