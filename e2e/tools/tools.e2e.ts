@@ -5,19 +5,15 @@ import { saveScreenshot, useBrowser } from '../browser';
 type Lab = Window['lab'];
 type Setup = Parameters<Lab['setup']>[0];
 
-/** Sets the scene up and waits for frames drawn after it: the handles take their place and size there. */
-async function setUp(page: Page, setup: Setup): Promise<void> {
-  const before = await page.evaluate(async (s) => {
-    await window.lab.setup(s);
-    return window.lab.state().frames;
-  }, setup);
-  await page.waitForFunction((n) => window.lab.state().frames > n + 3, before);
-}
-
-/** Waits for frames drawn after what the page did last. */
+/** Waits for frames drawn after what the page did last: the handles take their place and size there. */
 async function afterFrames(page: Page): Promise<void> {
   const before = await page.evaluate(() => window.lab.state().frames);
   await page.waitForFunction((n) => window.lab.state().frames > n + 3, before);
+}
+
+async function setUp(page: Page, setup: Setup): Promise<void> {
+  await page.evaluate((s) => window.lab.setup(s), setup);
+  await afterFrames(page);
 }
 
 async function toolsPage(
