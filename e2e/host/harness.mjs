@@ -1,7 +1,7 @@
 // Drives the real program under the X server that scripts/with-xvfb started: a window manager, a fresh
 // home folder per scenario, every web request sent to a local stub so nothing goes online.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, writeFileSync, readFileSync, existsSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, rmSync, writeFileSync, readFileSync, existsSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -89,7 +89,10 @@ export function launch({ home, stub, probe, env = {}, binary = testBuild, args =
     script = join(home, `probe-${Date.now()}.js`);
     writeFileSync(script, cap + (probe ?? ''));
   }
-  const child = spawn(binary, args, {
+  // A program that crashes leaves a core (in this folder: the kernel names it "core"), so the
+  // scenario's failure can show where it crashed; exec keeps the program's own process id.
+  const started = Date.now();
+  const child = spawn('/bin/sh', ['-c', 'ulimit -c unlimited 2>/dev/null; exec "$0" "$@"', binary, ...args], {
     env: {
       PATH: process.env.PATH,
       DISPLAY: process.env.DISPLAY,
@@ -117,6 +120,12 @@ export function launch({ home, stub, probe, env = {}, binary = testBuild, args =
   run.exited = new Promise((done) =>
     child.on('exit', (code, signal) => {
       run.exit = { code, signal };
+      if (CRASH_SIGNALS.has(signal)) {
+        const where = crashBacktrace(binary, started);
+        run.exit.backtrace = where;
+        run.stderr += `\n[harness] the program ended by ${signal}; ${where}\n`;
+        console.error(`[harness] ${binary} ended by ${signal}; ${where}`);
+      }
       done(run.exit);
     }),
   );
@@ -144,6 +153,35 @@ export function launch({ home, stub, probe, env = {}, binary = testBuild, args =
       60000,
     );
   return run;
+}
+
+const CRASH_SIGNALS = new Set(['SIGSEGV', 'SIGABRT', 'SIGBUS', 'SIGFPE', 'SIGILL']);
+
+// The crashed thread's stack from the core the program left in the working folder, which is then
+// removed (a core of the web view's process is hundreds of megabytes).
+function crashBacktrace(binary, since) {
+  const core = resolve('core');
+  let stat;
+  try {
+    stat = statSync(core);
+  } catch {
+    return 'no core was written';
+  }
+  if (stat.mtimeMs < since - 1000) return 'no core was written';
+  try {
+    const out = execFileSync('gdb', ['-batch', '-nx', '-ex', 'bt 40', binary, core], {
+      encoding: 'utf8',
+      stdio: ['ignore', 'pipe', 'pipe'],
+      timeout: 120000,
+    });
+    // gdb shows the crashed frame once as it loads the core, then again in the stack
+    const stack = [...new Set(out.split('\n').filter((line) => /^#\d+/.test(line)))];
+    return stack.length ? `its stack:\n${stack.join('\n')}` : `gdb found no stack:\n${out.slice(-2000)}`;
+  } catch (error) {
+    return `gdb could not read the core: ${error.message}`;
+  } finally {
+    rmSync(core, { force: true });
+  }
 }
 
 export function findWindow(pid, name = '^Brenvo$') {
