@@ -160,23 +160,27 @@ async function dialogs(docs: string) {
   });
 }
 
+/** Polls until `check` holds or five seconds pass; answers whether it held. */
+async function within5s(check: () => boolean | Promise<boolean>): Promise<boolean> {
+  for (let i = 0; i < 50; i += 1) {
+    if (await check()) return true;
+    await sleep(100);
+  }
+  return check();
+}
+
 async function windowOps() {
   const before = { maximized: await win.isMaximized(), fullscreen: await win.isFullscreen() };
+  const unmaximizedWidth = window.innerWidth;
   await win.toggleMaximize();
-  let maximized = false;
-  for (let i = 0; i < 50 && !maximized; i += 1) {
-    await sleep(100);
-    maximized = await win.isMaximized();
-  }
+  const maximized = await within5s(() => win.isMaximized());
   await win.toggleMaximize();
-  let restored = false;
-  for (let i = 0; i < 50 && !restored; i += 1) {
-    await sleep(100);
-    restored = !(await win.isMaximized());
-  }
+  const restored = await within5s(async () => !(await win.isMaximized()));
+  // The window manager reports the restore before the page has its old size back.
+  await within5s(() => window.innerWidth === unmaximizedWidth);
   const width1 = window.innerWidth;
   await setZoom(1.25);
-  await sleep(300);
+  await within5s(() => window.innerWidth !== width1);
   const width125 = window.innerWidth;
   await setZoom(1);
   const badZoom = await attempt(() => setZoom(-1));
