@@ -125,6 +125,11 @@ export function launch({ home, stub, probe, env = {}, binary = testBuild, args =
         run.exit.backtrace = where;
         run.stderr += `\n[harness] the program ended by ${signal}; ${where}\n`;
         console.error(`[harness] ${binary} ended by ${signal}; ${where}`);
+      } else if (freshCore(started)) {
+        // one of its own processes (the web view's) crashed, which the program may live through
+        const where = crashBacktrace(null, started);
+        run.stderr += `\n[harness] a process of the program crashed; ${where}\n`;
+        console.error(`[harness] a process of ${binary} crashed; ${where}`);
       }
       done(run.exit);
     }),
@@ -157,26 +162,40 @@ export function launch({ home, stub, probe, env = {}, binary = testBuild, args =
 
 const CRASH_SIGNALS = new Set(['SIGSEGV', 'SIGABRT', 'SIGBUS', 'SIGFPE', 'SIGILL']);
 
-// The crashed thread's stack from the core the program left in the working folder, which is then
-// removed (a core of the web view's process is hundreds of megabytes).
+function freshCore(since) {
+  try {
+    return statSync(resolve('core')).mtimeMs >= since - 1000;
+  } catch {
+    return false;
+  }
+}
+
+/** The program file a core came from, as `file` reads it from the core's own notes. */
+function coreExecutable(core) {
+  try {
+    return /execfn: '([^']+)'/.exec(x('file', '-b', core))?.[1] ?? null;
+  } catch {
+    return null;
+  }
+}
+
+// The crashed thread's stack from the core left in the working folder (by the program, or by a
+// process it started when `binary` is null), which is then removed: a core of the web view's
+// process is hundreds of megabytes.
 function crashBacktrace(binary, since) {
   const core = resolve('core');
-  let stat;
+  if (!freshCore(since)) return 'no core was written';
+  const program = binary ?? coreExecutable(core);
   try {
-    stat = statSync(core);
-  } catch {
-    return 'no core was written';
-  }
-  if (stat.mtimeMs < since - 1000) return 'no core was written';
-  try {
-    const out = execFileSync('gdb', ['-batch', '-nx', '-ex', 'bt 40', binary, core], {
+    const out = execFileSync('gdb', ['-batch', '-nx', '-ex', 'bt 40', ...(program ? [program] : []), core], {
       encoding: 'utf8',
       stdio: ['ignore', 'pipe', 'pipe'],
       timeout: 120000,
     });
     // gdb shows the crashed frame once as it loads the core, then again in the stack
     const stack = [...new Set(out.split('\n').filter((line) => /^#\d+/.test(line)))];
-    return stack.length ? `its stack:\n${stack.join('\n')}` : `gdb found no stack:\n${out.slice(-2000)}`;
+    const from = binary ? '' : ` (${program ?? 'an unknown program'})`;
+    return stack.length ? `its stack${from}:\n${stack.join('\n')}` : `gdb found no stack${from}:\n${out.slice(-2000)}`;
   } catch (error) {
     return `gdb could not read the core: ${error.message}`;
   } finally {
