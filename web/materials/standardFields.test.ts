@@ -16,6 +16,7 @@ import {
   regroupEdited,
   sizeTextForList,
   sizeTextMm,
+  tabGenres,
   weightFromGravity,
 } from './standardFields';
 import { validateStandard } from './standardValidation';
@@ -74,6 +75,56 @@ describe('genres', () => {
         const same = g.standards.every((s, k) => s === groups[i].standards[k]);
         expect(g === groups[i], `${what}: ${g.key}`).toBe(same);
       });
+    }
+  });
+
+  it('picks the genres of each tab after an edit as it picks them from a fresh grouping', () => {
+    const before = [
+      size('a'),
+      size('b', { name: 'H' }),
+      size('c'),
+      size('d', { category: 'board', targetType: 'board' }),
+    ];
+    const groups = groupStandards(before);
+    const tabs = ['lumber', 'board'];
+    const keysOf = (genres: ReturnType<typeof tabGenres>) =>
+      genres.map((g) => [g.key, g.standards.map((s) => s.id)]);
+    // Counted once for the grouping before the edit, as the editor does when it opens.
+    for (const tab of tabs) tabGenres(groups, before, tab);
+    const replace = (i: number, extra: Partial<Standard>) =>
+      before.map((s, k) => (k === i ? { ...s, ...extra } : s));
+    const cases: { what: string; after: Standard[]; lumber: [string, string[]][] }[] = [
+      {
+        what: 'a width typed',
+        after: replace(2, { size: { x: 0.1, y: 0.038, z: 1.82 } }),
+        lumber: [
+          ['lumber::G', ['a', 'c']],
+          ['lumber::H', ['b']],
+        ],
+      },
+      {
+        // A hand-edited file can hold a genre across tabs: the tab's own sizes are grouped.
+        what: 'a size of the genre in another tab',
+        after: replace(2, { category: 'board' }),
+        lumber: [
+          ['lumber::G', ['a']],
+          ['lumber::H', ['b']],
+        ],
+      },
+      {
+        what: 'a genre wholly in another tab',
+        after: replace(1, { category: 'board' }),
+        lumber: [['lumber::G', ['a', 'c']]],
+      },
+    ];
+    for (const { what, after, lumber } of cases) {
+      const regrouped = regroupEdited(before, groups, after)!;
+      expect(keysOf(tabGenres(regrouped, after, 'lumber')), what).toEqual(lumber);
+      for (const tab of tabs) {
+        expect(tabGenres(regrouped, after, tab), `${what}: ${tab}`).toEqual(
+          tabGenres(groupStandards(after), after, tab),
+        );
+      }
     }
   });
 

@@ -146,6 +146,39 @@ export function regroupEdited(
   });
 }
 
+// How many of a genre's sizes lie in each tab. Genres are never changed once made (an edit makes
+// its genre anew), so the counts are kept with them and a write counts one genre, not the set.
+const tabCounts = new WeakMap<StandardGroup, Map<string, number>>();
+
+function countsByTab(group: StandardGroup): Map<string, number> {
+  let counts = tabCounts.get(group);
+  if (!counts) {
+    counts = new Map();
+    for (const s of group.standards) counts.set(s.category, (counts.get(s.category) ?? 0) + 1);
+    tabCounts.set(group, counts);
+  }
+  return counts;
+}
+
+/**
+ * The genres of one tab (`category`) picked from `all`, the grouping of `standards`: as grouping
+ * only that tab's sizes gives them.
+ */
+export function tabGenres(
+  all: readonly StandardGroup[],
+  standards: readonly Standard[],
+  category: string,
+): StandardGroup[] {
+  let mixed = false;
+  const picked = all.filter((g) => {
+    const inside = countsByTab(g).get(category) ?? 0;
+    if (inside > 0 && inside < g.standards.length) mixed = true;
+    return inside > 0;
+  });
+  // A genre whose sizes lie in several tabs (a hand-edited file) is grouped from the tab's sizes.
+  return mixed ? groupStandards(standards.filter((s) => s.category === category)) : picked;
+}
+
 export const GROUP_FIELDS = [
   'brandName',
   'remarks',

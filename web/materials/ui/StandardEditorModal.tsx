@@ -17,6 +17,7 @@ import {
   regroupEdited,
   sizeTextMm,
   standardGroupKey,
+  tabGenres,
   type GroupFields,
   type StandardGroup,
 } from '../standardFields';
@@ -44,6 +45,7 @@ interface Drafts {
 }
 const NO_DRAFTS: Drafts = { group: null, groupErrors: [], size: null, sizeErrors: [] };
 const NO_STANDARDS: readonly Standard[] = [];
+const NO_IDS: readonly string[] = [];
 
 // The last grouping made: a form edit replaces one size, and its successor is worked out from
 // it rather than from all the sizes anew.
@@ -55,22 +57,6 @@ function genresOf(standards: readonly Standard[]): StandardGroup[] {
   const groups = (last && regroupEdited(last.standards, last.groups, standards)) ?? groupStandards(standards);
   lastGrouping = { standards, groups };
   return groups;
-}
-
-/** The genres of one tab, as grouping only that tab's sizes gives them. */
-function genresOfCategory(
-  all: StandardGroup[],
-  standards: readonly Standard[],
-  category: string,
-): StandardGroup[] {
-  let mixed = false;
-  const picked = all.filter((g) => {
-    const inside = g.standards.filter((s) => s.category === category).length;
-    if (inside > 0 && inside < g.standards.length) mixed = true;
-    return inside > 0;
-  });
-  // A genre whose sizes lie in several tabs (a hand-edited file) is grouped from the tab's sizes.
-  return mixed ? groupStandards(standards.filter((s) => s.category === category)) : picked;
 }
 
 const CategoryTabs = memo(function CategoryTabs({
@@ -128,10 +114,7 @@ function EditorBody({ open, onClose, initialSetId }: StandardEditorModalProps) {
   // are picked from it.
   const standards = set?.standards;
   const allGroups = useMemo(() => genresOf(standards ?? NO_STANDARDS), [standards]);
-  const groups = useMemo(
-    () => genresOfCategory(allGroups, standards ?? [], tab),
-    [allGroups, standards, tab],
-  );
+  const groups = useMemo(() => tabGenres(allGroups, standards ?? [], tab), [allGroups, standards, tab]);
 
   const close = () => {
     flush();
@@ -281,11 +264,8 @@ function EditorBody({ open, onClose, initialSetId }: StandardEditorModalProps) {
 
   const changeSize = (next: Standard) => {
     if (!set) return;
-    const errors = validateStandard(
-      next,
-      set.standards.map((s) => s.id),
-      next.id,
-    );
+    // The form keeps the size's id, so the set's other ids have nothing to clash with.
+    const errors = validateStandard(next, NO_IDS, next.id);
     setDrafts((d) => ({ ...d, size: next, sizeErrors: errors }));
     if (!editable || errors.length > 0) return;
     store().updateStandard(set.id, next);
@@ -323,7 +303,12 @@ function EditorBody({ open, onClose, initialSetId }: StandardEditorModalProps) {
     ? `${t('catalog.editorWindowTitle')} / ${set.name}${editable ? '' : ` (${t('catalog.editorPresetReadOnly')})`}`
     : t('catalog.editorWindowTitle');
   const size = drafts.size;
-  const sizeGroup = size ? groupOfSize(size.id) : undefined;
+  const sizeGroup =
+    size && selection?.kind === 'size' && selection.id === size.id
+      ? selectedGroup
+      : size
+        ? groupOfSize(size.id)
+        : undefined;
 
   return (
     <Modal

@@ -14,7 +14,7 @@ export type EditorSelection = { kind: 'group'; key: string } | { kind: 'size'; i
 /**
  * The rows call back with a genre's key and a size's id, so that the callbacks (of one
  * identity, see `useStableHandler`) and the rows' own values are all a memoised row compares:
- * a change of one size renders its genre row and its own row, not the whole list.
+ * a change of one size renders its genre's list of sizes and its own row, not the whole list.
  */
 export interface StandardGroupListProps {
   groups: StandardGroup[];
@@ -98,37 +98,89 @@ interface GroupRowProps {
   onAddSize: (groupKey: string) => void;
 }
 
-const GroupRow = memo(function GroupRow(props: GroupRowProps) {
+const GroupHeader = memo(function GroupHeader({
+  groupKey,
+  name: givenName,
+  count,
+  expanded,
+  selected,
+  editable,
+  onSelect,
+  onDelete,
+}: {
+  groupKey: string;
+  name: string;
+  count: number;
+  expanded: boolean;
+  selected: boolean;
+  editable: boolean;
+  onSelect: (groupKey: string) => void;
+  onDelete: (groupKey: string) => void;
+}) {
   const { t } = useTranslation();
-  const { groupKey, sizes, selected, editable } = props;
-  const name = props.name || t('catalog.editorGroupNameUnset');
+  const name = givenName || t('catalog.editorGroupNameUnset');
   return (
-    <div role="treeitem" aria-expanded={sizes !== null} aria-selected={selected}>
-      <div
-        className={`${ROW} ${selected ? 'bg-selected-bg text-selected-fg' : 'hover:bg-bg-hover'}`}
-        onClick={() => props.onSelect(groupKey)}
-        data-testid="standards.editor.group"
-      >
-        <span aria-hidden>{sizes ? '▾' : '▸'}</span>
-        <span className="flex-1 truncate">{name}</span>
-        <span className="text-[11px] text-fg-muted">
-          {t('catalog.editorSizeCountTpl', { count: props.count })}
-        </span>
-        {editable && (
-          <IconButton
-            size="sm"
-            className="invisible group-hover:visible"
-            title={t('catalog.editorGroupDeleteTipTpl', { name })}
-            aria-label={t('catalog.editorGroupDeleteTipTpl', { name })}
-            onClick={(event) => {
-              event.stopPropagation();
-              props.onDelete(groupKey);
-            }}
-          >
-            ×
-          </IconButton>
-        )}
-      </div>
+    <div
+      className={`${ROW} ${selected ? 'bg-selected-bg text-selected-fg' : 'hover:bg-bg-hover'}`}
+      onClick={() => onSelect(groupKey)}
+      data-testid="standards.editor.group"
+    >
+      <span aria-hidden>{expanded ? '▾' : '▸'}</span>
+      <span className="flex-1 truncate">{name}</span>
+      <span className="text-[11px] text-fg-muted">{t('catalog.editorSizeCountTpl', { count })}</span>
+      {editable && (
+        <IconButton
+          size="sm"
+          className="invisible group-hover:visible"
+          title={t('catalog.editorGroupDeleteTipTpl', { name })}
+          aria-label={t('catalog.editorGroupDeleteTipTpl', { name })}
+          onClick={(event) => {
+            event.stopPropagation();
+            onDelete(groupKey);
+          }}
+        >
+          ×
+        </IconButton>
+      )}
+    </div>
+  );
+});
+
+const AddSizeRow = memo(function AddSizeRow({
+  groupKey,
+  onAddSize,
+}: {
+  groupKey: string;
+  onAddSize: (groupKey: string) => void;
+}) {
+  const { t } = useTranslation();
+  return (
+    <div
+      className={`${ROW} text-accent hover:bg-bg-hover`}
+      onClick={() => onAddSize(groupKey)}
+      data-testid="standards.editor.addSize"
+    >
+      + {t('catalog.editorAddSizeRow')}
+    </div>
+  );
+});
+
+// A size written in the form gives its genre new sizes but the same header: the header and the
+// add row are memoised apart, so only the size rows are compared and the changed one rendered.
+const GroupRow = memo(function GroupRow(props: GroupRowProps) {
+  const { groupKey, sizes, editable } = props;
+  return (
+    <div role="treeitem" aria-expanded={sizes !== null} aria-selected={props.selected}>
+      <GroupHeader
+        groupKey={groupKey}
+        name={props.name}
+        count={props.count}
+        expanded={sizes !== null}
+        selected={props.selected}
+        editable={editable}
+        onSelect={props.onSelect}
+        onDelete={props.onDelete}
+      />
       {sizes && (
         <div role="group" className="pl-5">
           {sizes.map((s) => (
@@ -142,15 +194,7 @@ const GroupRow = memo(function GroupRow(props: GroupRowProps) {
               onDelete={props.onDeleteSize}
             />
           ))}
-          {editable && (
-            <div
-              className={`${ROW} text-accent hover:bg-bg-hover`}
-              onClick={() => props.onAddSize(groupKey)}
-              data-testid="standards.editor.addSize"
-            >
-              + {t('catalog.editorAddSizeRow')}
-            </div>
-          )}
+          {editable && <AddSizeRow groupKey={groupKey} onAddSize={props.onAddSize} />}
         </div>
       )}
     </div>

@@ -1,4 +1,4 @@
-import { memo, type ComponentProps } from 'react';
+import { memo, useMemo, type ComponentProps } from 'react';
 import { useTranslation } from 'react-i18next';
 import { currencyDecimals, currencySymbol } from '../../cutlist/pdf/currency';
 import { weightInputField, weightInputToGrams } from '../../document/units';
@@ -55,9 +55,13 @@ const extra = (key: Extra, label: string, step?: number, alsoY = false): LengthF
   step,
 });
 
-function lengthFields(s: Standard, t: (key: string) => string): LengthField[] {
+function lengthFields(
+  targetType: Standard['targetType'],
+  steelShape: Standard['steelShape'],
+  t: (key: string) => string,
+): LengthField[] {
   const c = (key: string) => t(`catalog.${key}`);
-  switch (s.targetType) {
+  switch (targetType) {
     case 'tube':
       return [
         diameter(c('fieldOuterDiameter')),
@@ -78,7 +82,7 @@ function lengthFields(s: Standard, t: (key: string) => string): LengthField[] {
         extra('wireMeshCellSize', c('fieldMeshCell')),
       ];
     case 'steelProfile': {
-      const flat = s.steelShape === 'flatBar';
+      const flat = steelShape === 'flatBar';
       return [
         axis('x', c('fieldWidth')),
         ...(flat ? [] : [axis('y', c('fieldHeight'))]),
@@ -91,7 +95,7 @@ function lengthFields(s: Standard, t: (key: string) => string): LengthField[] {
     case 'roundBoard':
       return [diameter(c('fieldDiameter')), axis('z', c('fieldThickness'))];
     default: {
-      const [x, y, z] = dimensionLabelKeys(s.targetType);
+      const [x, y, z] = dimensionLabelKeys(targetType);
       return [axis('x', `${c(x)} (x)`), axis('y', `${c(y)} (y)`), axis('z', `${c(z)} (z)`)];
     }
   }
@@ -123,7 +127,11 @@ export function StandardSizeEditor({
 }: StandardSizeEditorProps) {
   const { t } = useTranslation();
   useSettingsStore((s) => s.weightUnit);
-  const fields = lengthFields(value, t);
+  // The fields follow the kind alone: a written size keeps them and their translated labels.
+  const fields = useMemo(
+    () => lengthFields(value.targetType, value.steelShape, t),
+    [value.targetType, value.steelShape, t],
+  );
   const { x, y, z } = value.size;
   const sized = x > 0 && y > 0 && z > 0;
   const grams = weightFromGravity(groupSpecificGravity, value.size, value);
