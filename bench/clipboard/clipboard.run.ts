@@ -10,8 +10,12 @@ import { makeWorkload } from '../history/workload';
 import { median, spread } from '../stats';
 
 const SIZES = [1000, 5000];
-// CLIPBOARD_ROUNDS gives more rounds on a loaded machine.
-const ROUNDS = Number(process.env.CLIPBOARD_ROUNDS ?? 15);
+// CLIPBOARD_ROUNDS gives more rounds on a loaded machine; with 15 the medians of the same code
+// wandered by a tenth from run to run.
+const ROUNDS = Number(process.env.CLIPBOARD_ROUNDS ?? 31);
+// Untimed rounds first at each size: the engine compiles script loops only once they are hot and
+// the heap grows to each size, and after a single round the first timed ones were still slow.
+const WARM_UP_ROUNDS = 3;
 
 function ratioText(ratios: readonly number[]): string {
   const { median: mid, min, max } = spread(ratios);
@@ -49,7 +53,7 @@ it('clipboard envelope figures', { timeout: 600_000 }, async () => {
     const openOurs: number[] = [];
     const openBare: number[] = [];
     let envelopeLength = 0;
-    for (let round = -1; round < ROUNDS; round++) {
+    for (let round = -WARM_UP_ROUNDS; round < ROUNDS; round++) {
       // each side goes first every other round, so neither always meets the other's garbage
       const oursFirst = round % 2 === 0;
       const sealOursTimed = () => timed(() => sealClipboardText(records));
@@ -66,22 +70,28 @@ it('clipboard envelope figures', { timeout: 600_000 }, async () => {
         [bare, sealed] = await sealBareTimed();
         [ours, text] = await sealOursTimed();
       }
-      const openOursTimed = () => timed(() => openClipboardText(text));
+      // Each side answers only how many records it opened, so neither side's records are still
+      // held, for every collection to copy, while the other side works.
+      const openOursTimed = () => timed(async () => (await openClipboardText(text))?.length);
       const openBareTimed = () =>
-        timed(async () =>
-          JSON.parse(
-            new TextDecoder().decode(await crypto.subtle.decrypt({ name: 'AES-GCM', iv }, key, sealed)),
-          ),
+        timed(
+          async () =>
+            (
+              JSON.parse(
+                new TextDecoder().decode(await crypto.subtle.decrypt({ name: 'AES-GCM', iv }, key, sealed)),
+              ) as unknown[]
+            ).length,
         );
-      let oursOpen: number, opened: unknown[] | null, bareOpen: number;
+      let oursOpen: number, oursCount: number | undefined, bareOpen: number, bareCount: number;
       if (oursFirst) {
-        [oursOpen, opened] = await openOursTimed();
-        [bareOpen] = await openBareTimed();
+        [oursOpen, oursCount] = await openOursTimed();
+        [bareOpen, bareCount] = await openBareTimed();
       } else {
-        [bareOpen] = await openBareTimed();
-        [oursOpen, opened] = await openOursTimed();
+        [bareOpen, bareCount] = await openBareTimed();
+        [oursOpen, oursCount] = await openOursTimed();
       }
-      if (!opened || opened.length !== size) throw new Error('the envelope did not open');
+      if (oursCount !== size) throw new Error('the envelope did not open');
+      if (bareCount !== size) throw new Error('the bare ciphertext did not open');
       envelopeLength = text.length;
       if (round < 0) continue;
       sealOurs.push(ours);
@@ -103,7 +113,7 @@ it('clipboard envelope figures', { timeout: 600_000 }, async () => {
     );
   }
   lines.push(
-    `(median of ${ROUNDS} rounds of each, ours and bare in turn in one process, each first every other round)`,
+    `(median of ${ROUNDS} rounds of each after ${WARM_UP_ROUNDS} untimed, ours and bare in turn in one process, each first every other round)`,
     '[end]',
   );
   console.log(lines.join('\n'));

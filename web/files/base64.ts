@@ -70,46 +70,95 @@ function sextet(code: number): number {
   return code < 128 ? DECODE[code] : -1;
 }
 
-/**
- * The bytes of padded Base64 in `text` from `start` to `end`, or null for anything else (no
- * padding, spaces, other characters), which `base64ToBytes` leaves to the platform's decoder.
- */
-export function readBase64(text: string, start = 0, end = text.length): Uint8Array | null {
+/** The byte count of the padded Base64 in `text` from `start` to `end`; -1 when it cannot be one. */
+function decodedLength(text: string, start: number, end: number): number {
   const length = end - start;
-  if (length % 4 !== 0) return null;
-  let pad = 0;
-  if (length > 0 && text.charCodeAt(end - 1) === PAD) pad = text.charCodeAt(end - 2) === PAD ? 2 : 1;
-  const full = length - (pad ? 4 : 0);
-  const codes = new Uint8Array(full);
-  const { read, written } = asciiEncoder.encodeInto(text.substring(start, start + full), codes);
-  // a character beyond ASCII takes more than one byte and is no Base64 anyway
-  if (read !== full || written !== full) return null;
-  const quads = new Uint32Array(codes.buffer, 0, full >> 2);
+  if (length % 4 !== 0) return -1;
+  const pad = length > 0 && text.charCodeAt(end - 1) === PAD ? (text.charCodeAt(end - 2) === PAD ? 2 : 1) : 0;
+  return (length / 4) * 3 - pad;
+}
+
+/**
+ * Three bytes into `out` for each word of four codes; false at a code beyond the alphabet. Kept
+ * apart from its caller so that the engine compiles the loop as a whole function rather than
+ * swapping code in mid-loop.
+ */
+function decodeQuads(quads: Uint32Array, out: Uint8Array): boolean {
   const table = decodePairTable();
-  const out = new Uint8Array((length / 4) * 3 - pad);
   let o = 0;
   for (let k = 0; k < quads.length; k++) {
     const word = quads[k];
     const high = table[(word >>> FIRST_PAIR) & 0xffff];
     const low = table[(word >>> SECOND_PAIR) & 0xffff];
-    if ((high | low) < 0) return null;
+    if ((high | low) < 0) return false;
     const v = (high << 12) | low;
     out[o] = v >>> 16;
     out[o + 1] = (v >>> 8) & 255;
     out[o + 2] = v & 255;
     o += 3;
   }
+  return true;
+}
+
+/**
+ * Decodes `size` bytes of padded Base64 from `text` into `out`, through the ASCII codes copied into
+ * `codes` (at a multiple of four in its buffer). `out` may be `codes` itself: the three bytes of four
+ * codes land behind them, so decoding over the codes never overtakes one still to be read.
+ */
+function decodeInto(
+  text: string,
+  start: number,
+  end: number,
+  size: number,
+  codes: Uint8Array,
+  out: Uint8Array,
+): boolean {
+  const pad = ((end - start) / 4) * 3 - size;
+  const full = end - start - (pad ? 4 : 0);
+  const { read, written } = asciiEncoder.encodeInto(text.substring(start, start + full), codes);
+  // a character beyond ASCII takes more than one byte and is no Base64 anyway
+  if (read !== full || written !== full) return false;
+  if (!decodeQuads(new Uint32Array(codes.buffer, codes.byteOffset, full >> 2), out)) return false;
+  const o = (full / 4) * 3;
   if (pad) {
     const at = start + full;
     const a = sextet(text.charCodeAt(at));
     const b = sextet(text.charCodeAt(at + 1));
     const c = pad === 1 ? sextet(text.charCodeAt(at + 2)) : 0;
-    if ((a | b | c) < 0) return null;
+    if ((a | b | c) < 0) return false;
     const v = (a << 18) | (b << 12) | (c << 6);
     out[o] = v >>> 16;
     if (pad === 1) out[o + 1] = (v >>> 8) & 255;
   }
-  return out;
+  return true;
+}
+
+/**
+ * The bytes of padded Base64 in `text` from `start` to `end`, or null for anything else (no
+ * padding, spaces, other characters), which `base64ToBytes` leaves to the platform's decoder.
+ */
+export function readBase64(text: string, start = 0, end = text.length): Uint8Array | null {
+  const size = decodedLength(text, start, end);
+  if (size < 0) return null;
+  const out = new Uint8Array(size);
+  return decodeInto(text, start, end, size, new Uint8Array(end - start), out) ? out : null;
+}
+
+/**
+ * As `readBase64`, but decoded in `work` (at least `end - start` bytes, at a multiple of four in its
+ * buffer), with no fresh memory: the answer is a view of its first bytes. Fresh memory for a large
+ * text costs more than the decoding, as the system clears every page of it first.
+ */
+export function readBase64Into(
+  text: string,
+  start: number,
+  end: number,
+  work: Uint8Array,
+): Uint8Array | null {
+  const size = decodedLength(text, start, end);
+  if (size < 0) return null;
+  if (work.length < end - start) throw new Error('[base64] the working buffer is shorter than the text');
+  return decodeInto(text, start, end, size, work, work) ? work.subarray(0, size) : null;
 }
 
 /** The bytes of Base64 text, read as `atob` reads it (which throws on text that is not Base64). */

@@ -123,9 +123,17 @@ describe('the envelope’s text, byte for byte', () => {
   // after a large one must not carry the larger one's bytes
   const wide = [createBoard({ id: 'wide', partName: '板'.repeat(5000) })];
   const small = [createBoard({ id: 's' })];
+  // records are written a batch at a time, and a long one in the middle changes the batches' size
+  const many = Array.from({ length: 600 }, (_, i) =>
+    createBoard({
+      id: `m${i}`,
+      partName: i === 250 ? '板"\\'.repeat(20_000) : `Part "${i}" \\ ${'é'.repeat(i % 5)}`,
+    }),
+  );
   it.each<[string, ModelPlain[][]]>([
     ['names with quotes, backslashes, breaks and lone surrogates', [records]],
     ['a name of three-byte characters, then a small copy', [wide, small]],
+    ['hundreds of records, one with a long name, then none', [many, []]],
   ])('seals what JSON.stringify writes, for %s', async (_, copies) => {
     for (const copy of copies) {
       const text = await sealClipboardText(copy);
@@ -169,6 +177,22 @@ describe('payloads written otherwise than sealing writes them', () => {
     ['with a byte that is not UTF-8 in the body', Buffer.concat([Buffer.from(`{"ts":${NOW},"body":"{\\"a\\":\\"`), Buffer.from([0xc3, 0x28]), Buffer.from('\\"}"}')]), null],
   ])('opens one %s as a full parse reads it', async (_, written, expected) => {
     expect(await openClipboardText(nodeSeal(written))).toEqual(expected);
+  });
+});
+
+describe('copies and pastes at the same time', () => {
+  // each call writes its bytes in one shared working buffer unless another call still holds it
+  const copies = [
+    [createBoard({ id: 'a', partName: 'x'.repeat(3000) })],
+    [createBoard({ id: 'b' }), createBoard({ id: 'c', partName: 'Tür “A”' })],
+    [],
+  ];
+  it('seals and opens several at once, each with its own records', async () => {
+    const texts = await Promise.all(copies.map((copy) => sealClipboardText(copy)));
+    expect(await Promise.all(texts.map((text) => openClipboardText(text)))).toEqual(copies);
+    const [opened, sealed] = await Promise.all([openClipboardText(texts[0]), sealClipboardText(copies[1])]);
+    expect(opened).toEqual(copies[0]);
+    expect(await openClipboardText(sealed)).toEqual(copies[1]);
   });
 });
 

@@ -2,7 +2,14 @@
 // body, stamped with the time and encrypted with AES-GCM under this installation's key, so a paste
 // takes only what this installation copied, and only for a while.
 import type { ModelPlain } from '../document/recordTypes';
-import { base64Length, base64ToBytes, bytesToBase64, readBase64, writeBase64 } from '../files/base64';
+import {
+  base64Length,
+  base64ToBytes,
+  bytesToBase64,
+  readBase64,
+  readBase64Into,
+  writeBase64,
+} from '../files/base64';
 import { readStoredText, writeStoredText } from './storage';
 
 export const CLIPBOARD_APP = 'brenvo-v4';
@@ -41,6 +48,7 @@ let imported: { text: string; key: Promise<CryptoKey> } | null = null;
  */
 async function installationKey(): Promise<CryptoKey> {
   let text = readStoredText(CLIPBOARD_KEY_SETTING);
+  if (imported && imported.text === text) return imported.key;
   let bytes = keyBytesOf(text);
   if (!bytes) {
     bytes = crypto.getRandomValues(new Uint8Array(KEY_BYTES));
@@ -69,46 +77,110 @@ const ENVELOPE_HEAD = '{"ciphertext":"';
 const ENVELOPE_MIDDLE = '","iv":"';
 const ENVELOPE_TAIL = '"}';
 
-// One working buffer for the payload and the envelope's bytes, kept between seals: a copy of a
-// large selection otherwise pays for fresh memory three times over. Kept only up to a size.
+// One working buffer for the payload, the envelope's bytes and the ciphertext an open reads, kept
+// between calls: the system clears every page of fresh memory first, which for a large selection
+// costs more than the work done in it. Kept only up to a size, and lent to one call at a time, as
+// an open holds it while it waits for the key; a call that finds it lent takes fresh memory.
 const WORK_KEPT_BYTES = 16 << 20;
 let work = new Uint8Array(0);
+let workLent = false;
 
-function workBuffer(size: number): Uint8Array {
-  if (work.length >= size) return work;
-  const buffer = new Uint8Array(size);
-  if (size <= WORK_KEPT_BYTES) work = buffer;
-  return buffer;
+function borrowWork(size: number): Uint8Array {
+  if (workLent || size > WORK_KEPT_BYTES) return new Uint8Array(size);
+  if (work.length < size) work = new Uint8Array(size);
+  workLent = true;
+  return work;
+}
+
+function returnWork(buffer: Uint8Array): void {
+  if (buffer.buffer === work.buffer) workLent = false;
+}
+
+/** A larger buffer holding the first `used` bytes of a borrowed one, and lent in its place. */
+function growWork(buffer: Uint8Array, used: number, size: number): Uint8Array {
+  const grown = new Uint8Array(Math.max(size, 2 * buffer.length));
+  grown.set(buffer.subarray(0, used));
+  if (buffer === work) {
+    if (grown.length <= WORK_KEPT_BYTES) work = grown;
+    else workLent = false;
+  }
+  return grown;
+}
+
+const PAYLOAD_HEAD = '{"ts":';
+const PAYLOAD_MIDDLE = ',"body":"';
+// JSON.stringify writes no number longer than this
+const NUMBER_MOST_CHARS = 32;
+// the body is written first and its head put in front of it, once the stamp is taken
+const PAYLOAD_ROOM = PAYLOAD_HEAD.length + NUMBER_MOST_CHARS + PAYLOAD_MIDDLE.length;
+const BODY_HEAD = `{"app":${JSON.stringify(CLIPBOARD_APP)},"version":${JSON.stringify(CLIPBOARD_VERSION)},"objects":`;
+// Records are stringified a batch at a time, each batch's text short enough to stay among the
+// engine's small strings: one string of all of them takes fresh memory of its own, twice over
+// once it is flattened for encoding.
+const BATCH_CHARS = 32_768;
+
+interface PayloadWriter {
+  out: Uint8Array;
+  at: number;
 }
 
 /**
- * `{"ts":…,"body":"…"}` in UTF-8, byte for byte what JSON.stringify and TextEncoder give, in the
- * working buffer (valid until the next seal). The body is JSON text, so the only characters a
- * JSON string must escape in it are quotes and backslashes (it holds no control characters and
- * no lone surrogates): they are escaped in the encoded bytes rather than by a second stringify
- * and encode of the whole text. The body is encoded at least its own length ahead of where the
- * escaped text starts and escaped forward over itself, so a write never overtakes a byte still
- * to be read.
+ * Appends `text` in UTF-8 with its quotes and backslashes escaped, as a JSON string holds it. It is
+ * encoded at least its own length ahead of where its escaped bytes start and escaped forward over
+ * itself, so a write never overtakes a byte still to be read.
  */
-function payloadBytes(ts: number, body: string): Uint8Array {
-  const head = `{"ts":${JSON.stringify(ts)},"body":"`;
-  // room for a body of mostly one-byte characters first, for the most UTF-8 can take if not
-  for (const room of [body.length + (body.length >> 3) + 16, 3 * body.length]) {
-    const out = workBuffer(head.length + 2 * room + 2);
-    const from = head.length + room;
-    const { read, written } = encoder.encodeInto(body, out.subarray(from, from + room));
-    if (read < body.length) continue;
-    let o = writeAscii(head, out, 0);
-    for (let i = from, end = from + written; i < end; i++) {
-      const b = out[i];
-      if (b === QUOTE || b === BACKSLASH) out[o++] = BACKSLASH;
-      out[o++] = b;
-    }
-    out[o] = QUOTE;
-    out[o + 1] = CLOSE_BRACE;
-    return out.subarray(0, o + 2);
+function writeEscaped(writer: PayloadWriter, text: string): void {
+  const most = 3 * text.length;
+  if (writer.at + 2 * most > writer.out.length) {
+    writer.out = growWork(writer.out, writer.at, writer.at + 2 * most);
   }
-  throw new Error('[clipboard] the body did not fit three bytes a character');
+  const out = writer.out;
+  const from = writer.at + most;
+  const { written } = encoder.encodeInto(text, out.subarray(from, from + most));
+  let o = writer.at;
+  for (let i = from, end = from + written; i < end; i++) {
+    const b = out[i];
+    if (b === QUOTE || b === BACKSLASH) out[o++] = BACKSLASH;
+    out[o++] = b;
+  }
+  writer.at = o;
+}
+
+/**
+ * `{"ts":…,"body":"…"}` in UTF-8, byte for byte what JSON.stringify of the body
+ * `{app, version, objects}` and of the payload, then TextEncoder, give, in a borrowed working
+ * buffer. The body is JSON text, so the only characters a JSON string must escape in it are quotes
+ * and backslashes (it holds no control characters and no lone surrogates): they are escaped in the
+ * encoded bytes rather than by a second stringify and encode of the whole text. The records are
+ * read and the stamp taken before this returns.
+ */
+function payloadBytes(records: readonly ModelPlain[]): Uint8Array {
+  const writer: PayloadWriter = { out: borrowWork(PAYLOAD_ROOM + 6 * BATCH_CHARS), at: PAYLOAD_ROOM };
+  try {
+    writeEscaped(writer, BODY_HEAD);
+    // the objects list as JSON.stringify writes it, '[' then the batches' elements joined by ','
+    let count = 16;
+    let i = 0;
+    while (i < records.length) {
+      const batch = JSON.stringify(records.slice(i, i + count));
+      writeEscaped(writer, i === 0 ? '[' : ',');
+      writeEscaped(writer, batch.substring(1, batch.length - 1));
+      i += count;
+      count = Math.max(1, Math.floor((count * BATCH_CHARS) / batch.length));
+    }
+    writeEscaped(writer, records.length === 0 ? '[]}' : ']}');
+    const head = `${PAYLOAD_HEAD}${JSON.stringify(Date.now())}${PAYLOAD_MIDDLE}`;
+    if (writer.at + 2 > writer.out.length) writer.out = growWork(writer.out, writer.at, writer.at + 2);
+    const { out, at } = writer;
+    out[at] = QUOTE;
+    out[at + 1] = CLOSE_BRACE;
+    const start = PAYLOAD_ROOM - head.length;
+    writeAscii(head, out, start);
+    return out.subarray(start, at + 2);
+  } catch (error) {
+    returnWork(writer.out);
+    throw error;
+  }
 }
 
 function writeAscii(text: string, out: Uint8Array, at: number): number {
@@ -123,7 +195,7 @@ function writeAscii(text: string, out: Uint8Array, at: number): number {
  */
 function envelopeText(sealed: Uint8Array, iv: Uint8Array): string {
   const lead = (4 - (ENVELOPE_HEAD.length % 4)) % 4;
-  const out = workBuffer(
+  const out = borrowWork(
     lead +
       ENVELOPE_HEAD.length +
       base64Length(sealed.length) +
@@ -137,20 +209,24 @@ function envelopeText(sealed: Uint8Array, iv: Uint8Array): string {
   const ivBase64 = bytesToBase64(iv);
   at = writeAscii(ivBase64, out, at);
   at = writeAscii(ENVELOPE_TAIL, out, at);
-  return asciiDecoder.decode(out.subarray(lead, at));
+  const text = asciiDecoder.decode(out.subarray(lead, at));
+  returnWork(out);
+  return text;
 }
 
-/** The envelope text for the records; a new IV every time. */
+/** The envelope text for the records as they are at the call; a new IV every time. */
 export async function sealClipboardText(records: readonly ModelPlain[]): Promise<string> {
-  const body = JSON.stringify({ app: CLIPBOARD_APP, version: CLIPBOARD_VERSION, objects: records });
-  const ts = Date.now();
+  const payload = payloadBytes(records);
   const iv = crypto.getRandomValues(new Uint8Array(IV_BYTES));
-  const key = await installationKey();
-  // encrypt copies the payload before it returns, which frees the working buffer at once
-  const sealed = new Uint8Array(
-    await crypto.subtle.encrypt({ name: 'AES-GCM', iv }, key, payloadBytes(ts, body) as BufferSource),
-  );
-  return envelopeText(sealed, iv);
+  let sealing: Promise<ArrayBuffer>;
+  try {
+    const key = await installationKey();
+    // encrypt copies the payload before it returns, which frees the working buffer at once
+    sealing = crypto.subtle.encrypt({ name: 'AES-GCM', iv }, key, payload as BufferSource);
+  } finally {
+    returnWork(payload);
+  }
+  return envelopeText(new Uint8Array(await sealing), iv);
 }
 
 function parseObject(text: string): Record<string, unknown> | null {
@@ -167,11 +243,14 @@ function parseObject(text: string): Record<string, unknown> | null {
 interface SealedMembers {
   ciphertext: Uint8Array;
   iv: Uint8Array;
+  /** The working buffer the ciphertext was decoded in, to give back once decrypt has copied it. */
+  lent?: Uint8Array;
 }
 
 /**
  * The members of an envelope written as sealing writes it, read without a parse of the whole
- * text; null for any other shape (spaces, another order, escapes), which `parseEnvelope` reads.
+ * text, the ciphertext decoded in a borrowed working buffer; null for any other shape (spaces,
+ * another order, escapes), which `parseEnvelope` reads.
  */
 function readSealedEnvelope(text: string): SealedMembers | null {
   if (!text.startsWith(ENVELOPE_HEAD) || !text.endsWith(ENVELOPE_TAIL)) return null;
@@ -180,9 +259,12 @@ function readSealedEnvelope(text: string): SealedMembers | null {
   const ivStart = split + ENVELOPE_MIDDLE.length;
   const ivEnd = text.length - ENVELOPE_TAIL.length;
   if (ivEnd < ivStart || text.indexOf('"', ivStart) !== ivEnd) return null;
-  const ciphertext = readBase64(text, ENVELOPE_HEAD.length, split);
+  const lent = borrowWork(split - ENVELOPE_HEAD.length);
+  const ciphertext = readBase64Into(text, ENVELOPE_HEAD.length, split, lent);
   const iv = ciphertext && readBase64(text, ivStart, ivEnd);
-  return ciphertext && iv ? { ciphertext, iv } : null;
+  if (ciphertext && iv) return { ciphertext, iv, lent };
+  returnWork(lent);
+  return null;
 }
 
 function parseEnvelope(text: string): SealedMembers | null {
@@ -193,15 +275,24 @@ function parseEnvelope(text: string): SealedMembers | null {
   return ciphertext && iv ? { ciphertext, iv } : null;
 }
 
-async function decrypt(ciphertext: Uint8Array, iv: Uint8Array): Promise<Uint8Array | null> {
+async function decrypt({ ciphertext, iv, lent }: SealedMembers): Promise<Uint8Array | null> {
+  let opening: Promise<ArrayBuffer>;
   try {
+    if (iv.length === 0) return null;
     const key = await installationKey();
-    const plain = await crypto.subtle.decrypt(
+    // decrypt copies the ciphertext before it returns, which frees the working buffer at once
+    opening = crypto.subtle.decrypt(
       { name: 'AES-GCM', iv: iv as BufferSource },
       key,
       ciphertext as BufferSource,
     );
-    return new Uint8Array(plain);
+  } catch {
+    return null;
+  } finally {
+    if (lent) returnWork(lent);
+  }
+  try {
+    return new Uint8Array(await opening);
   } catch {
     return null;
   }
@@ -215,17 +306,12 @@ interface Payload {
 const fatalDecoder = new TextDecoder('utf-8', { fatal: true });
 // A byte order mark opening the body is part of the body, as it is for a decode of the whole payload.
 const bodyDecoder = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
-const PAYLOAD_HEAD = '{"ts":';
-const PAYLOAD_MIDDLE = ',"body":"';
 const COMMA = 0x2c;
 
 function hasAscii(bytes: Uint8Array, at: number, text: string): boolean {
   for (let i = 0; i < text.length; i++) if (bytes[at + i] !== text.charCodeAt(i)) return false;
   return true;
 }
-
-// JSON.stringify writes no number longer than this
-const NUMBER_MOST_CHARS = 32;
 
 function numberIn(bytes: Uint8Array, start: number, end: number): number | null {
   if (end - start > NUMBER_MOST_CHARS) return null;
@@ -250,6 +336,32 @@ function reescape(plain: Uint8Array, start: number, o: number, end: number): voi
 }
 
 /**
+ * Unescapes the body's quotes and backslashes from `start` to `end` in place and answers where the
+ * body now ends; -1, with the bytes as they came, at anything else a JSON string would have there
+ * (another escape, a bare quote, a control character). Kept apart from its caller so that the
+ * engine compiles the loop as a whole function rather than swapping code in mid-loop.
+ */
+function unescapeBody(plain: Uint8Array, start: number, end: number): number {
+  let o = start;
+  for (let i = start; i < end; i++) {
+    let b = plain[i];
+    if (b === BACKSLASH) {
+      b = i + 1 < end ? plain[i + 1] : 0;
+      if (b !== QUOTE && b !== BACKSLASH) {
+        reescape(plain, start, o, i);
+        return -1;
+      }
+      i++;
+    } else if (b === QUOTE || b < 0x20) {
+      reescape(plain, start, o, i);
+      return -1;
+    }
+    plain[o++] = b;
+  }
+  return o;
+}
+
+/**
  * The payload as sealing writes it, read in its bytes: the body is unescaped in place and decoded
  * once, never held as an escaped string for a parser to copy again. Null, with the bytes as they
  * came, for any other shape (another member, spaces, other escapes), which `parsePayload` reads.
@@ -264,26 +376,12 @@ function readSealedPayload(plain: Uint8Array): Payload | null {
   if (ts === null) return null;
   const start = comma + PAYLOAD_MIDDLE.length;
   const end = n - 2;
-  let o = start;
-  for (let i = start; i < end; i++) {
-    let b = plain[i];
-    if (b === BACKSLASH) {
-      b = i + 1 < end ? plain[i + 1] : 0;
-      if (b !== QUOTE && b !== BACKSLASH) {
-        reescape(plain, start, o, i);
-        return null;
-      }
-      i++;
-    } else if (b === QUOTE || b < 0x20) {
-      reescape(plain, start, o, i);
-      return null;
-    }
-    plain[o++] = b;
-  }
+  const bodyEnd = unescapeBody(plain, start, end);
+  if (bodyEnd < 0) return null;
   try {
-    return { ts, body: bodyDecoder.decode(plain.subarray(start, o)) };
+    return { ts, body: bodyDecoder.decode(plain.subarray(start, bodyEnd)) };
   } catch {
-    reescape(plain, start, o, end);
+    reescape(plain, start, bodyEnd, end);
     return null;
   }
 }
@@ -308,8 +406,8 @@ function parsePayload(plain: Uint8Array): Payload | null {
 export async function openClipboardText(text: string): Promise<unknown[] | null> {
   if (typeof text !== 'string') return null;
   const envelope = readSealedEnvelope(text) ?? parseEnvelope(text);
-  if (!envelope || envelope.iv.length === 0) return null;
-  const plain = await decrypt(envelope.ciphertext, envelope.iv);
+  if (!envelope) return null;
+  const plain = await decrypt(envelope);
   if (plain === null) return null;
   const payload = readSealedPayload(plain) ?? parsePayload(plain);
   if (!payload || !Number.isFinite(payload.ts)) return null;
