@@ -24,12 +24,16 @@ await scenario(
       assert.equal(readdirSync(folder).length, 6);
       await run.cmd('design');
       await run.cmd('autosave-every-minute');
+      // the new file is whole once it has its name: the host writes through a hidden temporary file,
+      // which a look at the folder may catch before its rename
       const written = await waitFor(
         'a backup from the tick',
-        () => readdirSync(folder).find((name) => !name.includes('__16000')),
+        () =>
+          readdirSync(folder).find(
+            (name) => !name.startsWith('.') && name.endsWith('.brenv4') && !name.includes('__16000'),
+          ),
         100000,
       );
-      // the new file is whole once it has its name: the host writes through a hidden temporary file
       const design = JSON.parse(readFileSync(join(folder, written), 'utf8'));
       assert.deepEqual(
         design.objects.map((o) => o.id),
