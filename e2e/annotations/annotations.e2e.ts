@@ -1,14 +1,12 @@
-import type { Page } from 'playwright-core';
+import type { ConsoleMessage, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { saveScreenshot, useBrowser } from '../browser';
+import { saveScreenshot } from '../browser';
+import { withSharedPage } from '../sharedPage';
 
-async function annotationsPage(
-  browser: ReturnType<typeof useBrowser>,
-): Promise<{ page: Page; errors: string[] }> {
-  const session = await browser.open('/e2e/pages/annotations.html');
-  await session.page.waitForSelector('body[data-ready="true"]');
-  return session;
-}
+// Every call of the page clears what the one before it showed, so the tests share one page.
+const shared = withSharedPage('/e2e/pages/annotations.html', {
+  ready: (page) => page.waitForSelector('body[data-ready="true"]').then(() => undefined),
+});
 
 /** Share of the canvas that differs from the page background. */
 async function drawnShare(page: Page): Promise<number> {
@@ -28,10 +26,8 @@ async function drawnShare(page: Page): Promise<number> {
 }
 
 describe('annotation and screw meshes in a real renderer', () => {
-  const browser = useBrowser();
-
   it('leaves renderer memory where it started after building, drawing and freeing every kind 50 times', async () => {
-    const { page, errors } = await annotationsPage(browser);
+    const { page, errors } = shared;
     const kinds = await page.evaluate(() => window.annoPage.kinds);
     // Warm up: fonts, the glyph atlas, the logo and every program.
     for (const kind of kinds) await page.evaluate((k) => window.annoPage.cycle(k, 2), kind);
@@ -45,7 +41,7 @@ describe('annotation and screw meshes in a real renderer', () => {
   }, 300_000);
 
   it('fits the comment pick plane and selection rectangle to the laid-out text', async () => {
-    const { page, errors } = await annotationsPage(browser);
+    const { page, errors } = shared;
     const r = await page.evaluate(() => window.annoPage.commentLayout());
     // Until the first layout only the small first plane can be picked.
     expect(r.before.pick).toEqual([0.01, 0.01]);
@@ -68,7 +64,7 @@ describe('annotation and screw meshes in a real renderer', () => {
   });
 
   it('letterboxes the logo of an empty picture to its proportions, turned with its content', async () => {
-    const { page, errors } = await annotationsPage(browser);
+    const { page, errors } = shared;
     const upright = await page.evaluate(() => window.annoPage.logoLetterbox(0));
     const turned = await page.evaluate(() => window.annoPage.logoLetterbox(1));
     // 0.2 wide by 0.3 deep, and 0.3 by 0.2 once turned a quarter.
@@ -79,7 +75,7 @@ describe('annotation and screw meshes in a real renderer', () => {
   });
 
   it('picks a dimension through its click plane, never its root', async () => {
-    const { page } = await annotationsPage(browser);
+    const { page } = shared;
     expect(await page.evaluate(() => window.annoPage.dimensionPick())).toEqual({
       pickTag: true,
       rootHit: false,
@@ -95,13 +91,18 @@ describe('annotation and screw meshes in a real renderer', () => {
     { scene: 'screws-horizontal', file: 'screws-horizontal' },
     { scene: 'screws-vertical', file: 'screws-vertical' },
   ])('draws the $scene', async ({ scene, file }) => {
-    const { page, errors } = await annotationsPage(browser);
+    const { page, errors } = shared;
     const gl: string[] = [];
-    page.on('console', (msg) => {
+    const onConsole = (msg: ConsoleMessage) => {
       if (msg.text().includes('GL_INVALID')) gl.push(msg.text());
-    });
-    await page.evaluate((s) => window.annoPage.show(s), scene);
-    await saveScreenshot(page, file);
+    };
+    page.on('console', onConsole);
+    try {
+      await page.evaluate((s) => window.annoPage.show(s), scene);
+      await saveScreenshot(page, file);
+    } finally {
+      page.off('console', onConsole);
+    }
     expect(await drawnShare(page)).toBeGreaterThan(0.003);
     expect(errors).toEqual([]);
     expect(gl).toEqual([]);
