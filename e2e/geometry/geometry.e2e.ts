@@ -2,14 +2,9 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { fixtureFontData } from '../../web/geometry/testing/fixtureFont';
 import { saveScreenshot, useBrowser } from '../browser';
+import { withSharedPage } from '../sharedPage';
 
-async function geometryPage(
-  browser: ReturnType<typeof useBrowser>,
-): Promise<{ page: Page; errors: string[] }> {
-  const session = await browser.open('/e2e/pages/geometry.html');
-  await session.page.waitForSelector('body[data-ready="true"]');
-  return session;
-}
+const ready = (page: Page) => page.waitForSelector('body[data-ready="true"]').then(() => undefined);
 
 /** Share of canvas pixels that pass a test of their RGB values. */
 async function pixelShare(page: Page, test: 'drawn' | 'dark'): Promise<number> {
@@ -34,10 +29,11 @@ async function pixelShare(page: Page, test: 'drawn' | 'dark'): Promise<number> {
   }, test);
 }
 
+// Each show clears what the last one built, so these share a page.
 describe('part meshes in a real renderer', () => {
-  const browser = useBrowser();
+  const shared = withSharedPage('/e2e/pages/geometry.html', { ready });
   it('leaves renderer memory where it started after 50 builds, rebuilds and frees of every kind', async () => {
-    const { page, errors } = await geometryPage(browser);
+    const { page, errors } = shared;
     const kinds = await page.evaluate(() => window.geomPage.kinds);
     // Warm the caches: texture images, wire patterns and the programs of every kind.
     for (const kind of kinds) await page.evaluate((k) => window.geomPage.cycle(k, 2), kind);
@@ -61,7 +57,7 @@ describe('part meshes in a real renderer', () => {
     { scene: 'wire', file: 'geometry-wire-mesh' },
     { scene: 'painted', file: 'geometry-painted-board' },
   ])('draws the $scene parts', async ({ scene, file }) => {
-    const { page, errors } = await geometryPage(browser);
+    const { page, errors } = shared;
     await page.evaluate((s) => window.geomPage.show(s), scene);
     await page.evaluate(() => window.geomPage.settle());
     await page.evaluate((s) => window.geomPage.show(s), scene);
@@ -71,6 +67,11 @@ describe('part meshes in a real renderer', () => {
     expect(drawn).toBeGreaterThan(0.01);
     expect(errors).toEqual([]);
   });
+
+});
+
+describe('the label font', () => {
+  const browser = useBrowser();
 
   it('loads the Japanese font once and then rebuilds the texts drawn before it arrived', async () => {
     let requests = 0;
@@ -109,11 +110,17 @@ describe('part meshes in a real renderer', () => {
     expect(warnings.some((w) => w.startsWith('[FontManager] LoadJP failed:'))).toBe(true);
   });
 
+});
+
+// Edge-only hides the faces' materials, which meshes built later may share: a page of their own.
+describe('edge-only parts in a real renderer', () => {
+  const shared = withSharedPage('/e2e/pages/geometry.html', { ready });
+
   it.each([
     { scene: 'steel', file: 'geometry-steel-edge-only' },
     { scene: 'faceless', file: 'geometry-tube-wire-profile-edge-only' },
   ])('outlines $scene parts by their own edges where faces are hidden', async ({ scene, file }) => {
-    const { page } = await geometryPage(browser);
+    const { page } = shared;
     await page.evaluate((s) => window.geomPage.show(s, true), scene);
     await saveScreenshot(page, file);
     const dark = await pixelShare(page, 'dark');
