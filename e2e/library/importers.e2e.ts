@@ -6,6 +6,7 @@ import { resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
+import { withSharedPage } from '../sharedPage';
 import { waitUntil } from '../waits';
 
 const FIXTURES = resolve(import.meta.dirname, 'fixtures');
@@ -41,8 +42,11 @@ async function openPage(open: (path: string) => Promise<{ page: Page; errors: st
 const parse = (page: Page, file: string, format: string, side: Record<string, string> = {}) =>
   page.evaluate(([f, fmt, s]) => window.libraryTest.parse(f as never, fmt as never, s as never), [b64(file), format, side] as const) as Promise<Summary>;
 
+// The importers keep no state between calls, so these checks share a page.
 describe('glTF in the browser', () => {
-  const browser = useBrowser();
+  const shared = withSharedPage('/e2e/pages/library.html', {
+    ready: (page) => waitUntil(page, 'the library test page', () => window.libraryTest !== undefined),
+  });
   let hits = 0;
   let server: ReturnType<typeof createServer>;
   let port = 0;
@@ -57,7 +61,7 @@ describe('glTF in the browser', () => {
   afterAll(() => new Promise<void>((done) => server.close(() => done())));
 
   it('a GLB of two meshes sharing a see-through textured material gives one record', async () => {
-    const { page } = await openPage(browser.open);
+    const { page } = shared;
     const result = await parse(page, 'shared-material.glb', 'gltf');
     expect(result.error).toBeUndefined();
     expect(result).toMatchObject({ finite: true, inRange: true, materialIndices: [0] });
@@ -76,7 +80,7 @@ describe('glTF in the browser', () => {
   });
 
   it('side files come only from the resolver, by their names beside the model', async () => {
-    const { page } = await openPage(browser.open);
+    const { page } = shared;
     const alone = await parse(page, 'external.gltf', 'gltf');
     expect(alone.error?.message).toContain('"external.bin"');
     const side = { 'external.bin': b64('external.bin'), 'texture.png': b64('texture.png') };
@@ -92,7 +96,7 @@ describe('glTF in the browser', () => {
   });
 
   it('a file naming a server fails the import, naming it, and the server sees no request', async () => {
-    const { page } = await openPage(browser.open);
+    const { page } = shared;
     const json = JSON.parse(readFileSync(resolve(FIXTURES, 'external.gltf'), 'utf8'));
     const cases = [
       { ...json, buffers: [{ ...json.buffers[0], uri: `http://127.0.0.1:${port}/mesh.bin` }] },
@@ -111,7 +115,7 @@ describe('glTF in the browser', () => {
   });
 
   it('an image whose header claims 100,000 px is never decoded; the model keeps its colours', async () => {
-    const { page } = await openPage(browser.open);
+    const { page } = shared;
     const png = readFileSync(resolve(FIXTURES, 'texture.png'));
     png.writeUInt32BE(100_000, 16);
     png.writeUInt32BE(100_000, 20);
@@ -122,14 +126,14 @@ describe('glTF in the browser', () => {
   });
 
   it('textures: zero-size images give none; large ones are stored at 4096 px at most', async () => {
-    const { page } = await openPage(browser.open);
+    const { page } = shared;
     expect(await page.evaluate(() => window.libraryTest.zeroSizeTextureUrl())).toBeUndefined();
     const big = (await page.evaluate(() => window.libraryTest.bigTextureUrl(5000 as never, 3000 as never))) as { width: number; height: number };
     expect([big.width, big.height]).toEqual([4096, 2458]);
   });
 
   it('seeded byte flips of the textured GLB answer sound numbers or an Error', async () => {
-    const { page } = await openPage(browser.open);
+    const { page } = shared;
     const report = (await page.evaluate(async (file) => {
       let seed = 20261216;
       const random = () => ((seed = (seed * 1103515245 + 12345) % 2 ** 31) / 2 ** 31);
