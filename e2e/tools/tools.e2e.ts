@@ -1,6 +1,7 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { saveScreenshot, useBrowser } from '../browser';
+import { saveScreenshot } from '../browser';
+import { withSharedPage } from '../sharedPage';
 
 type Lab = Window['lab'];
 type Setup = Parameters<Lab['setup']>[0];
@@ -16,17 +17,20 @@ async function setUp(page: Page, setup: Setup): Promise<void> {
   await afterFrames(page);
 }
 
-async function toolsPage(
-  browser: ReturnType<typeof useBrowser>,
-  setup: Setup,
-): Promise<{ page: Page; errors: string[] }> {
-  const session = await browser.open('/e2e/pages/tools.html');
-  const { page } = session;
-  await page.waitForFunction(() => window.labReady === true && window.lab.state().frames > 2, null, {
-    timeout: 60_000,
-  });
-  await setUp(page, setup);
-  return session;
+// One page for the file: each test begins with a set-up, which replaces the part, the tool mode,
+// the handles, the camera and what the page recorded.
+const shared = withSharedPage('/e2e/pages/tools.html', {
+  ready: (page) =>
+    page
+      .waitForFunction(() => window.labReady === true && window.lab.state().frames > 2, null, { timeout: 60_000 })
+      .then(() => undefined),
+  // Out of the view, so no handle is left hovered from the test before.
+  reset: (page) => page.mouse.move(1, 1),
+});
+
+async function toolsPage(setup: Setup): Promise<{ page: Page; errors: string[] }> {
+  await setUp(shared.page, setup);
+  return shared;
 }
 
 const state = (page: Page) => page.evaluate(() => window.lab.state());
@@ -61,10 +65,8 @@ const BEAM: Setup = {
 };
 
 describe('edge tools with the real mouse and keys', () => {
-  const browser = useBrowser();
-
   it('types a distance over cone B, tabs to A, and Escape keeps A; no field key reaches the viewport', async () => {
-    const { page, errors } = await toolsPage(browser, BEAM);
+    const { page, errors } = await toolsPage(BEAM);
     const overB = await handle(page, 'coneB');
     await page.mouse.move(overB.x, overB.y);
     await expect.poll(async () => (await state(page)).hoveredCone, { message: 'cone B hovered' }).toBe('B');
@@ -92,7 +94,7 @@ describe('edge tools with the real mouse and keys', () => {
   }, 300_000);
 
   it('drags cone A across the top face and writes the cut on the 0.5 mm grid', async () => {
-    const { page, errors } = await toolsPage(browser, BEAM);
+    const { page, errors } = await toolsPage(BEAM);
     const from = await handle(page, 'coneA');
     // Cone A of edge 8 runs across the top face towards −x.
     const towards = await page.evaluate(() => window.lab.local(-0.045, 0.0225, 0));
@@ -117,7 +119,7 @@ describe('edge tools with the real mouse and keys', () => {
   ])(
     'drags a slant cone to 14°: $expected° (Shift $shift)',
     async ({ shift, expected }) => {
-      const { page, errors } = await toolsPage(browser, {
+      const { page, errors } = await toolsPage({
         kind: 'tube',
         mode: 'edge',
         record: { size: { x: 0.06, y: 0.06, z: 0.8 } },
@@ -143,11 +145,10 @@ describe('edge tools with the real mouse and keys', () => {
 });
 
 describe('handles as drawn', () => {
-  const browser = useBrowser();
   const LONG: Setup['record'] = { size: { x: 0.09, y: 0.045, z: 1.2 } };
 
   it('draws each mode’s handles, hovered where a hover shows more', async () => {
-    const { page, errors } = await toolsPage(browser, {
+    const { page, errors } = await toolsPage({
       kind: 'lumber',
       mode: 'move',
       record: LONG,
