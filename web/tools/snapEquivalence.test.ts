@@ -137,9 +137,12 @@ function design(seed: number) {
 }
 
 const SEEDS = [11, 12, 13, 14, 15, 16];
+// The plain forms walk every point of every part for each query: a seed's screen snaps take
+// 10-20 s of one core on a two-core machine that also builds and lints.
+const HEAVY = { timeout: 120_000 };
 
 describe.each(SEEDS)('snapping with every shortcut gives the plain results (seed %i)', (seed) => {
-  it('move drags of 1 to 21 parts, moved, turned and given new records mid-drag', () => {
+  it('move drags of 1 to 21 parts, moved, turned and given new records mid-drag', HEAVY, () => {
     const { meshes, world, random, resized } = design(seed);
     let snapped = 0;
     for (const [count, distance, grid] of [
@@ -176,7 +179,7 @@ describe.each(SEEDS)('snapping with every shortcut gives the plain results (seed
     expect(snapped).toBeGreaterThan(20);
   });
 
-  it('resize snaps of each face while the part grows', () => {
+  it('resize snaps of each face while the part grows', HEAVY, () => {
     const { meshes, world, random, resized } = design(seed);
     let snapped = 0;
     for (let k = 0; k < 12; k += 1) {
@@ -205,7 +208,7 @@ describe.each(SEEDS)('snapping with every shortcut gives the plain results (seed
     expect(snapped).toBeGreaterThan(5);
   });
 
-  it('screen snaps near every kind of point, as the camera, the parts and the canvas change', () => {
+  it('screen snaps near every kind of point, as the camera, the parts and the canvas change', HEAVY, () => {
     const { meshes, world, random } = design(seed);
     const W = 900;
     const H = 600;
