@@ -29,6 +29,7 @@ import { useWalkthroughStore } from '../../web/state/walkthroughStore';
 import { projectFingerprintText } from '../../web/files/documentRecord';
 import { renderThumbnail } from '../../web/files/thumbnail';
 import { snapPlayer } from '../../web/viewport/snapPlayer';
+import { renderCount } from '../../web/panels/renderCounts';
 
 applyStoredTheme();
 registerInterfaceFont();
@@ -63,6 +64,7 @@ const api = {
   thumbnail: () => renderThumbnail('image/png'),
   undoStep,
   redoStep,
+  renderCount,
   setLanguage,
   /** Replaces the document's objects with these records, with an empty history and a clean document. */
   setObjects(plains: ModelPlain[]): string[] {

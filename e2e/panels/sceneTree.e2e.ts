@@ -56,6 +56,32 @@ async function drag(page: Page, from: string, to: string, fraction: number) {
   await page.getByTestId(from).dragTo(target, { targetPosition: { x: box.width / 2, y: box.height * fraction } });
 }
 
+/** Tree rows and toolbars rendered by `act`, up to two frames after it. */
+async function rendersOf(page: Page, act: () => Promise<unknown>): Promise<{ rows: number; toolbar: number }> {
+  const counts = () =>
+    page.evaluate(async () => {
+      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+      return { rows: window.panelsTest.renderCount('treeRows'), toolbar: window.panelsTest.renderCount('treeToolbar') };
+    });
+  const before = await counts();
+  await act();
+  const after = await counts();
+  return { rows: after.rows - before.rows, toolbar: after.toolbar - before.toolbar };
+}
+
+/** A drop of one object on a folder's middle, as the browser sends it. */
+const dropOn = (page: Page, objectId: string, folderId: number) =>
+  page.evaluate(
+    ([id, folder]) => {
+      const target = document.querySelector<HTMLElement>(`[data-testid="tree.folder.${folder}"]`)!;
+      const data = new DataTransfer();
+      data.setData('application/x-brenv4-tree', JSON.stringify({ type: 'object', id }));
+      const box = target.getBoundingClientRect();
+      target.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: data, clientX: box.left + 40, clientY: box.top + box.height / 2 }));
+    },
+    [objectId, folderId] as const,
+  );
+
 describe('scene tree', () => {
   const browser = useBrowser();
 
@@ -248,6 +274,44 @@ describe('scene tree', () => {
     await expect.poll(looks, { message: 'A shown' }).toBe(all('shown:tinted'));
     await page.evaluate(() => window.panelsTest.undoStep());
     await expect.poll(looks, { message: 'the show undone' }).toBe(all('shown:tinted').replace('q:shown', 'q:hidden'));
+  }, 300_000);
+
+  it('renders only the rows a write changed, and never the toolbar', async () => {
+    const { page, errors } = await openPanels(browser);
+    const ids = await tree(page);
+    await page.getByRole('button', { name: 'Expand all' }).click();
+    await page.getByTestId('tree.folder.3').waitFor();
+    const objectOrderNow = () => objectOrder(page);
+    const cases: { name: string; act: () => Promise<unknown>; rows: number; check: () => Promise<unknown>; expected: unknown }[] = [
+      // The moved part's row, and B's row that now has contents.
+      { name: 'p1 dropped into the empty B', act: () => dropOn(page, ids.p1, 2), rows: 2, check: objectOrderNow, expected: ['p2@0', 'p3@0', 'p4@0', 'q@1', 'p1@2'] },
+      { name: 'p2 dropped into B', act: () => dropOn(page, ids.p2, 2), rows: 1, check: objectOrderNow, expected: ['p3@0', 'p4@0', 'q@1', 'p1@2', 'p2@2'] },
+      // A keeps its subfolder, so only C's row changes with q's.
+      { name: 'q dropped from A into C', act: () => dropOn(page, ids.q, 4), rows: 2, check: objectOrderNow, expected: ['p3@0', 'p4@0', 'p1@2', 'p2@2', 'q@4'] },
+      {
+        name: "q's part name written",
+        act: () => page.evaluate((id) => window.panelsTest.stores.useObjectStore.getState().updateObject(id, { partName: 'shelf' }), ids.q),
+        rows: 1,
+        check: () => page.getByTestId(`tree.object.${ids.q}`).textContent(),
+        expected: '[Lumber]shelf',
+      },
+      { name: 'B opened for renaming', act: () => page.getByTestId('tree.folder.2').locator('span.truncate').dispatchEvent('dblclick'), rows: 1, check: () => page.getByTestId('tree.rename').count(), expected: 1 },
+      {
+        name: 'the new name typed and written on Enter',
+        act: async () => {
+          await page.getByTestId('tree.rename').fill('Shelf');
+          await page.keyboard.press('Enter');
+        },
+        rows: 1,
+        check: () => layerOrder(page),
+        expected: 'A[A1] Shelf C',
+      },
+    ];
+    for (const c of cases) {
+      expect(await rendersOf(page, c.act), c.name).toEqual({ rows: c.rows, toolbar: 0 });
+      expect(await c.check(), c.name).toEqual(c.expected);
+    }
+    expect(errors).toEqual([]);
   }, 300_000);
 
   it.each(['light', 'dark'] as const)('has no serious axe violation expanded, searching and renaming, and writes a typed name (%s)', async (theme) => {

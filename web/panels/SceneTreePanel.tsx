@@ -1,15 +1,11 @@
-import { mdiClose, mdiFolderPlusOutline, mdiUnfoldLessHorizontal, mdiUnfoldMoreHorizontal } from '@mdi/js';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type DragEvent, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { ROOT_LAYER_ID } from '../document/layers';
-import { Icon } from '../frame/components/Icon';
-import { Switch } from '../frame/components/Switch';
-import { Tooltip } from '../frame/components/Tooltip';
 import { useAppModeStore } from '../state/appModeStore';
 import { useEditorStore } from '../state/editorStore';
 import { anyFolderColorMode, effectiveFolderFlags, useLayerStore } from '../state/layerStore';
 import { useObjectStore } from '../state/objectStore';
-import { clickObjectRow, deleteFolderAsked, runTreeDrop } from './sceneTreeActions';
+import { clickObjectRow, currentTreeIndex, deleteFolderAsked, runTreeDrop } from './sceneTreeActions';
 import {
   buildTreeRows,
   folderChain,
@@ -26,6 +22,7 @@ import {
   type TreeMatch,
 } from './sceneTreeModel';
 import { FolderRow, ObjectRow, ROW_HEIGHT } from './SceneTreeRows';
+import { SceneTreeToolbar } from './SceneTreeToolbar';
 
 const OVERSCAN = 12;
 const DRAG_CLASS = 'resizing-side-panel';
@@ -93,6 +90,11 @@ export function SceneTreePanel() {
     return out;
   }, [objects, selected, index]);
   const matches = useMemo(() => searchTree(index, search), [index, search]);
+  // The toolbar's handlers read these at call time, so they stay the same function across writes.
+  const live = useRef({ matches, matchIndex });
+  useLayoutEffect(() => {
+    live.current = { matches, matchIndex };
+  });
   const flags = effectiveFolderFlags(layers);
   const root = index.byId.get(ROOT_LAYER_ID);
 
@@ -133,10 +135,10 @@ export function SceneTreePanel() {
     else if (top + ROW_HEIGHT > el.scrollTop + el.clientHeight) el.scrollTop = top + ROW_HEIGHT - el.clientHeight;
   }, [rows]);
 
-  const reveal = (list: readonly TreeMatch[], at: number) => {
+  const reveal = useCallback((list: readonly TreeMatch[], at: number) => {
     const match = list[at];
     if (!match) return;
-    const chain = revealFolders(index, match);
+    const chain = revealFolders(currentTreeIndex(), match);
     setExpanded((current) => new Set([...current, ROOT_LAYER_ID, ...chain]));
     if (match.kind === 'layer') {
       useLayerStore.getState().setActiveLayer(match.id);
@@ -145,30 +147,45 @@ export function SceneTreePanel() {
       useEditorStore.getState().selectObject(match.id);
       scrollToRef.current = { kind: 'object', id: match.id };
     }
-  };
+  }, []);
 
-  const onSearchText = (text: string) => {
-    setSearch(text);
-    const found = searchTree(index, text);
-    const at = matchIndex < found.length ? matchIndex : 0;
-    setMatchIndex(at);
-    reveal(found, at);
-  };
+  const onSearchText = useCallback(
+    (text: string) => {
+      setSearch(text);
+      const found = searchTree(currentTreeIndex(), text);
+      const { matchIndex } = live.current;
+      const at = matchIndex < found.length ? matchIndex : 0;
+      setMatchIndex(at);
+      reveal(found, at);
+    },
+    [reveal],
+  );
 
-  const onSearchKey = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.key === 'Escape') {
-      event.stopPropagation();
-      setSearch('');
-      setMatchIndex(0);
-      event.currentTarget.blur();
-      return;
-    }
-    if (event.key !== 'Enter' || event.nativeEvent.isComposing || matches.length === 0) return;
-    event.preventDefault();
-    const at = (matchIndex + (event.shiftKey ? matches.length - 1 : 1)) % matches.length;
-    setMatchIndex(at);
-    reveal(matches, at);
-  };
+  const onSearchKey = useCallback(
+    (event: KeyboardEvent<HTMLInputElement>) => {
+      const { matches, matchIndex } = live.current;
+      if (event.key === 'Escape') {
+        event.stopPropagation();
+        setSearch('');
+        setMatchIndex(0);
+        event.currentTarget.blur();
+        return;
+      }
+      if (event.key !== 'Enter' || event.nativeEvent.isComposing || matches.length === 0) return;
+      event.preventDefault();
+      const at = (matchIndex + (event.shiftKey ? matches.length - 1 : 1)) % matches.length;
+      setMatchIndex(at);
+      reveal(matches, at);
+    },
+    [reveal],
+  );
+
+  const onClearSearch = useCallback(() => {
+    setSearch('');
+    setMatchIndex(0);
+  }, []);
+  const onExpandAll = useCallback(() => setExpanded(new Set(useLayerStore.getState().layers.map((l) => l.id))), []);
+  const onCollapseAll = useCallback(() => setExpanded(new Set([ROOT_LAYER_ID])), []);
 
   const toggleExpanded = useCallback((id: number) => {
     setExpanded((current) => {
@@ -180,12 +197,12 @@ export function SceneTreePanel() {
     useLayerStore.getState().setActiveLayer(id);
   }, []);
 
-  const addFolder = () => {
+  const addFolder = useCallback(() => {
     const layer = useLayerStore.getState().addLayer();
     setExpanded((current) => new Set([...current, ROOT_LAYER_ID, ...folderChain(indexFolders(useLayerStore.getState().layers), layer.parentId ?? ROOT_LAYER_ID)]));
     setEditing({ id: layer.id, text: layer.name });
     scrollToRef.current = { kind: 'layer', id: layer.id };
-  };
+  }, []);
 
   const endDrag = useCallback(() => {
     document.body.classList.remove(DRAG_CLASS);
@@ -329,66 +346,22 @@ export function SceneTreePanel() {
 
   const first = Math.max(0, Math.floor(scroll.top / ROW_HEIGHT) - OVERSCAN);
   const last = Math.min(rows.length, Math.ceil((scroll.top + scroll.height) / ROW_HEIGHT) + OVERSCAN);
-  const counter = search.trim()
-    ? matches.length === 0
-      ? t('panel.layer.searchNoMatch')
-      : t('panel.layer.searchMatchPositionTpl', { current: Math.min(matchIndex, matches.length - 1) + 1, total: matches.length })
-    : '';
 
   return (
     <div className="flex flex-col max-h-full min-h-0 bg-bg-panel text-fg-primary pointer-events-auto" data-testid="scene-tree">
-      <div className="flex items-center gap-1 px-2 py-1 border-b border-border-subtle" style={{ width: movable ? '100%' : 380, maxWidth: '100%' }}>
-        <div className="relative flex-1 min-w-0 flex items-center">
-          <input
-            type="search"
-            aria-label={t('panel.layer.searchAria')}
-            placeholder={t('panel.layer.searchPlaceholder')}
-            value={search}
-            onChange={(e) => onSearchText(e.target.value)}
-            onKeyDown={onSearchKey}
-            className="w-full h-6 pl-1.5 pr-16 rounded-sm border border-border-input bg-bg-input text-[12px] outline-none focus-visible:ring-2 focus-visible:ring-accent"
-            data-testid="tree.search"
-          />
-          <span className="absolute right-6 text-[11px] text-fg-secondary tabular-nums" aria-live="polite" data-testid="tree.searchCounter">
-            {counter}
-          </span>
-          {search && (
-            <button
-              type="button"
-              aria-label={t('panel.layer.searchClearAria')}
-              onClick={() => {
-                setSearch('');
-                setMatchIndex(0);
-              }}
-              className="absolute right-1 w-4 h-4 flex items-center justify-center cursor-pointer"
-            >
-              <Icon path={mdiClose} size="12px" />
-            </button>
-          )}
-        </div>
-        {!movable && (
-          <Tooltip content={t('panel.layer.addFolderTip')}>
-            <button type="button" aria-label={t('panel.layer.addFolderAria')} onClick={addFolder} className="w-6 h-6 flex items-center justify-center rounded-sm cursor-pointer hover:bg-bg-hover" data-testid="tree.addFolder">
-              <Icon path={mdiFolderPlusOutline} size="16px" />
-            </button>
-          </Tooltip>
-        )}
-        <Tooltip content={t('panel.layer.expandAll')}>
-          <button type="button" aria-label={t('panel.layer.expandAll')} onClick={() => setExpanded(new Set(layers.map((l) => l.id)))} className="w-6 h-6 flex items-center justify-center rounded-sm cursor-pointer hover:bg-bg-hover">
-            <Icon path={mdiUnfoldMoreHorizontal} size="16px" />
-          </button>
-        </Tooltip>
-        <Tooltip content={t('panel.layer.collapseAll')}>
-          <button type="button" aria-label={t('panel.layer.collapseAll')} onClick={() => setExpanded(new Set([ROOT_LAYER_ID]))} className="w-6 h-6 flex items-center justify-center rounded-sm cursor-pointer hover:bg-bg-hover">
-            <Icon path={mdiUnfoldLessHorizontal} size="16px" />
-          </button>
-        </Tooltip>
-        <Tooltip content={t(colourMode ? 'panel.layer.folderColorOffTip' : 'panel.layer.folderColorOnTip')}>
-          <span>
-            <Switch checked={colourMode} onChange={(on) => useLayerStore.getState().setFolderColorModeAll(on)} aria-label={t('panel.layer.folderColorAria')} />
-          </span>
-        </Tooltip>
-      </div>
+      <SceneTreeToolbar
+        search={search}
+        matchCount={matches.length}
+        matchIndex={matchIndex}
+        movable={movable}
+        colourMode={colourMode}
+        onSearchText={onSearchText}
+        onSearchKey={onSearchKey}
+        onClearSearch={onClearSearch}
+        onAddFolder={addFolder}
+        onExpandAll={onExpandAll}
+        onCollapseAll={onCollapseAll}
+      />
       <div role="tree" aria-label={t('panel.layer.title')} className="flex flex-col shrink min-h-0">
         {root && <FolderRow {...folderProps(ROOT_LAYER_ID, 0)} />}
         <div

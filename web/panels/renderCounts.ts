@@ -1,6 +1,6 @@
-// Renders of the scene tree's rows and of the property panel, counted in every build (React's
+// Renders of the scene tree's rows and toolbar and of the property panel, counted in every build (React's
 // profiler reports nothing in a production build) so a bench can show what a write renders.
-const counts = { treeRows: 0, propertyPanel: 0 };
+const counts = { treeRows: 0, treeToolbar: 0, propertyPanel: 0 };
 
 export type CountedPart = keyof typeof counts;
 

@@ -144,3 +144,21 @@ describe('tree index across writes', () => {
     expect(indexTree(layers, objects).byId.get(2)?.name).toBe('B');
   });
 });
+
+describe('folder lists across an object write', () => {
+  // Folder 0 holds o1 o2 o3, folder 1 holds a, folder 3 holds x.
+  const recoloured = { ...objects[1] };
+  it.each([
+    { name: 'a move from the root into A', next: objects.map((o) => (o.id === 'o1' ? { ...o, layerId: 1 } : o)), changed: [0, 1] },
+    { name: 'a reorder within the root', next: [objects[1], objects[0], ...objects.slice(2)], changed: [0] },
+    { name: 'a new record in A1', next: objects.map((o) => (o.id === 'x' ? { ...o } : o)), changed: [3] },
+    { name: 'a record replaced in the root', next: objects.map((o) => (o.id === 'o2' ? recoloured : o)), changed: [0] },
+    { name: 'a new array of the same records', next: [...objects], changed: [] },
+  ])('$name gives new lists to the folders it changed alone', ({ next, changed }) => {
+    const before = indexTree(layers, objects).objectsOf;
+    const after = indexTree(layers, next).objectsOf;
+    const renewed = [0, 1, 3].filter((id) => after.get(id) !== before.get(id));
+    expect(renewed).toEqual(changed);
+    for (const id of [0, 1, 3]) expect(after.get(id)?.map((o) => o.id)).toEqual(next.filter((o) => o.layerId === id).map((o) => o.id));
+  });
+});

@@ -90,13 +90,21 @@ function buildFolderIndex(layers: readonly Layer[]): FolderIndex {
   return { childrenOf, byId };
 }
 
-function buildObjectIndex(objects: readonly TreeObject[]): Map<number, TreeObject[]> {
+const sameItems = <T,>(a: readonly T[], b: readonly T[]): boolean => a.length === b.length && a.every((item, i) => item === b[i]);
+
+/** Each folder's objects in scene order; a folder whose objects did not change keeps its earlier list. */
+function buildObjectIndex(objects: readonly TreeObject[], before: ReadonlyMap<number, TreeObject[]> | null): Map<number, TreeObject[]> {
   const objectsOf = new Map<number, TreeObject[]>();
   for (const object of objects) {
     let list = objectsOf.get(object.layerId);
     if (!list) objectsOf.set(object.layerId, (list = []));
     list.push(object);
   }
+  if (before)
+    for (const [layerId, list] of objectsOf) {
+      const old = before.get(layerId);
+      if (old && sameItems(old, list)) objectsOf.set(layerId, old);
+    }
   return objectsOf;
 }
 
@@ -115,7 +123,7 @@ export function indexFolders(layers: readonly Layer[]): FolderIndex {
 
 export function indexTree(layers: readonly Layer[], objects: readonly TreeObject[]): TreeIndex {
   const folders = indexFolders(layers);
-  if (objectsSeen?.objects !== objects) objectsSeen = { objects, objectsOf: buildObjectIndex(objects) };
+  if (objectsSeen?.objects !== objects) objectsSeen = { objects, objectsOf: buildObjectIndex(objects, objectsSeen?.objectsOf ?? null) };
   const { objectsOf } = objectsSeen;
   if (treeSeen?.byId !== folders.byId || treeSeen.objectsOf !== objectsOf) treeSeen = { ...folders, objectsOf };
   return treeSeen;
