@@ -162,3 +162,15 @@ describe('folder lists across an object write', () => {
     for (const id of [0, 1, 3]) expect(after.get(id)?.map((o) => o.id)).toEqual(next.filter((o) => o.layerId === id).map((o) => o.id));
   });
 });
+
+describe('rows across writes', () => {
+  const label = (rows: ReturnType<typeof buildTreeRows>) => rows.map((r) => (r.kind === 'layer' ? `${r.layer.name}/${r.depth}` : `${r.object.id}/${r.depth}`)).join(' ');
+  const all = new Set([0, 1, 2, 3, 4]);
+  it('gives a folder moved deeper its objects at the new depth, though its object list is the same', () => {
+    expect(label(buildTreeRows(indexTree(layers, objects), all))).toBe('A/1 A1/2 x/3 a/2 B/1 C/1 o1/1 o2/1 o3/1');
+    const underB = layers.map((l) => (l.id === 1 ? { ...l, parentId: 2 } : l));
+    expect(indexTree(underB, objects).objectsOf.get(1)).toBe(indexTree(layers, objects).objectsOf.get(1));
+    expect(label(buildTreeRows(indexTree(underB, objects), all))).toBe('B/1 A/2 A1/3 x/4 a/3 C/1 o1/1 o2/1 o3/1');
+    expect(label(buildTreeRows(indexTree(layers, objects), all))).toBe('A/1 A1/2 x/3 a/2 B/1 C/1 o1/1 o2/1 o3/1');
+  });
+});

@@ -133,6 +133,17 @@ export type TreeRow =
   | { kind: 'layer'; layer: Layer; depth: number }
   | { kind: 'object'; object: TreeObject; depth: number };
 
+// A folder's object rows, made again only when its list is new (a write elsewhere keeps the list).
+const objectRowsSeen = new WeakMap<readonly TreeObject[], { depth: number; rows: TreeRow[] }>();
+
+function objectRowsOf(list: readonly TreeObject[], depth: number): TreeRow[] {
+  const seen = objectRowsSeen.get(list);
+  if (seen?.depth === depth) return seen.rows;
+  const rows = list.map((object): TreeRow => ({ kind: 'object', object, depth }));
+  objectRowsSeen.set(list, { depth, rows });
+  return rows;
+}
+
 /** The rows under the root: each expanded top-level folder's subfolders (nested when expanded), then its objects. */
 export function buildTreeRows(index: TreeIndex, expanded: ReadonlySet<number>): TreeRow[] {
   const rows: TreeRow[] = [];
@@ -143,7 +154,8 @@ export function buildTreeRows(index: TreeIndex, expanded: ReadonlySet<number>): 
       rows.push({ kind: 'layer', layer: child, depth });
       if (expanded.has(child.id)) walk(child.id, depth + 1, seen);
     }
-    for (const object of index.objectsOf.get(layerId) ?? []) rows.push({ kind: 'object', object, depth });
+    const list = index.objectsOf.get(layerId);
+    if (list) for (const row of objectRowsOf(list, depth)) rows.push(row);
   };
   if (expanded.has(ROOT_LAYER_ID)) walk(ROOT_LAYER_ID, 1, new Set([ROOT_LAYER_ID]));
   return rows;
