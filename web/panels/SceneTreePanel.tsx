@@ -63,6 +63,7 @@ function revealFolders(index: TreeIndex, match: TreeMatch): number[] {
 /** The folder panel: folders and objects as a tree with search, renaming and drag and drop. */
 export function SceneTreePanel() {
   const { t } = useTranslation();
+  const treeTitle = useMemo(() => t('panel.layer.title'), [t]);
   const layers = useLayerStore((s) => s.layers);
   const activeLayerId = useLayerStore((s) => s.activeLayerId);
   const objects = useObjectStore((s) => s.objects);
@@ -362,7 +363,7 @@ export function SceneTreePanel() {
         onExpandAll={onExpandAll}
         onCollapseAll={onCollapseAll}
       />
-      <div role="tree" aria-label={t('panel.layer.title')} className="flex flex-col shrink min-h-0">
+      <div role="tree" aria-label={treeTitle} className="flex flex-col shrink min-h-0">
         {root && <FolderRow {...folderProps(ROOT_LAYER_ID, 0)} />}
         <div
           ref={listRef}

@@ -20,6 +20,22 @@ import { shortTreeName, treeDisplayName, TREE_TYPE_LABELS, type DropPosition, ty
 export const ROW_HEIGHT = 24;
 const INDENT = 16;
 
+// A lookup in the catalogue costs more than the rest of a row's render: a row keeps its answers for as
+// long as its translate function lives (a new language or catalogue gives it a new one).
+const textsSeen = new WeakMap<object, Map<string, string>>();
+
+function useTreeText(): (key: string) => string {
+  const { t } = useTranslation();
+  let texts = textsSeen.get(t);
+  if (!texts) textsSeen.set(t, (texts = new Map()));
+  const known = texts;
+  return (key) => {
+    let text = known.get(key);
+    if (text === undefined) known.set(key, (text = t(key)));
+    return text;
+  };
+}
+
 export interface RowDragHandlers {
   onDragStart: (event: DragEvent<HTMLElement>) => void;
   onDragOver: (event: DragEvent<HTMLElement>) => void;
@@ -102,7 +118,7 @@ export interface FolderRowProps extends RowDragHandlers {
 
 export const FolderRow = memo(function FolderRow(p: FolderRowProps) {
   noteRender('treeRows');
-  const { t } = useTranslation();
+  const t = useTreeText();
   const root = p.layer.id === ROOT_LAYER_ID;
   const eyeOn = root ? p.anyTopVisible : p.visible;
   const eyeTip = root ? t(eyeOn ? 'panel.layer.hideAllTip' : 'panel.layer.showAllTip') : t(eyeOn ? 'panel.layer.hideTip' : 'panel.layer.showTip');
@@ -222,7 +238,7 @@ export interface ObjectRowProps extends RowDragHandlers {
 
 export const ObjectRow = memo(function ObjectRow(p: ObjectRowProps) {
   noteRender('treeRows');
-  const { t } = useTranslation();
+  const t = useTreeText();
   const tag = TREE_TYPE_LABELS.has(p.object.type) ? t(`panel.layer.type.${p.object.type}`) : p.object.type;
   return (
     <div
