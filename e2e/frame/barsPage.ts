@@ -1,6 +1,7 @@
 // The frame-bars test page: its stores, and the menu bar as a user reaches it.
 import type { BrowserContext, Page } from 'playwright-core';
 import { expect } from 'vitest';
+import { dismissNotices, letGo } from './pageReset';
 
 export function settings(extra: Record<string, string> = {}) {
   return async (ctx: BrowserContext) => {
@@ -41,4 +42,61 @@ export async function openMenu(page: Page, label: string): Promise<void> {
 /** The menu item or submenu row of the open popups with this text. */
 export function menuRow(page: Page, text: string) {
   return page.locator('[role=menu] [role^=menuitem]').filter({ hasText: new RegExp(`^${text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}`) }).first();
+}
+
+/**
+ * Takes what the freshly opened page holds, for `backToStart` to bring back between the tests of a
+ * shared page: every store of the handle, the local storage and the camera.
+ */
+export async function keepStart(page: Page): Promise<void> {
+  await bars(
+    page,
+    `(fb) => {
+    const vp = fb.EditorViewport.peekInstance();
+    fb.start = {
+      stores: Object.fromEntries(Object.entries(fb.stores).map(([name, s]) => [name, s.getState()])),
+      storage: Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)])),
+      camera: vp && { position: vp.getActiveCamera().position.clone(), target: vp.controls.target.clone() },
+    };
+  }`,
+  );
+}
+
+/**
+ * Brings a page back to what `keepStart` took: keys and the mouse let go, menus, dialogs and the
+ * walk and notices closed, the document emptied with its history, the stores, settings and storage restored,
+ * the camera home and the window at its starting size.
+ */
+export async function backToStart(page: Page, viewport = { width: 1400, height: 900 }): Promise<void> {
+  await letGo(page);
+  for (let i = 0; i < 4 && (await page.locator('[role=menu]').count()) > 0; i++)
+    await page.keyboard.press('Escape');
+  const size = page.viewportSize();
+  if (size?.width !== viewport.width || size.height !== viewport.height) await page.setViewportSize(viewport);
+  await bars(
+    page,
+    `(fb) => {
+    const start = fb.start;
+    fb.stores.useWalkthroughStore.getState().exit();
+    fb.stores.useObjectStore.getState().clearAll();
+    // The settings go back through their setters, which store them and apply them.
+    const settings = fb.stores.useSettingsStore;
+    for (const [name, value] of Object.entries(start.stores.useSettingsStore)) {
+      const setter = settings.getState()['set' + name[0].toUpperCase() + name.slice(1)];
+      if (typeof value !== 'function' && typeof setter === 'function' && !Object.is(settings.getState()[name], value))
+        setter(value);
+    }
+    for (const [name, s] of Object.entries(fb.stores))
+      if (name !== 'useSettingsStore') s.setState(start.stores[name], true);
+    localStorage.clear();
+    for (const [k, v] of Object.entries(start.storage)) localStorage.setItem(k, v);
+    const vp = fb.EditorViewport.peekInstance();
+    if (vp && start.camera) vp.restoreCamera(start.camera.position, start.camera.target);
+    if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
+  }`,
+  );
+  await expect
+    .poll(() => page.locator('[role=menu], [role=dialog]').count(), { message: 'menus and dialogs closed' })
+    .toBe(0);
+  await dismissNotices(page);
 }

@@ -2,7 +2,8 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { seriousAxeViolations } from '../axe';
 import { saveScreenshot, useBrowser } from '../browser';
-import { bars, menuRow, openMenu, ready, settings, storeValue } from './barsPage';
+import { withSharedPage } from '../sharedPage';
+import { backToStart, bars, keepStart, menuRow, openMenu, ready, settings, storeValue } from './barsPage';
 
 const PAGE = '/e2e/pages/frame-bars.html';
 // The document title is drawn faint on purpose and hidden from assistive technology.
@@ -40,12 +41,38 @@ async function readOpenMenu(page: Page, depth: number): Promise<Tree[]> {
   return out;
 }
 
+/** Axe over the bar, each menu and a submenu, and the View > Style screenshot. */
+async function axePass(page: Page, theme: string): Promise<void> {
+  expect(await seriousAxeViolations(page, '[data-testid=app-menu-bar]', TITLE), 'the bar').toEqual([]);
+  for (const menu of ['File', 'Edit', 'Select', 'View', 'Help']) {
+    await openMenu(page, menu);
+    expect(await seriousAxeViolations(page, '[role=menu]'), menu).toEqual([]);
+    await page.keyboard.press('Escape');
+  }
+  await openMenu(page, 'View');
+  await menuRow(page, 'Style').hover();
+  await expect.poll(() => page.locator('[role=menu]').count()).toBe(2);
+  expect(await seriousAxeViolations(page, '[role=menu]'), 'submenu').toEqual([]);
+  await saveScreenshot(page, `menus-${theme}-view-style`);
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('Escape');
+  expect(await page.locator('[role=menu]').count()).toBe(0);
+}
+
+// The tests that open the page with the same settings share it: each page start of software WebGL
+// costs seconds of two cores, and the reset takes the page back to how it opened.
 describe('menu bar', () => {
-  const browser = useBrowser();
+  const shared = withSharedPage(PAGE, {
+    init: settings(),
+    ready: async (page) => {
+      await ready(page);
+      await keepStart(page);
+    },
+    reset: (page) => backToStart(page),
+  });
 
   it('switches menus by hover, keeps a submenu open on a diagonal path, never opens a disabled one', async () => {
-    const { page, errors } = await browser.open(PAGE, settings());
-    await ready(page);
+    const { page, errors } = shared;
     await openMenu(page, 'File');
     await page.hover('[role=menubar] [data-menu-button="Edit"]');
     await expect.poll(() => page.locator('[role=menu][aria-label="Edit"]').count(), { message: 'Edit open by hover' }).toBe(1);
@@ -75,8 +102,7 @@ describe('menu bar', () => {
   });
 
   it('folds the five menus into the hamburger below 1100 px with the same items', async () => {
-    const { page } = await browser.open(PAGE, settings());
-    await ready(page);
+    const { page } = shared;
     await page.setViewportSize({ width: 1100, height: 800 });
     await expect.poll(() => page.locator('[role=menubar] [data-menu-button]').count(), { message: 'five menus' }).toBe(5);
     const wide: Tree[] = [];
@@ -96,8 +122,7 @@ describe('menu bar', () => {
   }, LONG);
 
   it('marks the document changed for the text size only among the View items', async () => {
-    const { page, errors } = await browser.open(PAGE, settings());
-    await ready(page);
+    const { page, errors } = shared;
     const choose = async (path: string[]) => {
       await openMenu(page, 'View');
       for (const step of path.slice(0, -1)) await menuRow(page, step).hover();
@@ -133,8 +158,7 @@ describe('menu bar', () => {
   });
 
   it('reaches File > Export > STL with the keyboard alone', async () => {
-    const { page, errors } = await browser.open(PAGE, settings());
-    await ready(page);
+    const { page, errors } = shared;
     await page.locator('[data-menu-button="File"]').focus();
     await page.keyboard.press('Enter');
     for (let i = 0; i < 5; i++) await page.keyboard.press('ArrowDown');
@@ -146,6 +170,15 @@ describe('menu bar', () => {
     await expect.poll(() => page.locator('[role=dialog]').count(), { message: 'STL dialog shown' }).toBeGreaterThan(0);
     expect(errors).toEqual([]);
   });
+
+  it.each(['light'])('has no serious accessibility finding in the %s theme with each menu or a submenu open', async (theme) => {
+    await axePass(shared.page, theme);
+  }, LONG);
+});
+
+// The tests whose page opens with settings or routes of its own.
+describe('menu bar', () => {
+  const browser = useBrowser();
 
   it('gives every item its effect on a fixture that enables it', async () => {
     // Home... opens the welcome screen, which reaches for the online feeds: cut them off the same
@@ -227,22 +260,9 @@ describe('menu bar', () => {
     expect(errors.filter((e) => !e.includes(offline))).toEqual([]);
   }, LONG);
 
-  it.each(['light', 'dark'])('has no serious accessibility finding in the %s theme with each menu or a submenu open', async (theme) => {
+  it.each(['dark'])('has no serious accessibility finding in the %s theme with each menu or a submenu open', async (theme) => {
     const { page } = await browser.open(PAGE, settings({ 'brenv4.theme': theme }));
     await ready(page);
-    expect(await seriousAxeViolations(page, '[data-testid=app-menu-bar]', TITLE), 'the bar').toEqual([]);
-    for (const menu of ['File', 'Edit', 'Select', 'View', 'Help']) {
-      await openMenu(page, menu);
-      expect(await seriousAxeViolations(page, '[role=menu]'), menu).toEqual([]);
-      await page.keyboard.press('Escape');
-    }
-    await openMenu(page, 'View');
-    await menuRow(page, 'Style').hover();
-    await expect.poll(() => page.locator('[role=menu]').count()).toBe(2);
-    expect(await seriousAxeViolations(page, '[role=menu]'), 'submenu').toEqual([]);
-    await saveScreenshot(page, `menus-${theme}-view-style`);
-    await page.keyboard.press('Escape');
-    await page.keyboard.press('Escape');
-    expect(await page.locator('[role=menu]').count()).toBe(0);
+    await axePass(page, theme);
   }, LONG);
 });
