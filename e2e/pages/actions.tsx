@@ -19,7 +19,7 @@ import { useDialogStore } from '../../web/state/dialogStore';
 import { useEditorStore } from '../../web/state/editorStore';
 import { useHistoryStore } from '../../web/state/historyStore';
 import { useObjectStore } from '../../web/state/objectStore';
-import { registerPendingEditCommitter } from '../../web/state/pendingEdits';
+import { commitPendingEdits, registerPendingEditCommitter } from '../../web/state/pendingEdits';
 import { useSettingsStore } from '../../web/state/settingsStore';
 import { EditorViewport } from '../../web/viewport/EditorViewport';
 
@@ -140,3 +140,7 @@ if (new URLSearchParams(location.search).has('backups')) {
   );
 }
 document.body.setAttribute('data-ready', 'true');
+
+// For the tests that share one page: commits what still waits, as a save or New would, so that
+// the next test starts without a burst of the last one.
+Object.assign(api, { commitPendingEdits });
