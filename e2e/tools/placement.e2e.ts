@@ -1,7 +1,9 @@
 // The placement tools with a real pointer and real keys in the real frame.
 import type { BrowserContext, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { saveScreenshot, useBrowser } from '../browser';
+import { saveScreenshot } from '../browser';
+import { dismissNotices, letGo } from '../frame/pageReset';
+import { withSharedPage } from '../sharedPage';
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
 type Api = any;
@@ -19,17 +21,66 @@ const settings = async (ctx: BrowserContext) => {
   });
 };
 
-async function open(browser: ReturnType<typeof useBrowser>): Promise<{ page: Page; errors: string[] }> {
-  const session = await browser.open('/e2e/pages/viewport.html', settings);
-  await session.page.waitForFunction(
-    () =>
-      ((window as never as { viewportTest?: Api }).viewportTest?.EditorViewport.peekInstance()
-        ?.framesRendered ?? 0) > 2,
-    undefined,
-    { timeout: 90_000 },
-  );
-  return session;
-}
+// The tests share one page: each page start of software WebGL costs seconds of two cores.
+const shared = withSharedPage('/e2e/pages/viewport.html', {
+  init: settings,
+  ready: async (page) => {
+    await page.waitForFunction(
+      () =>
+        ((window as never as { viewportTest?: Api }).viewportTest?.EditorViewport.peekInstance()
+          ?.framesRendered ?? 0) > 2,
+      undefined,
+      { timeout: 90_000 },
+    );
+    // What the page holds as it opens, for the reset to bring back.
+    await page.evaluate(() => {
+      const t = (window as never as { viewportTest: Api }).viewportTest;
+      const vp = t.EditorViewport.getInstance();
+      t.start = {
+        stores: Object.fromEntries(
+          Object.entries(t.stores).map(([name, s]: [string, Api]) => [name, s.getState()]),
+        ),
+        storage: Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)])),
+        camera: { position: vp.getActiveCamera().position.clone(), target: vp.controls.target.clone() },
+        protractorPattern: vp.placement.protractor._protractorDispPattern,
+      };
+    });
+  },
+  reset: async (page) => {
+    await letGo(page);
+    if ((await page.getByTestId('viewport.commentEditor').count()) > 0) await page.keyboard.press('Escape');
+    await page.getByTestId('viewport.commentEditor').waitFor({ state: 'detached' });
+    await page.evaluate(() => {
+      const t = (window as never as { viewportTest: Api }).viewportTest;
+      const { start } = t;
+      // Leaving the tool drops what it was placing.
+      t.stores.useEditorStore.getState().setToolMode(start.stores.useEditorStore.toolMode);
+      t.stores.useObjectStore.getState().clearAll();
+      // The settings go back through their setters, which store them and apply them.
+      const settings = t.stores.useSettingsStore;
+      for (const [name, value] of Object.entries(start.stores.useSettingsStore)) {
+        const setter = settings.getState()[`set${name[0].toUpperCase()}${name.slice(1)}`];
+        if (
+          typeof value !== 'function' &&
+          typeof setter === 'function' &&
+          !Object.is(settings.getState()[name], value)
+        )
+          setter(value);
+      }
+      for (const [name, s] of Object.entries(t.stores) as [string, Api][])
+        if (name !== 'useSettingsStore') s.setState(start.stores[name], true);
+      localStorage.clear();
+      for (const [k, v] of Object.entries(start.storage)) localStorage.setItem(k, v as string);
+      const vp = t.EditorViewport.getInstance();
+      vp.restoreCamera(start.camera.position, start.camera.target);
+      // The protractor keeps its turn across leaving the tool, as a new page would not.
+      vp.placement.protractor._protractorDispPattern = start.protractorPattern;
+      if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
+      t.settle();
+    });
+    await dismissNotices(page);
+  },
+});
 
 /** Puts the records in (made in the page by name) and answers the page positions of world points. */
 async function scene(page: Page, parts: { kind: string; over: Record<string, unknown> }[], points: Point[]) {
@@ -94,13 +145,11 @@ const slab = {
 };
 
 describe('placement tools', () => {
-  const browser = useBrowser();
-
   it(
     'dimension: a point 0.6 m up and empty space end on the floor below; a board face gives its pair',
     { timeout: 300_000 },
     async () => {
-      const { page, errors } = await open(browser);
+      const { page, errors } = shared;
       const [top, empty, slabTop] = await scene(
         page,
         [post, slab],
@@ -147,8 +196,8 @@ describe('placement tools', () => {
       const dims = newest(s.objects, 'dimension');
       expect(dims).toHaveLength(3);
       expect(s.selected).toEqual([dims[1].id, dims[2].id]);
-    // The pair is one undo step.
-    expect(s.steps).toBe(2);
+      // The pair is one undo step.
+      expect(s.steps).toBe(2);
       expect(s.tool).toBe('move');
       expect(errors).toEqual([]);
     },
@@ -158,7 +207,7 @@ describe('placement tools', () => {
     'measure: Shift-click adds a dimension and stays; a plain click restarts; Escape forgets, then leaves',
     { timeout: 300_000 },
     async () => {
-      const { page, errors } = await open(browser);
+      const { page, errors } = shared;
       const [a, b, c] = await scene(
         page,
         [post],
@@ -204,7 +253,7 @@ describe('placement tools', () => {
     'comment: Ctrl+Enter adds one, Escape adds none, a focus loss confirms, 300 characters at most',
     { timeout: 300_000 },
     async () => {
-      const { page, errors } = await open(browser);
+      const { page, errors } = shared;
       const [side] = await scene(page, [post], [{ x: 0.05, y: 0.6, z: 0 }]);
       const editor = page.getByTestId('viewport.commentEditor');
       await focusCanvas(page);
@@ -255,7 +304,7 @@ describe('placement tools', () => {
     'screw: over a board on a lumber the preview takes that mate; a click adds the screw selected',
     { timeout: 300_000 },
     async () => {
-      const { page, errors } = await open(browser);
+      const { page, errors } = shared;
       const lumber = {
         kind: 'createLumber',
         over: { id: 'under', size: { x: 0.2, y: 0.1, z: 0.6 }, position: { x: 0, y: 0.05, z: 0 } },
@@ -309,7 +358,7 @@ describe('placement tools', () => {
     'protractor: the right button turns the pattern, kept across leaving the tool; a click adds it',
     { timeout: 300_000 },
     async () => {
-      const { page, errors } = await open(browser);
+      const { page, errors } = shared;
       const [top] = await scene(page, [post], [{ x: 0.05, y: 0.6, z: 0.05 }]);
       const pattern = () =>
         page.evaluate(
@@ -337,7 +386,7 @@ describe('placement tools', () => {
   );
 
   it('text boards and pictures go on a face, else on the floor', { timeout: 300_000 }, async () => {
-    const { page, errors } = await open(browser);
+    const { page, errors } = shared;
     const [slabTop, floor] = await scene(
       page,
       [slab],
