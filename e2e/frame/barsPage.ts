@@ -46,7 +46,7 @@ export function menuRow(page: Page, text: string) {
 
 /**
  * Takes what the freshly opened page holds, for `backToStart` to bring back between the tests of a
- * shared page: every store of the handle, the local storage and the camera.
+ * shared page: every store of the handle, the local storage, the camera and the title.
  */
 export async function keepStart(page: Page): Promise<void> {
   await bars(
@@ -57,6 +57,7 @@ export async function keepStart(page: Page): Promise<void> {
       stores: Object.fromEntries(Object.entries(fb.stores).map(([name, s]) => [name, s.getState()])),
       storage: Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)])),
       camera: vp && { position: vp.getActiveCamera().position.clone(), target: vp.controls.target.clone() },
+      title: document.title,
     };
   }`,
   );
@@ -92,6 +93,7 @@ export async function backToStart(page: Page, viewport = { width: 1400, height: 
     for (const [k, v] of Object.entries(start.storage)) localStorage.setItem(k, v);
     const vp = fb.EditorViewport.peekInstance();
     if (vp && start.camera) vp.restoreCamera(start.camera.position, start.camera.target);
+    document.title = start.title;
     if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
   }`,
   );

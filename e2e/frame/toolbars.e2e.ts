@@ -2,7 +2,8 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { seriousAxeViolations } from '../axe';
 import { saveScreenshot, useBrowser } from '../browser';
-import { bars, ready, settings, storeValue } from './barsPage';
+import { withSharedPage } from '../sharedPage';
+import { backToStart, bars, keepStart, ready, settings, storeValue } from './barsPage';
 
 const PAGE = '/e2e/pages/frame-bars.html';
 const LONG = 300_000;
@@ -23,12 +24,25 @@ async function typeInto(page: Page, name: string, text: string): Promise<void> {
   await input.press('Enter');
 }
 
+// The tests that leave nothing behind but the stores share one page, reset to how it opened:
+// each page start of software WebGL costs seconds of two cores.
 describe('toolbars', () => {
-  const browser = useBrowser();
+  const shared = withSharedPage(PAGE, {
+    init: settings(),
+    ready: async (page) => {
+      await ready(page);
+      await keepStart(page);
+    },
+    reset: async (page) => {
+      const popup = page.locator('[data-testid=toolbar-overflow-popup]');
+      if ((await popup.count()) > 0) await page.keyboard.press('Escape');
+      await expect.poll(() => popup.count(), { message: 'overflow popup closed' }).toBe(0);
+      await backToStart(page);
+    },
+  });
 
   it('folds sections into the overflow menu lowest priority first, and their buttons work there', async () => {
-    const { page, errors } = await browser.open(PAGE, settings());
-    await ready(page);
+    const { page, errors } = shared;
     const all = ['save', 'history', 'clipboard', 'add', 'group', 'visibility', 'boolean', 'specialMove', 'viewToggles', 'capture', 'measure'];
     await expect.poll(() => shownSections(page), { message: 'every section at 1400 px' }).toEqual(all);
     const foldOrder = ['measure', 'capture', 'viewToggles', 'specialMove', 'boolean', 'visibility', 'group', 'add', 'clipboard', 'history'];
@@ -84,27 +98,8 @@ describe('toolbars', () => {
     expect(errors).toEqual([]);
   }, LONG);
 
-  it('remembers the split button choice, and a broken picture shows its message', async () => {
-    const { page, errors } = await browser.open(PAGE, settings());
-    await ready(page);
-    const add = page.locator(`${SHOWN}[data-section=add]`);
-    await add.getByRole('button', { name: 'Open menu' }).click();
-    await page.locator('[role=menu] [data-item=addProtractor]').click();
-    expect(await storeValue(page, 'useEditorStore', 'toolMode')).toBe('addProtractor');
-    await bars(page, `(fb) => fb.stores.useEditorStore.getState().setToolMode('move')`);
-    await add.getByRole('button', { name: 'Protractor' }).click();
-    expect(await storeValue(page, 'useEditorStore', 'toolMode')).toBe('addProtractor');
-    await expect.poll(() => add.locator('[data-active]').count(), { message: 'split button active' }).toBe(1);
-
-    await add.locator('[data-testid=picture-input]').setInputFiles({ name: 'broken.png', mimeType: 'image/png', buffer: Buffer.from('not a picture') });
-    await expect.poll(() => page.getByText('Failed to load picture').count(), { message: 'picture error notice' }).toBeGreaterThan(0);
-    expect(await storeValue(page, 'useEditorStore', 'pendingPictureData')).toBeNull();
-    expect(errors).toEqual([]);
-  }, LONG);
-
   it('aligns with two, distributes with three, and matches lengths midway', async () => {
-    const { page, errors } = await browser.open(PAGE, settings());
-    await ready(page);
+    const { page, errors } = shared;
     const ids = await bars<string[]>(page, `(fb) => fb.lumbers([0.3, 0.5, 0.9])`);
     await bars(page, `(fb) => fb.stores.usePanelLayoutStore.getState().setAlignOpen(true)`);
     const bar = page.locator('#view-toolbar-align-section');
@@ -142,6 +137,44 @@ describe('toolbars', () => {
       const want = [Math.round(azimuth), Math.round(lr)].map((t) => Array(4).fill(`rotate(${t}deg)`));
       await expect.poll(iconTurns, { message: `icons after a turn of ${degrees}°` }).toEqual([...want, Array(4).fill('')]);
     }
+    expect(errors).toEqual([]);
+  }, LONG);
+
+  it('keeps a context menu opened in the corner wholly inside the window', async () => {
+    const { page } = shared;
+    await bars(page, `(fb) => fb.openContextMenu(1390, 890)`);
+    const menu = page.locator('[role=menu]');
+    await expect.poll(() => menu.count()).toBe(1);
+    await expect.poll(async () => {
+      const box = (await menu.boundingBox())!;
+      return box.x + box.width <= 1396 && box.y + box.height <= 896 && box.x >= 4 && box.y >= 4;
+    }, { message: 'inside with 4 px' }).toBe(true);
+    await page.getByRole('menuitem', { name: 'Delete' }).click();
+    expect(await page.title()).toBe('context Delete');
+    expect(await menu.count()).toBe(0);
+  }, LONG);
+});
+
+// The split button keeps its choice in the bar itself, and the cut list in the page's one manager:
+// a reset of the stores would not bring either back, so these tests open pages of their own.
+describe('toolbars', () => {
+  const browser = useBrowser();
+
+  it('remembers the split button choice, and a broken picture shows its message', async () => {
+    const { page, errors } = await browser.open(PAGE, settings());
+    await ready(page);
+    const add = page.locator(`${SHOWN}[data-section=add]`);
+    await add.getByRole('button', { name: 'Open menu' }).click();
+    await page.locator('[role=menu] [data-item=addProtractor]').click();
+    expect(await storeValue(page, 'useEditorStore', 'toolMode')).toBe('addProtractor');
+    await bars(page, `(fb) => fb.stores.useEditorStore.getState().setToolMode('move')`);
+    await add.getByRole('button', { name: 'Protractor' }).click();
+    expect(await storeValue(page, 'useEditorStore', 'toolMode')).toBe('addProtractor');
+    await expect.poll(() => add.locator('[data-active]').count(), { message: 'split button active' }).toBe(1);
+
+    await add.locator('[data-testid=picture-input]').setInputFiles({ name: 'broken.png', mimeType: 'image/png', buffer: Buffer.from('not a picture') });
+    await expect.poll(() => page.getByText('Failed to load picture').count(), { message: 'picture error notice' }).toBeGreaterThan(0);
+    expect(await storeValue(page, 'useEditorStore', 'pendingPictureData')).toBeNull();
     expect(errors).toEqual([]);
   }, LONG);
 
@@ -184,20 +217,5 @@ describe('toolbars', () => {
     await page.locator(SHOWN).getByRole('button', { name: 'Export PDF' }).click();
     await expect.poll(() => storeValue(page, 'useDialogStore', 'cutListPdfOpen'), { message: 'PDF dialog' }).toBe(true);
     expect(errors).toEqual([]);
-  }, LONG);
-
-  it('keeps a context menu opened in the corner wholly inside the window', async () => {
-    const { page } = await browser.open(PAGE, settings());
-    await ready(page);
-    await bars(page, `(fb) => fb.openContextMenu(1390, 890)`);
-    const menu = page.locator('[role=menu]');
-    await expect.poll(() => menu.count()).toBe(1);
-    await expect.poll(async () => {
-      const box = (await menu.boundingBox())!;
-      return box.x + box.width <= 1396 && box.y + box.height <= 896 && box.x >= 4 && box.y >= 4;
-    }, { message: 'inside with 4 px' }).toBe(true);
-    await page.getByRole('menuitem', { name: 'Delete' }).click();
-    expect(await page.title()).toBe('context Delete');
-    expect(await menu.count()).toBe(0);
   }, LONG);
 });
