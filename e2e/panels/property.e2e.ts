@@ -2,7 +2,9 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { seriousAxeViolations } from '../axe';
 import { saveScreenshot, useBrowser } from '../browser';
-import { openPanels } from './panelPage';
+import { withSharedPage } from '../sharedPage';
+import { fixedSettings, openPanels } from './panelPage';
+import { keepPanelsStart, panelsBackToStart } from './panelReset';
 
 interface Setup {
   ids: string[];
@@ -45,11 +47,34 @@ async function typeInto(page: Page, label: string, text: string) {
   await input.press('Enter');
 }
 
+/** Axe over the sections of each kind, and their screenshot. */
+async function axePass(page: Page, theme: string): Promise<void> {
+  const kinds = ['lumber', 'cylinder', 'screw', 'textBoard', 'dimension', 'protractor', 'comment', 'extrude', 'tube'];
+  for (const kind of kinds) {
+    await setup(page, [{ kind, over: kind === 'textBoard' ? { text: 'See https://example.com/a' } : undefined }]);
+    await expect.poll(() => page.getByTestId('property.object').getAttribute('data-object-type')).toBe(kind);
+    expect(await seriousAxeViolations(page, '[data-slot=properties]'), kind).toEqual([]);
+  }
+  await saveScreenshot(page, `property-sections-${theme}`);
+}
+
+// The tests that open the page with the same settings share it, reset to how it opened: each page
+// start of software WebGL costs seconds of two cores.
 describe('property panel', () => {
-  const browser = useBrowser();
+  const shared = withSharedPage('/e2e/pages/panels.html', {
+    init: fixedSettings(),
+    ready: async (page) => {
+      await page.waitForFunction(
+        () => (window.panelsTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 1,
+      );
+      await page.getByTestId('right-panel').waitFor();
+      await keepPanelsStart(page);
+    },
+    reset: panelsBackToStart,
+  });
 
   it('edits two boards and a lumber with the board primary: texture to the other board, colour to all, size to the primary', async () => {
-    const { page, errors } = await openPanels(browser);
+    const { page, errors } = shared;
     const { ids } = await setup(page, [
       { kind: 'board', over: { textureId: 1 } },
       { kind: 'lumber', over: { textureId: 1 } },
@@ -88,7 +113,7 @@ describe('property panel', () => {
   });
 
   it('makes no step for a field left alone or retyped as shown; the aspect lock keeps the picture', async () => {
-    const { page } = await openPanels(browser);
+    const { page } = shared;
     const { ids } = await setup(page, [{ kind: 'lumber', over: { size: { x: 0.03, y: 0.04, z: 0.91234 } } }]);
     const length = page.getByRole('button', { name: /^Size L/ });
     await length.click();
@@ -112,7 +137,7 @@ describe('property panel', () => {
   });
 
   it('makes one step per held repeat of a plus button, and one for a colour drag', async () => {
-    const { page } = await openPanels(browser);
+    const { page } = shared;
     const { ids } = await setup(page, [{ kind: 'lumber' }]);
     await page.getByRole('button', { name: /^Size L/ }).click();
     const plus = page.getByRole('group', { name: 'Size L' }).getByRole('button', { name: 'Increase' });
@@ -138,14 +163,17 @@ describe('property panel', () => {
     expect((await record(page, ids[0])).size.z).toBeCloseTo(end, 9);
   });
 
-  it.each(['light', 'dark'] as const)('has no serious axe violation on the sections (%s)', async (theme) => {
+  it.each(['light'] as const)('has no serious axe violation on the sections (%s)', async (theme) => {
+    await axePass(shared.page, theme);
+  });
+});
+
+// The dark theme is read as the page opens.
+describe('property panel', () => {
+  const browser = useBrowser();
+
+  it.each(['dark'] as const)('has no serious axe violation on the sections (%s)', async (theme) => {
     const { page } = await openPanels(browser, { 'brenv4.theme': theme });
-    const kinds = ['lumber', 'cylinder', 'screw', 'textBoard', 'dimension', 'protractor', 'comment', 'extrude', 'tube'];
-    for (const kind of kinds) {
-      await setup(page, [{ kind, over: kind === 'textBoard' ? { text: 'See https://example.com/a' } : undefined }]);
-      await expect.poll(() => page.getByTestId('property.object').getAttribute('data-object-type')).toBe(kind);
-      expect(await seriousAxeViolations(page, '[data-slot=properties]'), kind).toEqual([]);
-    }
-    await saveScreenshot(page, `property-sections-${theme}`);
+    await axePass(page, theme);
   });
 });
