@@ -2,7 +2,9 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { seriousAxeViolations } from '../axe';
 import { saveScreenshot, useBrowser } from '../browser';
-import { openPanels } from './panelPage';
+import { withSharedPage } from '../sharedPage';
+import { fixedSettings, openPanels } from './panelPage';
+import { keepPanelsStart, panelsBackToStart } from './panelReset';
 
 async function only(page: Page, kind: string, over: Record<string, unknown> = {}): Promise<string> {
   const id = await page.evaluate(
@@ -29,11 +31,69 @@ async function typeInto(page: Page, label: string, text: string) {
   await input.press('Enter');
 }
 
+/** Axe over the paint shelf and the folder properties, and their screenshots. */
+async function shelfAndFolder(page: Page, theme: string): Promise<void> {
+  await page.evaluate(() => {
+    const api = window.panelsTest;
+    api.setObjects([api.records.createLumber({ partName: 'Leg' })]);
+    api.stores.useLayerStore.getState().addLayer('Drawers');
+    api.stores.usePaintStore.getState().addPaintToShelf({
+      id: 'shelf.walnut',
+      name: 'Walnut oil stain',
+      color: { r: 0.36, g: 0.22, b: 0.12 },
+      finish: 'flat',
+      maker: 'Woodshop',
+      url: 'https://example.com/walnut',
+      specs: [],
+    });
+  });
+  // The paint tab, then a paint picked from its shelf: the property panel shows the tool's shelf.
+  await page.getByRole('tab', { name: 'Paint', exact: true }).click();
+  await page.getByTestId('paint.mode.shelf').click();
+  await page.locator('[data-testid="paint.shelfRow"][data-paint-id="shelf.walnut"]').click();
+  await page.getByTestId('property.paintShelf').waitFor();
+  await expect.poll(() => page.getByTestId('property.paintShelf').textContent(), { message: 'the paint shown' }).toContain('Woodshop');
+  expect(await page.getByTestId('property.paintShelf').textContent()).toContain('Matte');
+  expect(await seriousAxeViolations(page, '[data-slot=properties]')).toEqual([]);
+  await saveScreenshot(page, `property-shelf-${theme}`);
+
+  // Back to the folder tab; a folder clicked in the tree shows its properties.
+  await page.getByRole('tab', { name: 'Folder', exact: true }).click();
+  await page.getByTestId('scene-tree').getByText('Drawers', { exact: true }).click();
+  await page.getByTestId('property.folderName').waitFor();
+  expect(await page.getByTestId('property.folderName').inputValue()).toBe('Drawers');
+  expect(await seriousAxeViolations(page, '[data-slot=properties]')).toEqual([]);
+  await saveScreenshot(page, `property-folder-${theme}`);
+}
+
+// The tests that open the page with the same settings share it, reset to how it opened: each page
+// start of software WebGL costs seconds of two cores.
 describe('property panel kinds', () => {
-  const browser = useBrowser();
+  const shared = withSharedPage('/e2e/pages/panels.html', {
+    init: fixedSettings(),
+    ready: async (page) => {
+      await page.waitForFunction(
+        () => (window.panelsTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 1,
+      );
+      await page.getByTestId('right-panel').waitFor();
+      await keepPanelsStart(page);
+      await page.evaluate(() => {
+        (window as unknown as { openAtStart: typeof window.open }).openAtStart = window.open;
+      });
+    },
+    reset: async (page) => {
+      await panelsBackToStart(page);
+      // The link check stands in for window.open.
+      await page.evaluate(() => {
+        const w = window as unknown as { openAtStart: typeof window.open; opened?: string[] };
+        window.open = w.openAtStart;
+        delete w.opened;
+      });
+    },
+  });
 
   it('gives a tube its length on L and both diameters on OD, and rebuilds profiles for their new size', async () => {
-    const { page, errors } = await openPanels(browser);
+    const { page, errors } = shared;
     const tube = await only(page, 'tube');
     await typeInto(page, 'Size L', '500');
     await expect.poll(async () => (await record(page, tube)).size.z, { message: 'the tube length' }).toBeCloseTo(0.5, 9);
@@ -59,7 +119,7 @@ describe('property panel kinds', () => {
   }, 300_000);
 
   it('replaces a picture by a 2:1 image keeping its width, and keeps a text board background colour off and on', async () => {
-    const { page } = await openPanels(browser);
+    const { page } = shared;
     const picture = await only(page, 'picture', { size: { x: 0.2, y: 0, z: 0.2 }, aspectRatio: 1 });
     const png = await page.evaluate(() => {
       const canvas = document.createElement('canvas');
@@ -86,7 +146,7 @@ describe('property panel kinds', () => {
   }, 300_000);
 
   it('asks before opening a link, opens only web addresses, and refuses a blank folder name', async () => {
-    const { page } = await openPanels(browser);
+    const { page } = shared;
     await page.evaluate(() => {
       const opened: string[] = [];
       (window as unknown as { opened: string[] }).opened = opened;
@@ -124,38 +184,17 @@ describe('property panel kinds', () => {
     await saveScreenshot(page, 'property-folder');
   }, 300_000);
 
-  it.each(['light', 'dark'] as const)('has no serious axe violation on the paint shelf and the folder properties (%s)', async (theme) => {
-    const { page } = await openPanels(browser, { 'brenv4.theme': theme });
-    await page.evaluate(() => {
-      const api = window.panelsTest;
-      api.setObjects([api.records.createLumber({ partName: 'Leg' })]);
-      api.stores.useLayerStore.getState().addLayer('Drawers');
-      api.stores.usePaintStore.getState().addPaintToShelf({
-        id: 'shelf.walnut',
-        name: 'Walnut oil stain',
-        color: { r: 0.36, g: 0.22, b: 0.12 },
-        finish: 'flat',
-        maker: 'Woodshop',
-        url: 'https://example.com/walnut',
-        specs: [],
-      });
-    });
-    // The paint tab, then a paint picked from its shelf: the property panel shows the tool's shelf.
-    await page.getByRole('tab', { name: 'Paint', exact: true }).click();
-    await page.getByTestId('paint.mode.shelf').click();
-    await page.locator('[data-testid="paint.shelfRow"][data-paint-id="shelf.walnut"]').click();
-    await page.getByTestId('property.paintShelf').waitFor();
-    await expect.poll(() => page.getByTestId('property.paintShelf').textContent(), { message: 'the paint shown' }).toContain('Woodshop');
-    expect(await page.getByTestId('property.paintShelf').textContent()).toContain('Matte');
-    expect(await seriousAxeViolations(page, '[data-slot=properties]')).toEqual([]);
-    await saveScreenshot(page, `property-shelf-${theme}`);
+  it.each(['light'] as const)('has no serious axe violation on the paint shelf and the folder properties (%s)', async (theme) => {
+    await shelfAndFolder(shared.page, theme);
+  });
+});
 
-    // Back to the folder tab; a folder clicked in the tree shows its properties.
-    await page.getByRole('tab', { name: 'Folder', exact: true }).click();
-    await page.getByTestId('scene-tree').getByText('Drawers', { exact: true }).click();
-    await page.getByTestId('property.folderName').waitFor();
-    expect(await page.getByTestId('property.folderName').inputValue()).toBe('Drawers');
-    expect(await seriousAxeViolations(page, '[data-slot=properties]')).toEqual([]);
-    await saveScreenshot(page, `property-folder-${theme}`);
+// The dark theme is read as the page opens.
+describe('property panel kinds', () => {
+  const browser = useBrowser();
+
+  it.each(['dark'] as const)('has no serious axe violation on the paint shelf and the folder properties (%s)', async (theme) => {
+    const { page } = await openPanels(browser, { 'brenv4.theme': theme });
+    await shelfAndFolder(page, theme);
   });
 });
