@@ -2,7 +2,9 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
 import { waitUntil } from '../waits';
-import { openPanels } from './panelPage';
+import { withSharedPage } from '../sharedPage';
+import { fixedSettings, openPanels } from './panelPage';
+import { keepPanelsStart, panelsBackToStart } from './panelReset';
 
 const S = Math.SQRT1_2;
 const CAMERA = {
@@ -87,6 +89,7 @@ async function screenPoint(page: Page, p: { x: number; y: number; z: number }) {
   }, p);
 }
 
+// The tests that install a clock on the page keep pages of their own.
 describe('movable playback in the real frame', () => {
   const browser = useBrowser();
 
@@ -141,9 +144,25 @@ describe('movable playback in the real frame', () => {
     await page.clock.runFor(50);
     expect((await poseCheck(page, id, 0)).fromDesign).toBeLessThan(1e-9);
   });
+});
+
+// The tests that leave the page clock alone share one page, reset to how it opened: each page
+// start of software WebGL costs seconds of two cores.
+describe('movable playback in the real frame', () => {
+  const shared = withSharedPage('/e2e/pages/panels.html', {
+    init: fixedSettings(),
+    ready: async (page) => {
+      await page.waitForFunction(
+        () => (window.panelsTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 1,
+      );
+      await page.getByTestId('right-panel').waitFor();
+      await keepPanelsStart(page);
+    },
+    reset: panelsBackToStart,
+  });
 
   it('records exact poses at set times without playing', { timeout: 240_000 }, async () => {
-    const { page } = await openPanels(browser);
+    const { page } = shared;
     const id = await doorScene(page);
     const duration = await page.evaluate(() =>
       window.panelsTest.EditorViewport.getInstance().movable.beginMovablePlayForRecording(1),
@@ -185,7 +204,7 @@ describe('movable playback in the real frame', () => {
     'a click on a marker selects its group unless a part lies in front; capture takes the clicked part',
     { timeout: 240_000 },
     async () => {
-      const { page } = await openPanels(browser);
+      const { page } = shared;
       const door = await doorScene(page, { axisPosition: { x: -0.6, y: 0.1, z: 0.6 } });
       await waitUntil(
         page,
