@@ -1,8 +1,10 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { seriousAxeViolations } from '../axe';
-import { saveScreenshot, useBrowser } from '../browser';
-import { openPanels } from './panelPage';
+import { saveScreenshot } from '../browser';
+import { withSharedPage } from '../sharedPage';
+import { fixedSettings } from './panelPage';
+import { keepPanelsStart, panelsBackToStart } from './panelReset';
 
 const CAMERA = {
   position: { x: 3, y: 2.5, z: 3 },
@@ -58,14 +60,26 @@ async function dragOnto(page: Page, from: string, to: string, share: number) {
     .dragTo(target, { targetPosition: { x: box.width / 2, y: box.height * share } });
 }
 
-describe('slide album', () => {
-  const browser = useBrowser();
+// The tests share one page, reset to how it opened: each page start of software WebGL costs
+// seconds of two cores.
+const shared = withSharedPage('/e2e/pages/panels.html', {
+  init: fixedSettings(),
+  ready: async (page) => {
+    await page.waitForFunction(
+      () => (window.panelsTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 1,
+    );
+    await page.getByTestId('right-panel').waitFor();
+    await keepPanelsStart(page);
+  },
+  reset: panelsBackToStart,
+});
 
+describe('slide album', () => {
   it(
     'captures, names, reorders by drag, deletes and runs the show from the selected slide',
     { timeout: 300_000 },
     async () => {
-      const { page, errors } = await openPanels(browser);
+      const { page, errors } = shared;
       const album = page.getByTestId('snap-album');
       await album.waitFor();
       await expect.poll(() => album.getByText('No slides yet').count()).toBe(1);
@@ -127,7 +141,7 @@ describe('slide album', () => {
   );
 
   it('shows an eye height preset only at its height; Kid sets 1.25', { timeout: 240_000 }, async () => {
-    const { page } = await openPanels(browser);
+    const { page } = shared;
     await page.evaluate(() => {
       const walk = window.panelsTest.stores.useWalkthroughStore.getState();
       walk.setEyeHeight(1.3);
@@ -149,13 +163,11 @@ describe('slide album', () => {
 });
 
 describe('simulation panel', () => {
-  const browser = useBrowser();
-
   it(
     'adopts orphans once, adds motions to pages, nests and orders by drag, copies with Shift',
     { timeout: 300_000 },
     async () => {
-      const { page, errors } = await openPanels(browser);
+      const { page, errors } = shared;
       await page.evaluate(() => {
         const api = window.panelsTest;
         const g = api.movableGroups;
@@ -250,7 +262,7 @@ describe('simulation panel', () => {
     'the first rotation makes the slide "Rotate motion", the second joins it',
     { timeout: 240_000 },
     async () => {
-      const { page } = await openPanels(browser);
+      const { page } = shared;
       await page.evaluate(() => window.panelsTest.stores.useAppModeStore.getState().setAppMode('movable'));
       await page.getByTestId('motion-empty').waitFor();
       await page.getByTestId('motion-empty').getByTestId('motion-add-rotate').click();
