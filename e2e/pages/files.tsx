@@ -155,3 +155,13 @@ function main(): void {
 }
 
 main();
+
+// For the tests that share one page: the stores they touch go back to how the page opened, and
+// the STL dialog closes with its own.
+const opened = [useObjectStore, useEditorStore, useLayerStore, useDialogStore, useRecentFilesStore].map(
+  (store) => [store, store.getState()] as const,
+);
+(window as unknown as { filesPageReset: () => void }).filesPageReset = () => {
+  useObjectStore.getState().clearAll();
+  for (const [store, state] of opened) (store.setState as (s: unknown, replace: true) => void)(state, true);
+};
