@@ -1,7 +1,9 @@
 import type { BrowserContext, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
+import { withSharedPage } from '../sharedPage';
 import { waitForFrames } from '../waits';
+import { keepViewportStart, viewportBackToStart } from './viewportReset';
 
 function fixedSettings(extra: Record<string, string> = {}) {
   return async (ctx: BrowserContext) => {
@@ -43,12 +45,20 @@ async function setMode(page: Page, mode: string): Promise<void> {
   );
 }
 
+// The tests that open the page with the same settings share it, reset to how it opened: each page
+// start of software WebGL costs seconds of two cores.
 describe('application frame', () => {
-  const browser = useBrowser();
+  const shared = withSharedPage('/e2e/pages/viewport.html', {
+    init: fixedSettings(),
+    ready: async (page) => {
+      await ready(page);
+      await keepViewportStart(page);
+    },
+    reset: viewportBackToStart,
+  });
 
   it('lays out each application mode', async () => {
-    const { page, errors } = await browser.open('/e2e/pages/viewport.html', fixedSettings());
-    await ready(page);
+    const { page, errors } = shared;
     const layout = async () =>
       page.evaluate(() => ({
         canvas: document.querySelectorAll('[data-testid=viewport] canvas').length,
@@ -88,8 +98,7 @@ describe('application frame', () => {
   });
 
   it('folds and opens the left panel from its tabs', async () => {
-    const { page, errors } = await browser.open('/e2e/pages/viewport.html', fixedSettings());
-    await ready(page);
+    const { page, errors } = shared;
     const folder = page.getByRole('tab', { name: 'Folder' });
     await folder.click();
     expect(await page.evaluate(() => localStorage.getItem('brenv4.leftPanel.mode'))).toBe('compact');
@@ -101,6 +110,11 @@ describe('application frame', () => {
     expect(state).toEqual(['expanded', 'standard']);
     expect(errors).toEqual([]);
   });
+});
+
+// The tests whose page opens with settings of its own.
+describe('application frame', () => {
+  const browser = useBrowser();
 
   it('resizes the right panel by its handle within 200..640 px and keeps the width', async () => {
     const { page, errors } = await browser.open(
