@@ -2,7 +2,9 @@
 // the real pointer and keys; the page's clock is stepped by the tests, so nothing depends on speed.
 import type { BrowserContext, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { saveScreenshot, useBrowser } from '../browser';
+import { saveScreenshot } from '../browser';
+import { withSharedPage } from '../sharedPage';
+import { backToFresh, keepFresh } from './freshPage';
 
 type V3 = { x: number; y: number; z: number };
 interface Node3 {
@@ -85,20 +87,30 @@ const settings = async (ctx: BrowserContext): Promise<void> => {
   });
 };
 
-/** The page loaded and drawing; from here its clock runs only when a test steps it. */
-async function open(browser: ReturnType<typeof useBrowser>): Promise<{ page: Page; errors: string[] }> {
-  const session = await browser.open('/e2e/pages/viewport.html', settings);
-  const { page } = session;
-  await page.waitForFunction(
-    () => (window.viewportTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 2,
-    undefined,
-    { timeout: 90_000 },
-  );
-  await page.clock.install();
-  const now = await page.evaluate(() => Date.now());
-  await page.clock.pauseAt(now + 30_000);
-  return session;
-}
+// One page for the file: each test starts from the fresh page's stores, camera and pointer, with
+// no tones heard and every timer a test left behind fired, as the clock's first jump fires a new page's.
+const shared = withSharedPage('/e2e/pages/viewport.html', {
+  init: settings,
+  // The page loaded and drawing; from here its clock runs only when a test steps it.
+  ready: async (page) => {
+    await page.waitForFunction(
+      () => (window.viewportTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 2,
+      undefined,
+      { timeout: 90_000 },
+    );
+    await keepFresh(page);
+    await page.clock.install();
+    const now = await page.evaluate(() => Date.now());
+    await page.clock.pauseAt(now + 30_000);
+  },
+  reset: async (page) => {
+    await page.clock.fastForward(30_000);
+    await backToFresh(page);
+    await page.evaluate(() => {
+      window.tones.length = 0;
+    });
+  },
+});
 
 /** A record as a maker of the page and its arguments. */
 type Made = [maker: string, ...args: unknown[]];
@@ -172,10 +184,8 @@ const XPLUS = 0;
 const ZPLUS = 1;
 
 describe('the value balloon on the handles', () => {
-  const browser = useBrowser();
-
   it('a board’s z handle shows its length; 600 typed makes it 600 mm with the far end kept, as one step', async () => {
-    const { page, errors } = await open(browser);
+    const { page, errors } = shared;
     await scene(page, [BOARD]);
     await page.keyboard.press('s');
     await page.clock.runFor(100);
@@ -205,7 +215,7 @@ describe('the value balloon on the handles', () => {
   }, 240_000);
 
   it('a symmetric part keeps its centre: 150 typed on a cylinder’s x handle widens both sides by half', async () => {
-    const { page, errors } = await open(browser);
+    const { page, errors } = shared;
     await scene(page, [
       ['createCylinder', { id: 'c', size: { x: 0.09, y: 0.09, z: 0.3 }, position: { x: 0, y: 0.045, z: 0 } }],
     ]);
@@ -225,7 +235,7 @@ describe('the value balloon on the handles', () => {
   }, 240_000);
 
   it('a balloon opened by a drag stays when the pointer leaves, and shows the length dragged to', async () => {
-    const { page, errors } = await open(browser);
+    const { page, errors } = shared;
     await scene(page, [BOARD]);
     await page.keyboard.press('s');
     await page.clock.runFor(100);
@@ -250,7 +260,7 @@ describe('the value balloon on the handles', () => {
   }, 240_000);
 
   it('a typed protractor angle: 270° + 1 gives 271°, 179° + 5 stops at 180°, each one step', async () => {
-    const { page, errors } = await open(browser);
+    const { page, errors } = shared;
     const cases = [
       { start: 270, typed: '+1', end: 271 },
       { start: 179, typed: '+5', end: 180 },
@@ -278,10 +288,8 @@ describe('the value balloon on the handles', () => {
 });
 
 describe('labels while dragging a dimension or a protractor', () => {
-  const browser = useBrowser();
-
   it('a dimension’s z handle shows its symbol and length as text; the protractor arrow its angle', async () => {
-    const { page, errors } = await open(browser);
+    const { page, errors } = shared;
     // The symbol is text from a file: markup in it is shown as it stands.
     await scene(page, [
       ['createDimension', { x: -0.2, y: 0.05, z: 0.1 }, { x: 0.2, y: 0.05, z: 0.1 }, { id: 'd', symbol: '<b>W</b>=' }],
@@ -344,8 +352,6 @@ describe('labels while dragging a dimension or a protractor', () => {
 });
 
 describe('floor moves fall with a thud and a shake', () => {
-  const browser = useBrowser();
-
   const thuds = (page: Page) =>
     page.evaluate(
       () =>
@@ -379,7 +385,7 @@ describe('floor moves fall with a thud and a shake', () => {
   }
 
   it('L places a raised lumber on the floor, and Drop lays a board on the lumber below it', async () => {
-    const { page, errors } = await open(browser);
+    const { page, errors } = shared;
     await scene(page, [RAISED]);
     await page.keyboard.press('l');
     expect(await watchShake(page)).toEqual({ shook: true, moved: true, back: true });
@@ -403,7 +409,7 @@ describe('floor moves fall with a thud and a shake', () => {
   }, 240_000);
 
   it('an undo during the fall finishes it as its step and takes it back, with no thud', async () => {
-    const { page, errors } = await open(browser);
+    const { page, errors } = shared;
     await scene(page, [RAISED]);
     await page.keyboard.press('l');
     await page.clock.runFor(100);
