@@ -1,6 +1,8 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { saveScreenshot, useBrowser } from '../browser';
+import { saveScreenshot } from '../browser';
+import { withSharedPage } from '../sharedPage';
+import { backToFresh, keepFresh } from './freshPage';
 import { ready, settings } from './handleRig';
 
 interface Api {
@@ -64,11 +66,37 @@ async function drag(page: Page, from: [number, number], to: [number, number], sh
   if (shift) await page.keyboard.up('Shift');
 }
 
-describe('selection with the pointer', () => {
-  const browser = useBrowser();
+/** Waits until the canvas keeps its place for two frames (the frame lays the view out anew for a mode). */
+const canvasSettled = (page: Page) =>
+  page.waitForFunction(
+    () =>
+      new Promise<boolean>((resolve) => {
+        const rect = () =>
+          JSON.stringify(document.querySelector('[data-testid=viewport] canvas')!.getBoundingClientRect());
+        const first = rect();
+        requestAnimationFrame(() => requestAnimationFrame(() => resolve(rect() === first)));
+      }),
+    undefined,
+    { timeout: 30_000, polling: 100 },
+  );
 
+// One page for the file, put back before each test to the stores (mode, folders, tool, selection),
+// camera and pointer it first drew with, Shift up, and laid out again for the design mode.
+const shared = withSharedPage('/e2e/pages/viewport.html', {
+  init: settings,
+  ready: async (page) => {
+    await ready(page);
+    await keepFresh(page);
+  },
+  reset: async (page) => {
+    await backToFresh(page, ['Shift']);
+    await canvasSettled(page);
+  },
+});
+
+describe('selection with the pointer', () => {
   it('clicks select, Shift toggles, groups go together, an empty click clears', async () => {
-    const { page, errors } = await browser.open('/e2e/pages/viewport.html', settings);
+    const { page, errors } = shared;
     await ready(page);
     const at = await scene(page, { b: { groupId: 1 }, c: { groupId: 1 } });
     await page.mouse.click(...at.a);
@@ -91,7 +119,7 @@ describe('selection with the pointer', () => {
   it.each(['locked part', 'part in a locked folder'])(
     'a %s lets the click through to the part behind',
     async (kind) => {
-      const { page } = await browser.open('/e2e/pages/viewport.html', settings);
+      const { page } = shared;
       await ready(page);
       const target = await page.evaluate((kind) => {
         const t = (window as never as { viewportTest: Api }).viewportTest;
@@ -123,7 +151,7 @@ describe('selection with the pointer', () => {
   );
 
   it('areas take what they touch; Shift keeps the earlier selection first; empty clears; 5 px is a click', async () => {
-    const { page } = await browser.open('/e2e/pages/viewport.html', settings);
+    const { page } = shared;
     await ready(page);
     const at = await scene(page);
     const below = (p: [number, number]): [number, number] => [p[0], p[1] + 120];
@@ -151,7 +179,7 @@ describe('selection with the pointer', () => {
   });
 
   it('shows the area rectangle while dragging, and a release over a panel still ends it', async () => {
-    const { page } = await browser.open('/e2e/pages/viewport.html', settings);
+    const { page } = shared;
     await ready(page);
     const at = await scene(page);
     await page.mouse.move(at.a[0] - 40, at.a[1] - 80);
@@ -171,7 +199,7 @@ describe('selection with the pointer', () => {
   });
 
   it('in the cut-list mode a click still selects, but no area rectangle appears', async () => {
-    const { page } = await browser.open('/e2e/pages/viewport.html', settings);
+    const { page } = shared;
     await ready(page);
     await page.evaluate(() =>
       (window as never as { viewportTest: Api }).viewportTest.stores.useAppModeStore.setState({
@@ -199,7 +227,7 @@ describe('selection with the pointer', () => {
   });
 
   it('hover marks follow the tool: faces and edges in move, only vertices in the dimension tool', async () => {
-    const { page } = await browser.open('/e2e/pages/viewport.html', settings);
+    const { page } = shared;
     await ready(page);
     const at = await scene(page);
     const hover = () =>
@@ -243,7 +271,7 @@ describe('selection with the pointer', () => {
     await saveScreenshot(page, 'hover-dimension-vertex');
   });
   it('a double click on a part pans the view to it; on a selected comment it opens the text in place', async () => {
-    const { page, errors } = await browser.open('/e2e/pages/viewport.html', settings);
+    const { page, errors } = shared;
     await ready(page);
     const at = await scene(page);
     const target = () =>
