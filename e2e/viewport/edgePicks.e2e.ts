@@ -1,6 +1,8 @@
 import type { BrowserContext, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { saveScreenshot, useBrowser } from '../browser';
+import { saveScreenshot } from '../browser';
+import { withSharedPage } from '../sharedPage';
+import { backToFresh, keepFresh } from './freshPage';
 
 type V3 = { x: number; y: number; z: number };
 type Point = [number, number];
@@ -51,22 +53,31 @@ const BOARDS = ['a', 'b', 'c'].map((id, i) => ({
   overrides: { id, size: BOARD, position: { x: -0.4 + 0.4 * i, y: BOARD.y / 2, z: 0 } },
 }));
 
+// One page for the file, put back before each test to the stores, camera and pointer it first
+// drew with, Shift and Control up; each test then lays out its records and its eye.
+const shared = withSharedPage('/e2e/pages/viewport.html', {
+  init: settings,
+  ready: async (page) => {
+    await page.waitForFunction(
+      () =>
+        ((
+          window as never as {
+            viewportTest?: { EditorViewport: { peekInstance(): { framesRendered: number } | null } };
+          }
+        ).viewportTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 2,
+      undefined,
+      { timeout: 90_000 },
+    );
+    await keepFresh(page);
+  },
+  reset: (page) => backToFresh(page, ['Shift', 'Control']),
+});
+
 async function open(
-  browser: ReturnType<typeof useBrowser>,
   records: { kind: string; overrides: Record<string, unknown> }[],
 ): Promise<{ page: Page; errors: string[] }> {
-  const session = await browser.open('/e2e/pages/viewport.html', settings);
+  const session = shared;
   const { page } = session;
-  await page.waitForFunction(
-    () =>
-      ((
-        window as never as {
-          viewportTest?: { EditorViewport: { peekInstance(): { framesRendered: number } | null } };
-        }
-      ).viewportTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 2,
-    undefined,
-    { timeout: 90_000 },
-  );
   await page.evaluate(
     ([records, EYE]) => {
       const t = (window as never as { viewportTest: Api }).viewportTest;
@@ -201,10 +212,8 @@ const top = (id: 'a' | 'b' | 'c', dx = 0, dz = 0): V3 => ({
 const frontEdge = (id: 'a' | 'b' | 'c'): V3 => top(id, 0, BOARD.z / 2);
 
 describe('edge tool picks with the real pointer', () => {
-  const browser = useBrowser();
-
   it('a face shows its four edges; Shift on another board’s edge marks it remote, and again unmarks it', async () => {
-    const { page, errors } = await open(browser, BOARDS);
+    const { page, errors } = await open(BOARDS);
     const [aTop, bEdge] = await at(page, [top('a', 0.05, -0.05), frontEdge('b')]);
     await selectInEdgeTool(page, aTop);
     await hover(page, aTop, 'face:a', 'the top face of a hovered');
@@ -230,7 +239,7 @@ describe('edge tool picks with the real pointer', () => {
   });
 
   it('a face click picks its four edges, Ctrl all twelve; Shift on another board’s face adds remote edges', async () => {
-    const { page, errors } = await open(browser, BOARDS);
+    const { page, errors } = await open(BOARDS);
     const [aTop, bTop] = await at(page, [top('a', 0.05, -0.05), top('b', 0.05, -0.05)]);
     await selectInEdgeTool(page, aTop);
     await hover(page, bTop, 'face:b', 'the top face of b hovered');
@@ -249,7 +258,7 @@ describe('edge tool picks with the real pointer', () => {
   });
 
   it('a value typed for a picked edge is one step; both distances set to 0 remove the cut', async () => {
-    const { page, errors } = await open(browser, BOARDS);
+    const { page, errors } = await open(BOARDS);
     const [aTop, aEdge] = await at(page, [top('a', 0.05, -0.05), frontEdge('a')]);
     await selectInEdgeTool(page, aTop);
     await hover(page, aEdge, 'edge:a', 'the front edge of a hovered');
@@ -284,7 +293,7 @@ describe('edge tool picks with the real pointer', () => {
   });
 
   it('an area over three boards picks the selected board’s edges and adds the others’ as remote', async () => {
-    const { page, errors } = await open(browser, BOARDS);
+    const { page, errors } = await open(BOARDS);
     const [bTop] = await at(page, [top('b', 0.05, -0.05)]);
     const [from, to] = await boundsOf(
       page,
@@ -337,7 +346,6 @@ describe('edge tool picks with the real pointer', () => {
 });
 
 describe('slant ends with the real pointer', () => {
-  const browser = useBrowser();
   const PIPE = { x: 0.06, y: 0.06, z: 0.5 };
   // Both pipes carry a cut on their back end, so that end is the one selected when the tool opens.
   const BACK_CUT = [{ end: 1, axis: 'y', angleDeg: 20 }];
@@ -363,7 +371,7 @@ describe('slant ends with the real pointer', () => {
   ];
 
   it('an open end highlights on a part not selected and a press picks it; a hidden end neither', async () => {
-    const { page, errors } = await open(browser, RECORDS);
+    const { page, errors } = await open(RECORDS);
     const [openEnd, hiddenEnd, hiddenBody] = await at(page, [
       { x: 0.35, y: 0.03, z: 0.25 },
       { x: -0.35, y: 0.03, z: 0.25 },
