@@ -2,7 +2,9 @@
 // at the handles where they are drawn.
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { saveScreenshot, useBrowser } from '../browser';
+import { saveScreenshot } from '../browser';
+import { withSharedPage } from '../sharedPage';
+import { backToFresh, keepFresh } from './freshPage';
 import {
   docState,
   editor,
@@ -46,14 +48,28 @@ const emptyPoint = (page: Page): Promise<PagePoint> =>
     return [canvas.left + 30, canvas.top + 40] as PagePoint;
   });
 
-describe('turning and resizing with the handles', () => {
-  const browser = useBrowser();
+// One page for the file, put back before each test to the stores, camera and pointer it first
+// drew with, Shift up, once a turn still running has finished.
+const shared = withSharedPage('/e2e/pages/viewport.html', {
+  init: settings,
+  ready: async (page) => {
+    await ready(page);
+    await keepFresh(page);
+  },
+  reset: async (page) => {
+    await page.waitForFunction(() => !(
+      window as never as { viewportTest: { EditorViewport: { getInstance(): { isRotationAnimating(): boolean } } } }
+    ).viewportTest.EditorViewport.getInstance().isRotationAnimating());
+    await backToFresh(page, ['Shift']);
+  },
+});
 
+describe('turning and resizing with the handles', () => {
   it.each([
     { shift: false, degrees: 45 },
     { shift: true, degrees: 43 },
   ])('an arc drag of 43° with Shift $shift turns a lumber $degrees°, one step, undone exactly', async ({ shift, degrees }) => {
-    const { page, errors } = await browser.open('/e2e/pages/viewport.html', settings);
+    const { page, errors } = shared;
     await ready(page);
     await setScene(page, [{ id: 'l', x: 0, z: 0 }], true);
     await editor(page, 'setToolMode', 'rotate');
@@ -85,7 +101,7 @@ describe('turning and resizing with the handles', () => {
   });
 
   it('two cube clicks turn 180° as one step; an empty click meanwhile keeps the selection; undo during a run finishes it first', async () => {
-    const { page } = await browser.open('/e2e/pages/viewport.html', settings);
+    const { page } = shared;
     await ready(page);
     await setScene(page, [{ id: 'l', x: 0, z: 0 }]);
     await editor(page, 'setToolMode', 'rotate');
@@ -128,7 +144,7 @@ describe('turning and resizing with the handles', () => {
   });
 
   it('the zPlus cone lengthens a lumber with its far end kept; one step, undone exactly', async () => {
-    const { page, errors } = await browser.open('/e2e/pages/viewport.html', settings);
+    const { page, errors } = shared;
     await ready(page);
     await setScene(page, [{ id: 'l', x: 0, z: 0 }]);
     await editor(page, 'setToolMode', 'scale');
@@ -156,7 +172,7 @@ describe('turning and resizing with the handles', () => {
   });
 
   it('reset rotation from the toolbar turns the selection back as one step and marks the document changed', async () => {
-    const { page } = await browser.open('/e2e/pages/viewport.html', settings);
+    const { page } = shared;
     await ready(page);
     const turned = { x: 0, y: Math.sin(Math.PI / 12), z: 0, w: Math.cos(Math.PI / 12) };
     await setScene(page, [
@@ -177,7 +193,7 @@ describe('turning and resizing with the handles', () => {
   });
 
   it('world space keeps the arrows on the world axes; local space turns them with the part, and the red arrow moves along it', async () => {
-    const { page } = await browser.open('/e2e/pages/viewport.html', settings);
+    const { page } = shared;
     await ready(page);
     const s = Math.sin(Math.PI / 12);
     const c = Math.cos(Math.PI / 12);
