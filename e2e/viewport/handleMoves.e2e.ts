@@ -2,7 +2,9 @@
 // undo, in the real viewport with real mouse events.
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { saveScreenshot, useBrowser } from '../browser';
+import { saveScreenshot } from '../browser';
+import { withSharedPage } from '../sharedPage';
+import { backToFresh, keepFresh } from './freshPage';
 import {
   docState,
   handleAt,
@@ -53,11 +55,20 @@ const snapShown = (page: Page) =>
       ).viewportTest.EditorViewport.getInstance().snapRenderer.points.visible,
   );
 
-describe('moving with the arrows', () => {
-  const browser = useBrowser();
+// One page for the file, put back before each test to the stores, camera and pointer it first
+// drew with, Shift up.
+const shared = withSharedPage('/e2e/pages/viewport.html', {
+  init: settings,
+  ready: async (page) => {
+    await ready(page);
+    await keepFresh(page);
+  },
+  reset: (page) => backToFresh(page, ['Shift']),
+});
 
+describe('moving with the arrows', () => {
   it('a move lands exactly on a corner, goes free while Shift is held, snaps again when Shift is let go', async () => {
-    const { page, errors } = await browser.open('/e2e/pages/viewport.html', settings);
+    const { page, errors } = shared;
     await ready(page);
     // a's corner at z 0.1 meets b's corner at z 0.25 after a move of exactly 0.15 m along z.
     await setScene(
@@ -105,7 +116,7 @@ describe('moving with the arrows', () => {
   });
 
   it('a release off the window ends the drag as one step and gives the view its controls back', async () => {
-    const { page } = await browser.open('/e2e/pages/viewport.html', settings);
+    const { page } = shared;
     await ready(page);
     await setScene(page, [{ id: 'a', x: 0, z: 0 }]);
     await page.mouse.click(...(await topOf(page, 0, 0)));
@@ -132,7 +143,7 @@ describe('moving with the arrows', () => {
   ])(
     'a drag ended by $ending is one step, the controls back, the button let go later changes nothing',
     async ({ event }) => {
-      const { page } = await browser.open('/e2e/pages/viewport.html', settings);
+      const { page } = shared;
       await ready(page);
       await setScene(page, [{ id: 'a', x: 0, z: 0 }]);
       await page.mouse.click(...(await topOf(page, 0, 0)));
@@ -171,7 +182,7 @@ describe('moving with the arrows', () => {
   );
 
   it('an undo in the middle of a drag does nothing; the drag still becomes its own step; after undos the handles still drag', async () => {
-    const { page } = await browser.open('/e2e/pages/viewport.html', settings);
+    const { page } = shared;
     await ready(page);
     await setScene(page, [{ id: 'a', x: 0, z: 0 }]);
     await page.mouse.click(...(await topOf(page, 0, 0)));
