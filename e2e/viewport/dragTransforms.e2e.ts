@@ -1,6 +1,8 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
+import { withSharedPage } from '../sharedPage';
+import { backToFresh, keepFresh } from './freshPage';
 import { ready, settings } from './handleRig';
 
 type V3 = { x: number; y: number; z: number };
@@ -91,10 +93,18 @@ const undo = (page: Page) =>
   );
 
 describe('dragging the handles', () => {
-  const browser = useBrowser();
+  // One page for these, put back before each test to the stores, camera and pointer it first drew with.
+  const shared = withSharedPage('/e2e/pages/viewport.html', {
+    init: settings,
+    ready: async (page) => {
+      await ready(page);
+      await keepFresh(page);
+    },
+    reset: (page) => backToFresh(page),
+  });
 
   it('the red arrow moves a lumber along world z as one step, undone exactly', async () => {
-    const { page, errors } = await browser.open('/e2e/pages/viewport.html', settings);
+    const { page, errors } = shared;
     await ready(page);
     const top = await scene(page);
     await page.mouse.click(...top);
@@ -122,7 +132,7 @@ describe('dragging the handles', () => {
   });
 
   it('a drag that ends where it began adds no step and leaves the document unchanged', async () => {
-    const { page } = await browser.open('/e2e/pages/viewport.html', settings);
+    const { page } = shared;
     await ready(page);
     const top = await scene(page);
     await page.mouse.click(...top);
@@ -138,7 +148,7 @@ describe('dragging the handles', () => {
   });
 
   it('three parts dragged together are one step; a release over a panel ends the drag', async () => {
-    const { page } = await browser.open('/e2e/pages/viewport.html', settings);
+    const { page } = shared;
     await ready(page);
     await scene(page, 3);
     await page.evaluate(() =>
@@ -168,6 +178,11 @@ describe('dragging the handles', () => {
     await undo(page);
     expect((await state(page)).objects).toEqual(before.objects);
   });
+});
+
+// Its own page: other stored settings, and a page clock it installs.
+describe('dragging the handles', () => {
+  const browser = useBrowser();
 
   it('wheel notches on a move arrow step 0.5 mm each, a burst one step closed 1000 ms after its last notch; a tool key mid-burst keeps the move; off the handles the wheel zooms', async () => {
     const { page } = await browser.open('/e2e/pages/viewport.html', async (ctx) => {
