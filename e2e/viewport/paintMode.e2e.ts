@@ -1,6 +1,8 @@
 import type { BrowserContext, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { saveScreenshot, useBrowser } from '../browser';
+import { saveScreenshot } from '../browser';
+import { withSharedPage } from '../sharedPage';
+import { backToFresh, keepFresh } from './freshPage';
 
 interface Store {
   getState(): Record<string, unknown> & Record<string, (...args: never[]) => unknown>;
@@ -101,11 +103,43 @@ const setScope = (page: Page, scope: string) =>
     (t.stores.usePaintToolStore.getState().setPaintScope as (s: string) => void)(scope);
   }, scope);
 
-describe('painting with the pointer', () => {
-  const browser = useBrowser();
+// One page for the file, put back before each test to the stores (paint shelf, panel tab, paint
+// tool), camera and pointer it first drew with, and laid out again for the panel it shows.
+const shared = withSharedPage('/e2e/pages/viewport.html', {
+  init: settings,
+  ready: async (page) => {
+    await page.waitForFunction(
+      () =>
+        ((
+          window as never as {
+            viewportTest?: { EditorViewport: { peekInstance(): { framesRendered: number } | null } };
+          }
+        ).viewportTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 2,
+      undefined,
+      { timeout: 90_000 },
+    );
+    await keepFresh(page);
+  },
+  reset: async (page) => {
+    await backToFresh(page);
+    // Until the canvas keeps its place for two frames.
+    await page.waitForFunction(
+      () =>
+        new Promise<boolean>((resolve) => {
+          const rect = () =>
+            JSON.stringify(document.querySelector('[data-testid=viewport] canvas')!.getBoundingClientRect());
+          const first = rect();
+          requestAnimationFrame(() => requestAnimationFrame(() => resolve(rect() === first)));
+        }),
+      undefined,
+      { timeout: 30_000, polling: 100 },
+    );
+  },
+});
 
+describe('painting with the pointer', () => {
   it('face, whole and erase clicks are one step each; a click on empty space changes nothing', async () => {
-    const { page, errors } = await browser.open('/e2e/pages/viewport.html', settings);
+    const { page, errors } = shared;
     const { top, away } = await setUp(page);
     await page.mouse.click(...top);
     expect(await lumberPaints(page)).toEqual({
@@ -132,7 +166,7 @@ describe('painting with the pointer', () => {
   });
 
   it('the picker takes the paint of the face under the pointer', async () => {
-    const { page } = await browser.open('/e2e/pages/viewport.html', settings);
+    const { page } = shared;
     const { top } = await setUp(page);
     await page.evaluate(() => {
       const t = (window as never as { viewportTest: Api }).viewportTest;
@@ -159,7 +193,7 @@ describe('painting with the pointer', () => {
   });
 
   it('the hover glow follows the face and leaving puts the material back', async () => {
-    const { page } = await browser.open('/e2e/pages/viewport.html', settings);
+    const { page } = shared;
     const { top, away } = await setUp(page);
     const materials = () =>
       page.evaluate(() =>
@@ -180,7 +214,7 @@ describe('painting with the pointer', () => {
   });
 
   it("painted faces draw in the paint's hue, the others keep the wood: face, whole, erase and pick", async () => {
-    const { page, errors } = await browser.open('/e2e/pages/viewport.html', settings);
+    const { page, errors } = shared;
     const { top, away } = await setUp(page);
     // The three faces the camera sees of the 30 × 10 × 30 cm lumber: the top and the sides toward it.
     const { points, frontKey, origin } = await page.evaluate(() => {
