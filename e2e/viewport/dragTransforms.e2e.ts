@@ -53,7 +53,10 @@ const arrowAt = (page: Page, index = 0) =>
     }
     const vp = t.EditorViewport.getInstance() as unknown as {
       manipulator: { gizmos: { move: { handles: { cone: Cone }[] } } };
+      advanceFrame(): void;
     };
+    // Handles are placed and sized for the camera by a frame: one now, so the cone is where it is drawn.
+    vp.advanceFrame();
     const cone = vp.manipulator.gizmos.move.handles[index].cone;
     cone.geometry.computeBoundingSphere();
     cone.updateWorldMatrix(true, false);
