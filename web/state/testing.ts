@@ -3,6 +3,7 @@ import { useAppModeStore } from './appModeStore';
 import { useDialogStore } from './dialogStore';
 import { useEditorStore } from './editorStore';
 import { useHistoryStore } from './historyStore';
+import { createDefaultLayer } from '../document/layers';
 import { useLayerStore } from './layerStore';
 import { resetEngine } from './links';
 import { useMovableStore } from './movableStore';
@@ -28,5 +29,7 @@ export function resetEditorState(): void {
   stores.forEach((store, i) =>
     (store as { setState: (state: unknown, replace: true) => void }).setState(initials[i], true),
   );
+  // The root folder is named in the language of the moment, as a page started now would name it.
+  useLayerStore.setState({ layers: [createDefaultLayer()] });
   resetEngine();
 }
