@@ -2,7 +2,9 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { seriousAxeViolations } from '../axe';
 import { saveScreenshot, useBrowser } from '../browser';
-import { openPanels } from './panelPage';
+import { withSharedPage } from '../sharedPage';
+import { fixedSettings, openPanels } from './panelPage';
+import { keepPanelsStart, panelsBackToStart } from './panelReset';
 
 /** Folders A(1) with child A1(3), B(2), C(4) under the root; parts p1..p4 in the root, q in A. */
 async function tree(page: Page): Promise<Record<string, string>> {
@@ -82,11 +84,28 @@ const dropOn = (page: Page, objectId: string, folderId: number) =>
     [objectId, folderId] as const,
   );
 
+// The tests on the light theme share one page, put back before each to how it opened: the stores,
+// and the tree's own folding and search, which live in the panel rather than a store.
 describe('scene tree', () => {
-  const browser = useBrowser();
+  const shared = withSharedPage('/e2e/pages/panels.html', {
+    init: fixedSettings(),
+    ready: async (page) => {
+      await page.waitForFunction(
+        () => (window.panelsTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 1,
+      );
+      await page.getByTestId('right-panel').waitFor();
+      await keepPanelsStart(page);
+    },
+    reset: async (page) => {
+      await panelsBackToStart(page);
+      await page.getByTestId('tree.search').fill('');
+      await page.getByRole('button', { name: 'Collapse all' }).click();
+      await page.evaluate(() => document.querySelector<HTMLElement>('[data-testid="tree.list"]')?.scrollTo(0, 0));
+    },
+  });
 
   it('moves folders before, into and after others, and refuses a move into its own child', async () => {
-    const { page, errors } = await openPanels(browser);
+    const { page, errors } = shared;
     await tree(page);
     await page.getByRole('button', { name: 'Expand all' }).click();
     await page.getByTestId('tree.folder.3').waitFor();
@@ -109,7 +128,7 @@ describe('scene tree', () => {
   }, 300_000);
 
   it('drops three selected parts before a row in order, and an after drop whose next part is dragged', async () => {
-    const { page } = await openPanels(browser);
+    const { page } = shared;
     const ids = await tree(page);
     await page.evaluate((sel) => window.panelsTest.stores.useEditorStore.getState().selectObjects(sel), [ids.q, ids.p4, ids.p2]);
     await drag(page, `tree.object.${ids.p4}`, `tree.object.${ids.p1}`, 0.3);
@@ -127,7 +146,7 @@ describe('scene tree', () => {
   });
 
   it('keeps the root undraggable and undeletable, and searches in tree order with Enter and Shift+Enter', async () => {
-    const { page } = await openPanels(browser);
+    const { page } = shared;
     const ids = await tree(page);
     expect(await page.getByTestId('tree.folder.0').getAttribute('draggable')).toBe('false');
     await expect
@@ -157,7 +176,7 @@ describe('scene tree', () => {
   });
 
   it("drops a part and a folder on the empty area of the list at the root's end", async () => {
-    const { page } = await openPanels(browser);
+    const { page } = shared;
     const ids = await tree(page);
     await page.getByRole('button', { name: 'Expand all' }).click();
     await page.getByTestId(`tree.object.${ids.q}`).waitFor();
@@ -176,7 +195,7 @@ describe('scene tree', () => {
   });
 
   it('deletes a folder with contents by each of the three answers', async () => {
-    const { page } = await openPanels(browser);
+    const { page } = shared;
     const ask = async () => {
       const row = page.getByTestId('tree.folder.1');
       await row.hover();
@@ -205,7 +224,7 @@ describe('scene tree', () => {
   });
 
   it('selects a Shift range from the anchor within its folder and starts anew in another folder', async () => {
-    const { page } = await openPanels(browser);
+    const { page } = shared;
     const ids = await tree(page);
     // p4 joins q in folder A: A lists p4, q.
     await page.evaluate((id) => window.panelsTest.stores.useObjectStore.getState().updateObject(id, { layerId: 1 }), ids.p4);
@@ -230,7 +249,7 @@ describe('scene tree', () => {
   });
 
   it('unfolds the folder a part is added into, with the folders above it', async () => {
-    const { page } = await openPanels(browser);
+    const { page } = shared;
     await tree(page);
     await page.getByRole('button', { name: 'Expand all' }).click();
     await page.getByTestId('tree.folder.3').click();
@@ -245,7 +264,7 @@ describe('scene tree', () => {
   });
 
   it("hides and tints in the view only the parts of the folder whose eye or colour changed, and a rename changes neither", async () => {
-    const { page } = await openPanels(browser);
+    const { page } = shared;
     const ids = await tree(page);
     const looks = () =>
       page.evaluate((named) => {
@@ -277,7 +296,7 @@ describe('scene tree', () => {
   }, 300_000);
 
   it('renders only the rows a write changed, and never the toolbar', async () => {
-    const { page, errors } = await openPanels(browser);
+    const { page, errors } = shared;
     const ids = await tree(page);
     await page.getByRole('button', { name: 'Expand all' }).click();
     await page.getByTestId('tree.folder.3').waitFor();
@@ -314,31 +333,46 @@ describe('scene tree', () => {
     expect(errors).toEqual([]);
   }, 300_000);
 
-  it.each(['light', 'dark'] as const)('has no serious axe violation expanded, searching and renaming, and writes a typed name (%s)', async (theme) => {
-    const { page } = await openPanels(browser, { 'brenv4.theme': theme });
-    await tree(page);
-    await page.getByRole('button', { name: 'Expand all' }).click();
-    await page.getByTestId('tree.folder.3').waitFor();
-    expect(await seriousAxeViolations(page, '[data-testid=scene-tree]')).toEqual([]);
-    // Searching: the counter and the clear button are shown.
-    await page.getByTestId('tree.search').fill('p');
-    await expect.poll(() => page.getByTestId('tree.searchCounter').textContent(), { message: 'the search counter' }).toBe('1 / 4');
-    expect(await seriousAxeViolations(page, '[data-testid=scene-tree]')).toEqual([]);
-    await page.getByRole('button', { name: 'Clear search' }).click();
-    await page.getByTestId('tree.folder.2').locator('span.truncate').dblclick();
-    await page.getByTestId('tree.rename').waitFor();
-    expect(await seriousAxeViolations(page, '[data-testid=scene-tree]')).toEqual([]);
-    await page.getByTestId('tree.rename').fill('   ');
-    await page.keyboard.press('Enter');
-    expect(await layerOrder(page)).toBe('A[A1] B C');
-    expect((await state(page)).dirty).toBe(false);
-    // A typed name, key by key, is written on Enter as one step.
-    await page.getByTestId('tree.folder.2').locator('span.truncate').dblclick();
-    await page.getByTestId('tree.rename').waitFor();
-    await page.keyboard.type('Drawers');
-    await page.keyboard.press('Enter');
-    await expect.poll(() => layerOrder(page), { message: 'the typed name' }).toBe('A[A1] Drawers C');
-    expect(await state(page)).toEqual({ steps: 1, dirty: true });
-    await saveScreenshot(page, `tree-${theme}`);
+  it.each(['light'] as const)('has no serious axe violation expanded, searching and renaming, and writes a typed name (%s)', async (theme) => {
+    const { page } = shared;
+    await axeAndRename(page, theme);
   }, 300_000);
 });
+
+// The theme is read as the page starts: the dark one has a page of its own.
+describe('scene tree', () => {
+  const browser = useBrowser();
+
+  it.each(['dark'] as const)('has no serious axe violation expanded, searching and renaming, and writes a typed name (%s)', async (theme) => {
+    const { page } = await openPanels(browser, { 'brenv4.theme': theme });
+    await axeAndRename(page, theme);
+  }, 300_000);
+});
+
+async function axeAndRename(page: Page, theme: 'light' | 'dark'): Promise<void> {
+  await tree(page);
+  await page.getByRole('button', { name: 'Expand all' }).click();
+  await page.getByTestId('tree.folder.3').waitFor();
+  expect(await seriousAxeViolations(page, '[data-testid=scene-tree]')).toEqual([]);
+  // Searching: the counter and the clear button are shown.
+  await page.getByTestId('tree.search').fill('p');
+  await expect.poll(() => page.getByTestId('tree.searchCounter').textContent(), { message: 'the search counter' }).toBe('1 / 4');
+  expect(await seriousAxeViolations(page, '[data-testid=scene-tree]')).toEqual([]);
+  await page.getByRole('button', { name: 'Clear search' }).click();
+  await page.getByTestId('tree.folder.2').locator('span.truncate').dblclick();
+  await page.getByTestId('tree.rename').waitFor();
+  expect(await seriousAxeViolations(page, '[data-testid=scene-tree]')).toEqual([]);
+  await page.getByTestId('tree.rename').fill('   ');
+  await page.keyboard.press('Enter');
+  expect(await layerOrder(page)).toBe('A[A1] B C');
+  expect((await state(page)).dirty).toBe(false);
+  // A typed name, key by key, is written on Enter as one step.
+  await page.getByTestId('tree.folder.2').locator('span.truncate').dblclick();
+  await page.getByTestId('tree.rename').waitFor();
+  await page.keyboard.type('Drawers');
+  await page.keyboard.press('Enter');
+  await expect.poll(() => layerOrder(page), { message: 'the typed name' }).toBe('A[A1] Drawers C');
+  expect(await state(page)).toEqual({ steps: 1, dirty: true });
+  await saveScreenshot(page, `tree-${theme}`);
+}
+
