@@ -3,6 +3,7 @@
 // a hovering move (the whole mouse move: handles, hover target, hover marks), an area preview move
 // over half the view, a move-drag frame with snapping and a resize-drag frame (event plus frame).
 import * as THREE from 'three';
+import type { LumberPlain } from '../../web/document/recordTypes';
 import { useEditorStore, type ToolMode } from '../../web/state/editorStore';
 import { useHistoryStore } from '../../web/state/historyStore';
 import { useObjectStore } from '../../web/state/objectStore';
@@ -136,6 +137,49 @@ function middleLumber(): string {
   return best;
 }
 
+/** Between the dragged lumber's end and its neighbour's: a drag of a few pixels toward it closes the gap. */
+const NEIGHBOUR_GAP_M = 0.025;
+
+/**
+ * The seeded parts lie apart at random: no drag of a few pixels brings a point of the dragged
+ * lumber within the snap radius of another part's. The lumber next nearest to it is set in line
+ * with it, the same size, along the arrow the drag holds and on the side the drag's first step
+ * goes: the frames that step that way snap onto it, the others do not. The part count stays the
+ * seeded one, and the still frames draw the same scene.
+ */
+function placeNeighbour(viewport: EditorViewport, lumber: string): void {
+  const store = useObjectStore.getState();
+  const dragged = store.objects.find((o) => o.id === lumber)!;
+  let neighbour = '';
+  let nearest = Infinity;
+  for (const object of store.objects) {
+    if (object.type !== 'lumber' || object.id === lumber) continue;
+    const d = Math.hypot(object.position.x - dragged.position.x, object.position.z - dragged.position.z);
+    if (d < nearest) [neighbour, nearest] = [object.id, d];
+  }
+  const axis = viewport.manipulator!.gizmos.move.getWorldAxisVector(0, new THREE.Vector3());
+  // Which way along the arrow the first step (4 px right, 3 down) takes the lumber.
+  const camera = viewport.getActiveCamera();
+  camera.updateMatrixWorld();
+  const at = new THREE.Vector3(dragged.position.x, dragged.position.y, dragged.position.z);
+  const a = at.clone().project(camera);
+  const b = at.clone().add(axis).project(camera);
+  const side = Math.sign((b.x - a.x) * 4 - (b.y - a.y) * 3) || 1;
+  const q = dragged.quaternion;
+  const own = axis.clone().applyQuaternion(new THREE.Quaternion(q.x, q.y, q.z, q.w).invert());
+  const length =
+    Math.abs(own.x) * dragged.size.x + Math.abs(own.y) * dragged.size.y + Math.abs(own.z) * dragged.size.z;
+  const position = at.addScaledVector(axis, side * (length + NEIGHBOUR_GAP_M));
+  store.updateObject(neighbour, {
+    size: { ...dragged.size },
+    quaternion: { ...q },
+    edgeCuts: (dragged as Partial<LumberPlain>).edgeCuts,
+    position: { x: position.x, y: position.y, z: position.z },
+  });
+  // A written record leaves its mesh as it was until the mesh is made again.
+  viewport.rebuildMesh(neighbour);
+}
+
 async function run(parts: number, rounds: number, frames: number): Promise<PointerFigures> {
   useSettingsStore.setState({
     graphicsQuality: 'manual',
@@ -150,8 +194,10 @@ async function run(parts: number, rounds: number, frames: number): Promise<Point
   const renderer = viewport.renderer!;
   const canvas = renderer.domElement;
   useObjectStore.getState().restoreSnapshot(makeSnapWorkload(parts), []);
-  useHistoryStore.getState().clearHistory();
   viewport.restoreCamera(CAMERA.position, CAMERA.target);
+  const lumber = middleLumber();
+  placeNeighbour(viewport, lumber);
+  useHistoryStore.getState().clearHistory();
   renderer.info.autoReset = false;
   const frame = () => {
     renderer.info.reset();
@@ -182,7 +228,6 @@ async function run(parts: number, rounds: number, frames: number): Promise<Point
   };
   const perMoveUs = (ms: number) => (ms * 1000) / BATCH;
 
-  const lumber = middleLumber();
   const select = (tool: ToolMode, id: string | null) => {
     useEditorStore.getState().setToolMode(tool);
     if (id) useEditorStore.getState().selectObject(id);
@@ -315,7 +360,7 @@ async function run(parts: number, rounds: number, frames: number): Promise<Point
       if (useHistoryStore.getState().undoStack.length > 0) viewport.performUndo();
       await breathe();
     };
-    // Back and forth along the red arrow, further each frame.
+    // Back and forth along the first arrow, further each frame.
     const manipulator = viewport.manipulator!;
     await drag(
       'move',

@@ -9,17 +9,32 @@ const sizes = (process.argv[2] ?? '500,2000').split(',').map(Number);
 const rounds = Number(process.argv[3] ?? 6);
 const frames = Number(process.argv[4] ?? 12);
 
+// The browser tests' WebGL: Mesa's llvmpipe through ANGLE's GL backend, no multisampling;
+// BENCH_GL=swiftshader goes back to Chromium's own software renderer. Both sides of every ratio
+// run in the same page, so either way the ratios compare like with like.
+const swiftshader = process.env.BENCH_GL === 'swiftshader';
+const glArgs = swiftshader
+  ? ['--disable-gpu', '--enable-unsafe-swiftshader', '--use-angle=swiftshader']
+  : ['--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist', '--disable-gpu-compositing'];
+
 const server = await startStaticServer(resolve(root, 'dist'));
 const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
   headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--enable-unsafe-swiftshader', '--use-angle=swiftshader'],
+  args: ['--no-sandbox', ...glArgs, '--webgl-antialiasing-mode=none'],
 });
 const fig = (f, digits) => `${f.median.toFixed(digits)} / ${f.p90.toFixed(digits)}`;
 const range = (r) => `${r.median.toFixed(2)} [${r.min.toFixed(2)}-${r.max.toFixed(2)}]`;
 try {
+  const probe = await browser.newPage();
+  const renderer = await probe.evaluate(() => {
+    const gl = document.createElement('canvas').getContext('webgl2');
+    const info = gl?.getExtension('WEBGL_debug_renderer_info');
+    return info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : 'an unnamed WebGL renderer';
+  });
+  await probe.close();
   console.log(
-    `pointer bench: 800x600, software WebGL; ${rounds} rounds after a warm-up; moves timed in batches of 40;`,
+    `pointer bench: 800x600, ${renderer}, no multisampling; ${rounds} rounds after a warm-up; moves timed in batches of 40;`,
   );
   console.log(
     'ours and peer: median / p90 over all rounds; ratio = median of the per-round ratios of medians [lowest-highest round]',
@@ -55,7 +70,7 @@ try {
     const k = p.checks;
     console.log(
       `checks: ${k.hoverTargets} hover moves found a target; the area held ${k.areaIds} ids and wrote the selection ${k.areaWrites} times while timed; ` +
-        `a move drag went ${k.movedMm.toFixed(0)} mm with a snap shown on ${k.snappedFrames} frames; a resize changed ${k.resizedMm.toFixed(0)} mm; peer hits ${k.peerHits}`,
+        `a move drag went ${k.movedMm.toFixed(0)} mm with a snap shown on ${k.snappedFrames} of ${p.rounds * p.frames} frames; a resize changed ${k.resizedMm.toFixed(0)} mm; peer hits ${k.peerHits}`,
     );
     await page.close();
   }
