@@ -49,6 +49,8 @@ export interface PointerFigures {
   /** Checks that the work measured is the work meant. */
   checks: {
     hoverTargets: number;
+    /** Height of the area's far corner over the view's bottom edge, in pixels. */
+    areaLift: number;
     areaIds: number;
     areaWrites: number;
     movedMm: number;
@@ -245,6 +247,26 @@ async function run(parts: number, rounds: number, frames: number): Promise<Point
   let still: Counters = counters(renderer);
   let moving: Counters = counters(renderer);
 
+  // The area's far corner, a pixel this way or that by the move's number. Its height over the
+  // view's bottom edge is one where no part lies across the rectangle's border: there the moves
+  // take the same ids (a part that comes and goes with a pixel would have each move write them).
+  let areaLift = 0;
+  const areaCorner = (i: number, lift = areaLift || 4): [number, number] => [
+    rect.left + rect.width / 2 + (i % 2),
+    rect.bottom - lift - (i % 3),
+  ];
+  const stableAreaLift = (): number => {
+    for (let lift = 4; lift < rect.height / 4; lift += 3) {
+      const taken = new Set<string>();
+      for (let i = 0; i < 6; i++) {
+        mouse(window, 'mousemove', ...areaCorner(i, lift), 1);
+        taken.add(useEditorStore.getState().selectedObjectIds.join());
+      }
+      if (taken.size === 1) return lift;
+    }
+    throw new Error('every area tried had a part across its border');
+  };
+
   // Round -1 warms up (shaders, bounds trees, snap points) and is not kept.
   for (let r = -1; r < rounds; r++) {
     const keep = r >= 0;
@@ -283,8 +305,9 @@ async function run(parts: number, rounds: number, frames: number): Promise<Point
     const x0 = rect.left + 4;
     const y0 = rect.top + 4;
     mouse(canvas, 'mousedown', x0, y0, 1);
-    mouse(canvas, 'mousemove', rect.left + rect.width / 2, rect.bottom - 4, 1);
+    mouse(canvas, 'mousemove', areaCorner(0)[0], areaCorner(0)[1], 1);
     if (!viewport.pointer.isAreaSelecting) throw new Error('the press and move began no area selection');
+    areaLift ||= stableAreaLift();
     const writes = useEditorStore.subscribe(
       (s) => s.selectedObjectIds,
       () => {
@@ -298,8 +321,7 @@ async function run(parts: number, rounds: number, frames: number): Promise<Point
             out.area[0],
             perMoveUs(
               timed(() => {
-                for (let i = 0; i < BATCH; i++)
-                  mouse(window, 'mousemove', rect.left + rect.width / 2 + (i % 2), rect.bottom - 4 - (i % 3), 1);
+                for (let i = 0; i < BATCH; i++) mouse(window, 'mousemove', ...areaCorner(i), 1);
               }),
             ),
           ),
@@ -307,7 +329,7 @@ async function run(parts: number, rounds: number, frames: number): Promise<Point
       ]);
     writes();
     if (keep) checks.areaIds = useEditorStore.getState().selectedObjectIds.length;
-    mouse(window, 'mouseup', rect.left + rect.width / 2, rect.bottom - 4, 0);
+    mouse(window, 'mouseup', ...areaCorner(0), 0);
     await breathe();
 
     // Drags: a press on a handle, then frames each with a pointer move, against still frames of
@@ -395,7 +417,7 @@ async function run(parts: number, rounds: number, frames: number): Promise<Point
     resizeDrag: compare(out.resizeDrag[0], out.resizeDrag[1], 1.3),
     still,
     moving,
-    checks: { ...checks, peerHits: sink },
+    checks: { ...checks, areaLift, peerHits: sink },
   };
 }
 

@@ -69,7 +69,7 @@ try {
     console.log(`moving frame: ${c(p.moving)}`);
     const k = p.checks;
     console.log(
-      `checks: ${k.hoverTargets} hover moves found a target; the area held ${k.areaIds} ids and wrote the selection ${k.areaWrites} times while timed; ` +
+      `checks: ${k.hoverTargets} hover moves found a target; the area (its corner ${k.areaLift} px over the view's bottom) held ${k.areaIds} ids and wrote the selection ${k.areaWrites} times while timed; ` +
         `a move drag went ${k.movedMm.toFixed(0)} mm with a snap shown on ${k.snappedFrames} of ${p.rounds * p.frames} frames; a resize changed ${k.resizedMm.toFixed(0)} mm; peer hits ${k.peerHits}`,
     );
     await page.close();
