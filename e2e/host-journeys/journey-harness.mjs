@@ -201,9 +201,10 @@ export function typeKeys(win, ...sequence) {
 
 /**
  * Answers a native save dialog by typing a file name (or, with none, takes the name it offers),
- * and waits until it is gone.
+ * and waits until it is gone. The dialog can come late on two cores: the PDF's did not come
+ * within 20 s of the click in a run pinned to two.
  */
-export async function answerSaveDialog(run, win, title, name, timeoutMs = 20000) {
+export async function answerSaveDialog(run, win, title, name, timeoutMs = 60000) {
   const dialog = await waitFor(
     `the dialog "${title}"`,
     () => findDialog(run.child.pid, win.id, title),
