@@ -166,9 +166,5 @@ export default defineConfig({
     environment: 'node',
     restoreMocks: true,
     testTimeout: 20000,
-    // Files of a worker share one module graph: importing the app's modules anew for each of the
-    // 190 files cost three times the tests themselves. Each file puts back the stores it uses.
-    isolate: false,
-    setupFiles: ['web/testSetup.ts'],
   },
 });

@@ -7,7 +7,7 @@ import { ACTIVE_SET_STORAGE_KEY, readActiveSetId, standardSetFileName } from './
 import { useStandardSetStore } from './standardSetStore';
 import type { Standard, StandardSet } from './standardTypes';
 
-const initial = useStandardSetStore.getState();
+const initial = useStandardSetStore.getInitialState();
 beforeEach(() => localStorage.clear());
 afterEach(async () => {
   useStandardSetStore.setState(initial, true);
