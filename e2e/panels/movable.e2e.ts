@@ -2,9 +2,8 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
 import { waitUntil } from '../waits';
-import { withSharedPage } from '../sharedPage';
-import { fixedSettings, openPanels } from './panelPage';
-import { keepPanelsStart, panelsBackToStart } from './panelReset';
+import { openPanels } from './panelPage';
+import { sharedPanelsPage } from './panelReset';
 
 const S = Math.SQRT1_2;
 const CAMERA = {
@@ -149,17 +148,7 @@ describe('movable playback in the real frame', () => {
 // The tests that leave the page clock alone share one page, reset to how it opened: each page
 // start of software WebGL costs seconds of two cores.
 describe('movable playback in the real frame', () => {
-  const shared = withSharedPage('/e2e/pages/panels.html', {
-    init: fixedSettings(),
-    ready: async (page) => {
-      await page.waitForFunction(
-        () => (window.panelsTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 1,
-      );
-      await page.getByTestId('right-panel').waitFor();
-      await keepPanelsStart(page);
-    },
-    reset: panelsBackToStart,
-  });
+  const shared = sharedPanelsPage();
 
   it('records exact poses at set times without playing', { timeout: 240_000 }, async () => {
     const { page } = shared;

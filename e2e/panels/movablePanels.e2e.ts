@@ -2,9 +2,7 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { seriousAxeViolations } from '../axe';
 import { saveScreenshot } from '../browser';
-import { withSharedPage } from '../sharedPage';
-import { fixedSettings } from './panelPage';
-import { keepPanelsStart, panelsBackToStart } from './panelReset';
+import { sharedPanelsPage } from './panelReset';
 
 const CAMERA = {
   position: { x: 3, y: 2.5, z: 3 },
@@ -62,17 +60,7 @@ async function dragOnto(page: Page, from: string, to: string, share: number) {
 
 // The tests share one page, reset to how it opened: each page start of software WebGL costs
 // seconds of two cores.
-const shared = withSharedPage('/e2e/pages/panels.html', {
-  init: fixedSettings(),
-  ready: async (page) => {
-    await page.waitForFunction(
-      () => (window.panelsTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 1,
-    );
-    await page.getByTestId('right-panel').waitFor();
-    await keepPanelsStart(page);
-  },
-  reset: panelsBackToStart,
-});
+const shared = sharedPanelsPage();
 
 describe('slide album', () => {
   it(

@@ -2,7 +2,8 @@
 import type { Page } from 'playwright-core';
 import { expect } from 'vitest';
 import { dismissNotices, letGo } from '../frame/pageReset';
-import type { PanelsApi } from './panelPage';
+import { withSharedPage, type SharedPage } from '../sharedPage';
+import { fixedSettings, type PanelsApi } from './panelPage';
 
 /**
  * Takes what the freshly opened panels page holds, for `panelsBackToStart` to bring back between
@@ -65,4 +66,26 @@ export async function panelsBackToStart(page: Page): Promise<void> {
     document.title = start.title;
   });
   await dismissNotices(page);
+}
+
+/**
+ * One panels page for the tests of a file or describe, opened with the fixed settings and put back
+ * to how it opened before each test; `more` adds steps of the file's own after each of those.
+ */
+export function sharedPanelsPage(more: { ready?: (page: Page) => Promise<void>; reset?: (page: Page) => Promise<void> } = {}): SharedPage {
+  return withSharedPage('/e2e/pages/panels.html', {
+    init: fixedSettings(),
+    ready: async (page) => {
+      await page.waitForFunction(
+        () => (window.panelsTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 1,
+      );
+      await page.getByTestId('right-panel').waitFor();
+      await keepPanelsStart(page);
+      await more.ready?.(page);
+    },
+    reset: async (page) => {
+      await panelsBackToStart(page);
+      await more.reset?.(page);
+    },
+  });
 }

@@ -2,9 +2,8 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { seriousAxeViolations } from '../axe';
 import { saveScreenshot, useBrowser } from '../browser';
-import { withSharedPage } from '../sharedPage';
-import { fixedSettings, openPanels } from './panelPage';
-import { keepPanelsStart, panelsBackToStart } from './panelReset';
+import { openPanels } from './panelPage';
+import { sharedPanelsPage } from './panelReset';
 
 interface Setup {
   ids: string[];
@@ -61,17 +60,7 @@ async function axePass(page: Page, theme: string): Promise<void> {
 // The tests that open the page with the same settings share it, reset to how it opened: each page
 // start of software WebGL costs seconds of two cores.
 describe('property panel', () => {
-  const shared = withSharedPage('/e2e/pages/panels.html', {
-    init: fixedSettings(),
-    ready: async (page) => {
-      await page.waitForFunction(
-        () => (window.panelsTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 1,
-      );
-      await page.getByTestId('right-panel').waitFor();
-      await keepPanelsStart(page);
-    },
-    reset: panelsBackToStart,
-  });
+  const shared = sharedPanelsPage();
 
   it('edits two boards and a lumber with the board primary: texture to the other board, colour to all, size to the primary', async () => {
     const { page, errors } = shared;

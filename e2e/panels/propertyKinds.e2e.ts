@@ -2,9 +2,8 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { seriousAxeViolations } from '../axe';
 import { saveScreenshot, useBrowser } from '../browser';
-import { withSharedPage } from '../sharedPage';
-import { fixedSettings, openPanels } from './panelPage';
-import { keepPanelsStart, panelsBackToStart } from './panelReset';
+import { openPanels } from './panelPage';
+import { sharedPanelsPage } from './panelReset';
 
 async function only(page: Page, kind: string, over: Record<string, unknown> = {}): Promise<string> {
   const id = await page.evaluate(
@@ -69,20 +68,13 @@ async function shelfAndFolder(page: Page, theme: string): Promise<void> {
 // The tests that open the page with the same settings share it, reset to how it opened: each page
 // start of software WebGL costs seconds of two cores.
 describe('property panel kinds', () => {
-  const shared = withSharedPage('/e2e/pages/panels.html', {
-    init: fixedSettings(),
+  const shared = sharedPanelsPage({
     ready: async (page) => {
-      await page.waitForFunction(
-        () => (window.panelsTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 1,
-      );
-      await page.getByTestId('right-panel').waitFor();
-      await keepPanelsStart(page);
       await page.evaluate(() => {
         (window as unknown as { openAtStart: typeof window.open }).openAtStart = window.open;
       });
     },
     reset: async (page) => {
-      await panelsBackToStart(page);
       // The link check stands in for window.open.
       await page.evaluate(() => {
         const w = window as unknown as { openAtStart: typeof window.open; opened?: string[] };

@@ -2,9 +2,8 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { seriousAxeViolations } from '../axe';
 import { saveScreenshot, useBrowser } from '../browser';
-import { withSharedPage } from '../sharedPage';
-import { fixedSettings, openPanels } from './panelPage';
-import { keepPanelsStart, panelsBackToStart } from './panelReset';
+import { openPanels } from './panelPage';
+import { sharedPanelsPage } from './panelReset';
 
 /** Folders A(1) with child A1(3), B(2), C(4) under the root; parts p1..p4 in the root, q in A. */
 async function tree(page: Page): Promise<Record<string, string>> {
@@ -87,17 +86,8 @@ const dropOn = (page: Page, objectId: string, folderId: number) =>
 // The tests on the light theme share one page, put back before each to how it opened: the stores,
 // and the tree's own folding and search, which live in the panel rather than a store.
 describe('scene tree', () => {
-  const shared = withSharedPage('/e2e/pages/panels.html', {
-    init: fixedSettings(),
-    ready: async (page) => {
-      await page.waitForFunction(
-        () => (window.panelsTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 1,
-      );
-      await page.getByTestId('right-panel').waitFor();
-      await keepPanelsStart(page);
-    },
+  const shared = sharedPanelsPage({
     reset: async (page) => {
-      await panelsBackToStart(page);
       await page.getByTestId('tree.search').fill('');
       await page.getByRole('button', { name: 'Collapse all' }).click();
       await page.evaluate(() => document.querySelector<HTMLElement>('[data-testid="tree.list"]')?.scrollTo(0, 0));
