@@ -1,8 +1,8 @@
 // What the close and auto-save scenarios share: the frame's host page driven by commands.
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { launchPage } from './bridge-harness.mjs';
-import { waitFor } from '../host/harness.mjs';
+import { dropGoFile, waitFor } from '../host/harness.mjs';
 
 export function launchFrame({ home, dataDir, stub, args = [] }) {
   const run = launchPage({
@@ -18,7 +18,7 @@ export function launchFrame({ home, dataDir, stub, args = [] }) {
   run.cmd = async (text) => {
     const before = count('done');
     await run.report({ wait: 'cmd' });
-    writeFileSync(join(dataDir, 'bridge-test', 'cmd.go'), text);
+    dropGoFile(join(dataDir, 'bridge-test'), 'cmd', text);
     return waitFor(
       `the command "${text}"`,
       () => {

@@ -1,10 +1,10 @@
 // What the bridge scenarios share on top of the host harness: the test page, its reports and
 // the go files it waits for.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { geometry, launch, waitFor, x } from '../host/harness.mjs';
+import { dropGoFile, geometry, launch, waitFor, x } from '../host/harness.mjs';
 
 export function launchPage({ home, dataDir, stub, scenario, env = {}, args = [], binary }) {
   mkdirSync(join(dataDir, 'bridge-test'), { recursive: true });
@@ -41,7 +41,7 @@ export function launchPage({ home, dataDir, stub, scenario, env = {}, args = [],
     );
   run.go = async (name, text = '') => {
     await run.report({ wait: name });
-    writeFileSync(join(dataDir, 'bridge-test', `${name}.go`), text);
+    dropGoFile(join(dataDir, 'bridge-test'), name, text);
   };
   return run;
 }

@@ -6,7 +6,7 @@ import { chmodSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileS
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { explainFailure as explain, findDialog, keys, launchPage, screenshot as shoot } from '../bridge/bridge-harness.mjs';
-import { geometry, waitFor, x } from '../host/harness.mjs';
+import { dropGoFile, geometry, waitFor, x } from '../host/harness.mjs';
 
 
 /**
@@ -73,7 +73,7 @@ export async function startFrame({ home, dataDir, stub, settings = {}, env = {} 
   run.cmd = async (text) => {
     const before = done().length;
     await run.report({ wait: 'cmd' });
-    writeFileSync(join(dataDir, 'bridge-test', 'cmd.go'), text);
+    dropGoFile(join(dataDir, 'bridge-test'), 'cmd', text);
     const report = await waitFor(
       `the command "${text.slice(0, 80)}"`,
       () => {

@@ -1,7 +1,7 @@
 // Drives the real program under the X server that scripts/with-xvfb started: a window manager, a fresh
 // home folder per scenario, every web request sent to a local stub so nothing goes online.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, writeFileSync, readFileSync, existsSync, statSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, rmSync, writeFileSync, readFileSync, existsSync, statSync, renameSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -16,6 +16,16 @@ const STDBUF = '/usr/libexec/coreutils/libstdbuf.so';
 
 export function x(cmd, ...args) {
   return execFileSync(cmd, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+}
+
+/**
+ * Drops a go file for a test page, which reads it as soon as it sees the name: the text is written
+ * under another name first, so a page never reads a file the driver has made but not yet filled.
+ */
+export function dropGoFile(dir, name, text) {
+  const file = join(dir, `${name}.go`);
+  writeFileSync(`${file}.part`, text);
+  renameSync(`${file}.part`, file);
 }
 
 export async function waitFor(what, check, timeoutMs = 20000) {
