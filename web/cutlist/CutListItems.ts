@@ -877,6 +877,11 @@ export class CutListBase extends CutListItem {
     this.recalcRemain();
   }
 
+  /** Moves on with every change of the parts on the piece or of its length (the summary's cue). */
+  get Revision(): number {
+    return this.layoutVersion;
+  }
+
   GetCutNum(): number {
     if (!this.baseObject) return 0;
     const parts = this.PartsList.map((p) => ({ width: p.Width, length: p.Length }));

@@ -58,7 +58,9 @@ import {
   type CutListBaseOverride,
   type CutListLayout,
   type CutListSummary,
+  type KeptSummary,
   type LegacyBaseOverride,
+  type SummarizeContext,
 } from './summary';
 import { CutListPendingState } from './summaryState';
 
@@ -1049,13 +1051,28 @@ export class CutListManager {
   // Summary and persistence ------------------------------------------------------------------
 
   Summarize(): CutListSummary {
+    return summarizeItemList(this.items, this.summaryContext(useObjectStore.getState().objects));
+  }
+
+  /**
+   * `Summarize` through a kept summary: only the groups whose stock pieces changed since its last
+   * count are counted again, all of them when the objects or the length unit changed.
+   */
+  SummarizeKept(kept: KeptSummary): CutListSummary {
     const objects = useObjectStore.getState().objects;
-    return summarizeItemList(this.items, {
+    return kept.count(this.items, {
+      ...this.summaryContext(objects),
+      groupInputs: [objects, resolveLengthUnit()],
+    });
+  }
+
+  private summaryContext(objects: readonly SceneModel[]): SummarizeContext {
+    return {
       objectById: (id) => objects.find((o) => o.id === id),
       sizeTextOf: (stock) => headingSizeText(stock.BaseObject),
       cutUnitPrice: useCutListSettingsStore.getState().cutUnitPrice,
       cutCountOverride: this.persistence.CutCountOverride,
-    });
+    };
   }
 
   get CutCountOverride(): number | null {

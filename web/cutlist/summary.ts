@@ -41,6 +41,11 @@ export interface SummaryStock {
   readonly StandardSize: { x: number; y: number; z: number };
   readonly CustomBaseLengthMm: number | null;
   readonly PartsList: readonly SummaryPart[];
+  /**
+   * Moves on with every change of the parts on the piece or of its length; a kept summary counts
+   * the piece's group again when it moved. A piece without one is counted again every time.
+   */
+  readonly Revision?: number;
   GetBaseStandardID(): string;
   GetCutNum(): number;
 }
@@ -129,6 +134,16 @@ export function summarizeItemList(
     ...t.group,
     utilization: t.baseExtent > 0 ? t.partsExtent / t.baseExtent : 0,
   }));
+  return summaryWithTotals(groups, totalBaseCount, autoCutCount, context);
+}
+
+/** The summary of these groups, in their order, with the totals added up from them. */
+function summaryWithTotals(
+  groups: CutListSummaryGroup[],
+  totalBaseCount: number,
+  autoCutCount: number,
+  context: SummarizeContext,
+): CutListSummary {
   const sumOrNull = (values: (number | null)[]) =>
     values.some((v) => v !== null) ? values.reduce<number>((s, v) => s + (v ?? 0), 0) : null;
   const materialPriceYen = sumOrNull(groups.map((g) => g.subtotalYen));
@@ -148,6 +163,124 @@ export function summarizeItemList(
     totalPriceYen:
       materialPriceYen === null && cutFeeYen === null ? null : (materialPriceYen ?? 0) + (cutFeeYen ?? 0),
     totalWeightKg: sumOrNull(groups.map((g) => g.weightKg)),
+  };
+}
+
+/** What a kept group was counted from: its pieces in list order, each as it stood then. */
+interface KeptGroup {
+  stocks: SummaryStock[];
+  revisions: (number | undefined)[];
+  lengths: (number | null)[];
+  partCounts: number[];
+  group: CutListSummaryGroup;
+  cutCount: number;
+}
+
+export interface KeptSummaryContext extends SummarizeContext {
+  /**
+   * What the groups' own figures read besides their stock pieces (the document's objects for the
+   * unit prices, the length unit for the size texts): when any of them is another value than at
+   * the last count, every group is counted again.
+   */
+  groupInputs: readonly unknown[];
+}
+
+/**
+ * The summary kept between counts. A count walks the stock pieces and counts again only the
+ * groups whose pieces came, went or changed (by `Revision`, custom length and part count), or
+ * every group when a group input changed; the other groups keep their figures and their objects,
+ * and the totals are added up from the groups' figures. The result is the one `summarizeItemList`
+ * gives for the same list and context: a group is counted from its first piece in list order,
+ * exactly as there.
+ */
+export class KeptSummary {
+  private groups = new Map<string, KeptGroup>();
+  private inputs: readonly unknown[] | null = null;
+  /** The ids of the groups the last count counted afresh. */
+  lastRecounted: readonly string[] = [];
+
+  /** Forgets every group: the next count counts all of them. */
+  clear(): void {
+    this.groups = new Map();
+    this.inputs = null;
+  }
+
+  count(itemList: readonly { readonly Type: string }[], context: KeptSummaryContext): CutListSummary {
+    const inputsChanged =
+      this.inputs === null ||
+      this.inputs.length !== context.groupInputs.length ||
+      this.inputs.some((v, i) => !Object.is(v, context.groupInputs[i]));
+    this.inputs = [...context.groupInputs];
+    // The pieces of each group in list order; the groups in order of their first piece.
+    const pieces = new Map<string, SummaryStock[]>();
+    let lastId: string | null = null;
+    let last: SummaryStock[] = [];
+    for (const item of itemList) {
+      if (!isStock(item)) continue;
+      const stock = item as SummaryStock;
+      const id = stock.GetBaseStandardID();
+      if (id !== lastId) {
+        lastId = id;
+        let list = pieces.get(id);
+        if (!list) {
+          list = [];
+          pieces.set(id, list);
+        }
+        last = list;
+      }
+      last.push(stock);
+    }
+    const next = new Map<string, KeptGroup>();
+    const groups: CutListSummaryGroup[] = [];
+    const recounted: string[] = [];
+    let totalBaseCount = 0;
+    let autoCutCount = 0;
+    for (const [id, stocks] of pieces) {
+      const old = this.groups.get(id);
+      let kept: KeptGroup;
+      if (!inputsChanged && old && countedFrom(old, stocks)) kept = old;
+      else {
+        kept = countGroup(stocks, context);
+        recounted.push(id);
+      }
+      next.set(id, kept);
+      groups.push(kept.group);
+      totalBaseCount += kept.group.baseCount;
+      autoCutCount += kept.cutCount;
+    }
+    this.groups = next;
+    this.lastRecounted = recounted;
+    return summaryWithTotals(groups, totalBaseCount, autoCutCount, context);
+  }
+}
+
+/** Whether a group was counted from exactly these pieces as they stand now. */
+function countedFrom(kept: KeptGroup, stocks: readonly SummaryStock[]): boolean {
+  if (kept.stocks.length !== stocks.length) return false;
+  for (let i = 0; i < stocks.length; i++) {
+    const stock = stocks[i];
+    if (
+      kept.stocks[i] !== stock ||
+      stock.Revision === undefined ||
+      kept.revisions[i] !== stock.Revision ||
+      kept.lengths[i] !== stock.CustomBaseLengthMm ||
+      kept.partCounts[i] !== stock.PartsList.length
+    )
+      return false;
+  }
+  return true;
+}
+
+/** One group counted afresh: its pieces summarised alone, in list order, as the whole list would. */
+function countGroup(stocks: SummaryStock[], context: SummarizeContext): KeptGroup {
+  const { groups, autoCutCount } = summarizeItemList(stocks, context);
+  return {
+    stocks,
+    revisions: stocks.map((s) => s.Revision),
+    lengths: stocks.map((s) => s.CustomBaseLengthMm),
+    partCounts: stocks.map((s) => s.PartsList.length),
+    group: groups[0],
+    cutCount: autoCutCount,
   };
 }
 

@@ -1,4 +1,4 @@
-import { memo, useMemo, type ReactNode } from 'react';
+import { memo, useLayoutEffect, useMemo, useRef, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { formatArea, formatLengthMm, formatWeight } from '../../document/units';
 import { NumberField } from '../../frame/components/NumberField';
@@ -18,7 +18,16 @@ import {
   type ScrewAggregate,
 } from '../pdf/tallies';
 import { setGroupUnitPrice, setPartsUnitPrice } from '../summaryEdits';
-import { useSummaryGroup, useSummaryGroupIds, useSummaryTotals } from './summaryFeed';
+import {
+  currentSummaryGroup,
+  currentSummaryTotals,
+  useSummaryGroupIds,
+  useSummaryGroupShape,
+  useSummaryTotalsShape,
+  watchSummary,
+  type SummaryTotals,
+} from './summaryFeed';
+import type { CutListSummaryGroup } from '../summary';
 
 const money = (n: number | null | undefined) => (n === null || n === undefined ? '' : formatCurrency(n));
 
@@ -300,15 +309,50 @@ interface StockCardProps {
   wholeMoney: boolean;
 }
 
-// Each card reads its own figures from the kept summary, so a drag redraws only the cards it changed.
+/**
+ * A figure of the kept summary as text, written into its own text node by a summary listener and
+ * not by a render: a drag that changes the figure writes the node, and nothing else redraws. The
+ * text is formatted again only when `read` answers another object, and written only when it differs.
+ */
+function LiveText<T>({ read, format }: { read: () => T | undefined; format: (value: T) => string }) {
+  const ref = useRef<HTMLSpanElement>(null);
+  useLayoutEffect(() => {
+    const node = document.createTextNode('');
+    ref.current!.replaceChildren(node);
+    let shown: T | undefined;
+    let first = true;
+    const write = () => {
+      const value = read();
+      if (!first && value === shown) return;
+      first = false;
+      shown = value;
+      const text = value === undefined ? '' : format(value);
+      if (node.data !== text) node.data = text;
+    };
+    write();
+    return watchSummary(write);
+  }, [read, format]);
+  return <span ref={ref} />;
+}
+
+function GroupText({ standardId, format }: { standardId: string; format: (group: CutListSummaryGroup) => string }) {
+  return <LiveText read={() => currentSummaryGroup(standardId)} format={format} />;
+}
+
+function TotalsText({ format }: { format: (totals: SummaryTotals) => string }) {
+  return <LiveText read={currentSummaryTotals} format={format} />;
+}
+
+// Each card redraws only when its make-up changes; the figures a drag moves are live texts.
 const GroupCard = memo(function GroupCard({
   standardId,
   texts,
   symbol,
   wholeMoney,
 }: StockCardProps & { standardId: string }) {
-  const group = useSummaryGroup(standardId);
+  const group = useSummaryGroupShape(standardId);
   if (!group) return null;
+  const unit = group.isOneDimensional ? texts.unitPiece : texts.unitSheet;
   return (
     <Card>
       <div className="flex items-center justify-between gap-2">
@@ -323,17 +367,25 @@ const GroupCard = memo(function GroupCard({
       </div>
       <div className="text-fg-secondary">{group.sizeText}</div>
       <Row
-        label={`${group.baseCount} ${group.isOneDimensional ? texts.unitPiece : texts.unitSheet}`}
-        value={money(group.subtotalYen)}
+        label={<GroupText standardId={standardId} format={(g) => `${g.baseCount} ${unit}`} />}
+        value={<GroupText standardId={standardId} format={(g) => money(g.subtotalYen)} />}
       />
-      <Row label={texts.utilization} value={`${Math.round(group.utilization * 100)}%`} />
-      {group.weightKg !== null && <Row label="" value={formatWeight(group.weightKg)} />}
+      <Row
+        label={texts.utilization}
+        value={<GroupText standardId={standardId} format={(g) => `${Math.round(g.utilization * 100)}%`} />}
+      />
+      {group.hasWeight && (
+        <Row
+          label=""
+          value={<GroupText standardId={standardId} format={(g) => (g.weightKg === null ? '' : formatWeight(g.weightKg))} />}
+        />
+      )}
     </Card>
   );
 });
 
 const CutsCard = memo(function CutsCard({ texts, symbol, wholeMoney }: StockCardProps) {
-  const totals = useSummaryTotals();
+  const totals = useSummaryTotalsShape();
   return (
     <Card>
       <div className="flex flex-wrap items-center gap-1">
@@ -343,16 +395,19 @@ const CutsCard = memo(function CutsCard({ texts, symbol, wholeMoney }: StockCard
         <span>×</span>
         <CutPriceField label={texts.cutUnitPrice} symbol={symbol} wholeMoney={wholeMoney} />
       </div>
-      {totals.cutCountOverridden && <CutsResetLink autoCount={totals.autoCutCount} />}
-      {totals.cutFeeYen !== null && (
+      {totals.autoCutCount !== null && <CutsResetLink autoCount={totals.autoCutCount} />}
+      {totals.hasCutFee && (
         <>
-          <Row label={texts.materialSubtotal} value={money(totals.materialPriceYen)} />
-          <Row label={texts.cutFee} value={money(totals.cutFeeYen)} />
+          <Row label={texts.materialSubtotal} value={<TotalsText format={(t) => money(t.materialPriceYen)} />} />
+          <Row label={texts.cutFee} value={<TotalsText format={(t) => money(t.cutFeeYen)} />} />
         </>
       )}
-      {totals.totalPriceYen !== null && <Row label={texts.total} value={money(totals.totalPriceYen)} />}
-      {totals.totalWeightKg !== null && (
-        <Row label={texts.totalWeight} value={formatWeight(totals.totalWeightKg)} />
+      {totals.hasTotalPrice && <Row label={texts.total} value={<TotalsText format={(t) => money(t.totalPriceYen)} />} />}
+      {totals.hasTotalWeight && (
+        <Row
+          label={texts.totalWeight}
+          value={<TotalsText format={(t) => (t.totalWeightKg === null ? '' : formatWeight(t.totalWeightKg))} />}
+        />
       )}
     </Card>
   );

@@ -1,23 +1,52 @@
-// The stock summary the side panel shows, kept between updates. It is recounted when the sheet's
-// layout, the objects, the price per cut or the length unit change, and each group keeps its object
-// while its figures stay equal, so a drag wakes only the cards whose figures it changed and not the
-// panel around them.
+// The stock summary the side panel shows, kept between updates. It is brought up to date when the
+// sheet's layout, the objects, the price per cut or the length unit change: a layout change counts
+// again only the groups whose stock pieces it changed (`KeptSummary`) and adds the totals up from
+// the groups' figures. Each group keeps its object while its figures stay equal.
+//
+// The panel reads the summary in two ways. What decides the cards' make-up (names, size texts,
+// unit prices, which rows there are, the cut count's field) is read through hooks and redraws a
+// card when it changes; the figures a drag moves (counts, subtotals, utilisation, weights,
+// totals) are written into their text nodes by `watchSummary` listeners without a render, and
+// only where the text differs. So a drag costs the groups it changed and the texts it changed.
 import { useSyncExternalStore } from 'react';
 import { useObjectStore } from '../../state/objectStore';
 import { useSettingsStore } from '../../state/settingsStore';
 import { CutListManager } from '../CutListManager';
 import { useCutListSettingsStore } from '../cutListSettingsStore';
-import type { CutListSummary, CutListSummaryGroup } from '../summary';
+import { KeptSummary, type CutListSummary, type CutListSummaryGroup } from '../summary';
 
 export type SummaryTotals = Omit<CutListSummary, 'groups'>;
+
+/** What a group's card is made of; its figures are written in as texts. */
+export interface SummaryGroupShape {
+  name: string;
+  sizeText: string;
+  isOneDimensional: boolean;
+  unitPriceYen: number | null;
+  hasWeight: boolean;
+}
+
+/** What the totals card is made of; its amounts are written in as texts. */
+export interface SummaryTotalsShape {
+  totalCutCount: number;
+  cutCountOverridden: boolean;
+  /** The automatic cut count, shown only while the count is overridden (null otherwise). */
+  autoCutCount: number | null;
+  hasCutFee: boolean;
+  hasTotalPrice: boolean;
+  hasTotalWeight: boolean;
+}
 
 interface Kept {
   ids: readonly string[];
   groups: ReadonlyMap<string, CutListSummaryGroup>;
+  shapes: ReadonlyMap<string, SummaryGroupShape>;
   totals: SummaryTotals;
+  totalsShape: SummaryTotalsShape;
 }
 
 let kept: Kept | null = null;
+const counted = new KeptSummary();
 const listeners = new Set<() => void>();
 let detachSources: (() => void) | null = null;
 
@@ -26,24 +55,55 @@ function sameFields<T extends object>(a: T, b: T): boolean {
   return true;
 }
 
+/** `next`, or `old` when it holds the same fields. */
+function keepEqual<T extends object>(old: T | undefined, next: T): T {
+  return old && (old === next || sameFields(old, next)) ? old : next;
+}
+
+const shapeOf = (g: CutListSummaryGroup): SummaryGroupShape => ({
+  name: g.name,
+  sizeText: g.sizeText,
+  isOneDimensional: g.isOneDimensional,
+  unitPriceYen: g.unitPriceYen,
+  hasWeight: g.weightKg !== null,
+});
+
+const totalsShapeOf = (t: SummaryTotals): SummaryTotalsShape => ({
+  totalCutCount: t.totalCutCount,
+  cutCountOverridden: t.cutCountOverridden,
+  autoCutCount: t.cutCountOverridden ? t.autoCutCount : null,
+  hasCutFee: t.cutFeeYen !== null,
+  hasTotalPrice: t.totalPriceYen !== null,
+  hasTotalWeight: t.totalWeightKg !== null,
+});
+
 /** The new summary with every part equal to the kept one replaced by the kept one. */
 function keepEqualParts(previous: Kept | null, summary: CutListSummary): Kept {
-  const { groups: list, ...totals } = summary;
+  const { groups: list, ...totalsNow } = summary;
   const groups = new Map<string, CutListSummaryGroup>();
+  const shapes = new Map<string, SummaryGroupShape>();
   for (const group of list) {
-    const old = previous?.groups.get(group.standardId);
-    groups.set(group.standardId, old && sameFields(old, group) ? old : group);
+    const id = group.standardId;
+    const old = previous?.groups.get(id);
+    const kept = keepEqual(old, group);
+    groups.set(id, kept);
+    const oldShape = previous?.shapes.get(id);
+    shapes.set(id, oldShape && kept === old ? oldShape : keepEqual(oldShape, shapeOf(kept)));
   }
   const ids = list.map((g) => g.standardId);
+  const totals = keepEqual(previous?.totals, totalsNow);
   return {
     ids: previous && previous.ids.length === ids.length && previous.ids.every((id, i) => id === ids[i]) ? previous.ids : ids,
     groups,
-    totals: previous && sameFields(previous.totals, totals) ? previous.totals : totals,
+    shapes,
+    totals,
+    totalsShape:
+      previous && totals === previous.totals ? previous.totalsShape : keepEqual(previous?.totalsShape, totalsShapeOf(totals)),
   };
 }
 
 function recount(): Kept {
-  const next = keepEqualParts(kept, CutListManager.getInstance().Summarize());
+  const next = keepEqualParts(kept, CutListManager.getInstance().SummarizeKept(counted));
   const changed =
     !kept ||
     next.ids !== kept.ids ||
@@ -71,7 +131,8 @@ function attachSources(): () => void {
   return () => detach.forEach((d) => d());
 }
 
-function subscribe(listener: () => void): () => void {
+/** Calls `listener` after every change of the kept summary; answers the unsubscription. */
+export function watchSummary(listener: () => void): () => void {
   listeners.add(listener);
   if (!detachSources) {
     detachSources = attachSources();
@@ -85,20 +146,28 @@ function subscribe(listener: () => void): () => void {
     detachSources = null;
     // Unwatched, the kept summary would go stale: the next panel counts afresh.
     kept = null;
+    counted.clear();
   };
 }
 
 const current = (): Kept => kept ?? recount();
 
+/** A group's figures as they stand (the same object while they stay the same). */
+export const currentSummaryGroup = (standardId: string): CutListSummaryGroup | undefined =>
+  current().groups.get(standardId);
+
+/** The totals as they stand (the same object while they stay the same). */
+export const currentSummaryTotals = (): SummaryTotals => current().totals;
+
 /** The summary groups' standard ids in the summary's order; the same list while they stay the same. */
 export function useSummaryGroupIds(): readonly string[] {
-  return useSyncExternalStore(subscribe, () => current().ids);
+  return useSyncExternalStore(watchSummary, () => current().ids);
 }
 
-export function useSummaryGroup(standardId: string): CutListSummaryGroup | undefined {
-  return useSyncExternalStore(subscribe, () => current().groups.get(standardId));
+export function useSummaryGroupShape(standardId: string): SummaryGroupShape | undefined {
+  return useSyncExternalStore(watchSummary, () => current().shapes.get(standardId));
 }
 
-export function useSummaryTotals(): SummaryTotals {
-  return useSyncExternalStore(subscribe, () => current().totals);
+export function useSummaryTotalsShape(): SummaryTotalsShape {
+  return useSyncExternalStore(watchSummary, () => current().totalsShape);
 }
