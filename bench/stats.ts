@@ -13,6 +13,13 @@ export function time(run: () => void): number {
   return performance.now() - start;
 }
 
+/** Milliseconds one call takes until the answer it promises is in. */
+export async function timeAsync(run: () => Promise<unknown>): Promise<number> {
+  const start = performance.now();
+  await run();
+  return performance.now() - start;
+}
+
 /** The value below which a share `q` (0..1) of the values lie: the nearest rank of the sorted values. */
 export function quantile(values: readonly number[], q: number): number {
   const sorted = [...values].sort((a, b) => a - b);

@@ -1,10 +1,11 @@
 // Cost of one print view rendered off screen at a 4-up A4 slot (1638 x 1020 px), against a bare
 // three.js render and read-back of the same meshes, lights and environment at the same size and
-// samples. Ours includes the scene preparation and its undo, the row flip and the PNG encoding; the
-// figures split the encoding out so the two shares can be read apart.
+// samples. Ours is the view as the PDF export takes it: the scene preparation and its undo, the row
+// flip and the bitmap the page draws, until it is in hand (the drawing into the page is the page's). The view as a PNG data URL (the box's
+// `getHighResDataUrl`) is timed beside it, so the encoding's share can be read.
 import * as THREE from 'three';
 import { RoomEnvironment } from 'three/examples/jsm/environments/RoomEnvironment.js';
-import { acquirePrintRenderer, renderOffscreenDataUrl } from '../../web/cutlist/print/printRenderer';
+import { acquirePrintRenderer, renderOffscreenDataUrl, renderOffscreenImage } from '../../web/cutlist/print/printRenderer';
 import { preparePrintScene } from '../../web/cutlist/print/printScene';
 import type { PrintSource } from '../../web/cutlist/print/printSources';
 import { printViewCamera } from '../../web/cutlist/print/printViewCamera';
@@ -15,7 +16,7 @@ import { mulberry32 } from '../../web/geometry/textures';
 import { useObjectStore } from '../../web/state/objectStore';
 import { useSettingsStore } from '../../web/state/settingsStore';
 import { EditorViewport } from '../../web/viewport/EditorViewport';
-import { median, time } from '../stats';
+import { median, time, timeAsync } from '../stats';
 import { runSummary, stockParts } from './summary';
 
 const WIDTH = 1638;
@@ -75,27 +76,15 @@ function bareFrame(bare: Bare, camera: THREE.Camera): void {
   bare.renderer.setRenderTarget(null);
 }
 
-// One canvas for every encoding, as the print renderer keeps one for its views.
-let pngCanvas: HTMLCanvasElement | null = null;
-
-function pngOf(pixels: Uint8Array): number {
-  if (!pngCanvas) {
-    pngCanvas = document.createElement('canvas');
-    pngCanvas.width = WIDTH;
-    pngCanvas.height = HEIGHT;
-  }
-  pngCanvas.getContext('2d')!.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer as ArrayBuffer), WIDTH, HEIGHT), 0, 0);
-  return pngCanvas.toDataURL('image/png').length;
-}
-
 export interface PrintPoint {
   count: number;
   rounds: number;
   oursMs: number;
   bareMs: number;
-  pngMs: number;
+  /** The view as a PNG data URL. */
+  asPngMs: number;
   ratio: { median: number; min: number; max: number };
-  ratioWithoutPng: { median: number; min: number; max: number };
+  ratioAsPng: { median: number; min: number; max: number };
   calls: number;
   triangles: number;
   oursCalls: number;
@@ -118,30 +107,40 @@ async function run(sizes: number[], rounds: number): Promise<PrintPoint[]> {
     const bare = bareScene(plains);
     const scene = viewport.getScene();
     let length = 0;
-    const ours = () => {
-      length = renderOffscreenDataUrl(scene, camera, WIDTH, HEIGHT, () => preparePrintScene(source, camera)).length;
+    const prepare = () => preparePrintScene(source, camera);
+    // The export's page drawing renders a view when it comes to its slot, draws it and lets it go
+    // before the next: the bitmap is closed before the next view renders, as there.
+    const ours = async () => {
+      const image = await renderOffscreenImage(scene, camera, WIDTH, HEIGHT, prepare);
+      if (!image) throw new Error('the print view did not render');
+      image.close();
     };
-    // Warm both: programs compiled, textures uploaded.
-    ours();
+    const asPng = () => {
+      length = renderOffscreenDataUrl(scene, camera, WIDTH, HEIGHT, prepare).length;
+    };
+    // Warm every side: programs compiled, textures uploaded.
+    await ours();
+    asPng();
     bareFrame(bare, camera);
     const perRound: number[] = [];
-    const withoutPng: number[] = [];
+    const asPngRatios: number[] = [];
     const oursTimes: number[] = [];
     const bareTimes: number[] = [];
-    const pngTimes: number[] = [];
+    const asPngTimes: number[] = [];
     for (let round = 0; round < rounds; round++) {
-      const first = round % 2 === 0;
-      let o = 0;
-      let b = 0;
-      if (first) o = time(ours);
-      b = time(() => bareFrame(bare, camera));
-      if (!first) o = time(ours);
-      const p = time(() => pngOf(bare.pixels));
-      oursTimes.push(o);
-      bareTimes.push(b);
-      pngTimes.push(p);
-      perRound.push(o / b);
-      withoutPng.push((o - p) / b);
+      // Each side goes first in turn.
+      const times = { ours: 0, bare: 0, png: 0 };
+      const sides = [
+        async () => void (times.ours = await timeAsync(ours)),
+        async () => void (times.bare = time(() => bareFrame(bare, camera))),
+        async () => void (times.png = time(asPng)),
+      ];
+      for (let s = 0; s < sides.length; s++) await sides[(round + s) % sides.length]();
+      oursTimes.push(times.ours);
+      bareTimes.push(times.bare);
+      asPngTimes.push(times.png);
+      perRound.push(times.ours / times.bare);
+      asPngRatios.push(times.png / times.bare);
       await new Promise((r) => setTimeout(r, 0));
     }
     const info = bare.renderer.info;
@@ -149,7 +148,7 @@ async function run(sizes: number[], rounds: number): Promise<PrintPoint[]> {
     const oursInfo = acquirePrintRenderer().renderer.info;
     oursInfo.autoReset = false;
     oursInfo.reset();
-    ours();
+    await ours();
     oursInfo.autoReset = true;
     const spread = (v: number[]) => ({ median: median(v), min: Math.min(...v), max: Math.max(...v) });
     points.push({
@@ -157,9 +156,9 @@ async function run(sizes: number[], rounds: number): Promise<PrintPoint[]> {
       rounds,
       oursMs: median(oursTimes),
       bareMs: median(bareTimes),
-      pngMs: median(pngTimes),
+      asPngMs: median(asPngTimes),
       ratio: spread(perRound),
-      ratioWithoutPng: spread(withoutPng),
+      ratioAsPng: spread(asPngRatios),
       calls: info.render.calls,
       triangles: info.render.triangles,
       oursCalls: oursInfo.render.calls,

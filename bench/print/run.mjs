@@ -30,10 +30,11 @@ try {
   await page.waitForFunction(() => 'runPrintBench' in window);
   if (sizes.length > 0) {
     const points = await page.evaluate(([s, r]) => window.runPrintBench(s, r), [sizes, rounds]);
-    console.log(`print view off screen at 1638x1020, 8 samples, software WebGL; ${rounds} rounds, the two sides in alternating order;`);
-    console.log('ratio = median of the per-round ratios [lowest-highest round]; "no PNG" takes the PNG encoding of one frame off ours');
+    console.log(`print view off screen at 1638x1020, 8 samples, software WebGL; ${rounds} rounds, each side first in turn;`);
+    console.log('ours = the view as the PDF export takes it (a bitmap, no PNG); "as PNG" = the same view as a PNG data URL (getHighResDataUrl)');
+    console.log('ratio = median of the per-round ratios to bare [lowest-highest round]');
     console.log(
-      ['parts'.padEnd(6), 'ours ms'.padEnd(9), 'bare ms'.padEnd(9), 'png ms'.padEnd(8), 'ratio'.padEnd(18), 'ratio no PNG'.padEnd(18), 'calls ours/bare'.padEnd(16), 'triangles ours/bare'.padEnd(20), 'programs'.padEnd(9), 'PNG KiB'].join(' '),
+      ['parts'.padEnd(6), 'ours ms'.padEnd(9), 'bare ms'.padEnd(9), 'as PNG ms'.padEnd(10), 'ratio'.padEnd(18), 'ratio as PNG'.padEnd(18), 'calls ours/bare'.padEnd(16), 'triangles ours/bare'.padEnd(20), 'programs'.padEnd(9), 'PNG KiB'].join(' '),
     );
     for (const p of points)
       console.log(
@@ -41,9 +42,9 @@ try {
           String(p.count).padEnd(6),
           p.oursMs.toFixed(1).padEnd(9),
           p.bareMs.toFixed(1).padEnd(9),
-          p.pngMs.toFixed(1).padEnd(8),
+          p.asPngMs.toFixed(1).padEnd(10),
           ratio(p.ratio).padEnd(18),
-          ratio(p.ratioWithoutPng).padEnd(18),
+          ratio(p.ratioAsPng).padEnd(18),
           `${p.oursCalls}/${p.calls}`.padEnd(16),
           `${p.oursTriangles}/${p.triangles}`.padEnd(20),
           String(p.programs).padEnd(9),

@@ -1,10 +1,14 @@
 // The real frame (as the panels page has it) with the handles the print-mode browser checks need.
 import './panels';
 import { Vector3 } from 'three';
-import { disposePrintRenderer } from '../../web/cutlist/print/printRenderer';
+import { slotSizes } from '../../web/cutlist/print/printExport';
+import { layoutPrintPages } from '../../web/cutlist/print/printLayout';
+import { disposePrintRenderer, renderOffscreenDataUrl, renderOffscreenImage } from '../../web/cutlist/print/printRenderer';
+import { preparePrintScene } from '../../web/cutlist/print/printScene';
 import { printSources } from '../../web/cutlist/print/printSources';
 import { usePrintStore } from '../../web/cutlist/print/printStore';
 import { printViewCamera } from '../../web/cutlist/print/printViewCamera';
+import { renderPrintPages } from '../../web/cutlist/print/renderPrintPages';
 import { useAppModeStore } from '../../web/state/appModeStore';
 import { useSettingsStore } from '../../web/state/settingsStore';
 import { useSnapAlbumStore } from '../../web/state/snapAlbumStore';
@@ -45,6 +49,27 @@ Object.assign((window as unknown as { panelsTest: Record<string, unknown> }).pan
             return (originalGetContext as (...a: unknown[]) => unknown).call(this, type, ...rest);
           } as typeof originalGetContext)
         : originalGetContext;
+    },
+    /**
+     * The projection sheet's page drawn twice, from every view rendered off screen at its slot's
+     * size: once from renders of the views as bitmaps, called by the page drawing as in the export,
+     * and once from their PNG data URLs.
+     */
+    async pageBothWays(paper: 'a4' | 'letter'): Promise<{ fromBitmaps: string[]; fromPngs: string[] }> {
+      const settings = { ...usePrintStore.getState(), mode: 'projection' as const };
+      const sources = printSources(settings, [], []);
+      const pages = layoutPrintPages(sources, 'projection', '4up', 'Bench', paper);
+      const scene = EditorViewport.getInstance().getScene();
+      const renders: Record<string, () => Promise<ImageBitmap | null>> = {};
+      const pngs: Record<string, string> = {};
+      for (const [viewKey, { width, height }] of slotSizes(pages)) {
+        const source = sources.find((s) => s.viewKey === viewKey)!;
+        const { camera } = printViewCamera(source, width / height);
+        const prepare = () => preparePrintScene(source, camera);
+        renders[viewKey] = () => renderOffscreenImage(scene, camera, width, height, prepare);
+        pngs[viewKey] = renderOffscreenDataUrl(scene, camera, width, height, prepare);
+      }
+      return { fromBitmaps: await renderPrintPages(pages, renders), fromPngs: await renderPrintPages(pages, pngs) };
     },
     /**
      * Non-white pixels in a square of `radius` around where a world point falls in a projection

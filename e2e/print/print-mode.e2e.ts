@@ -193,6 +193,20 @@ describe('print mode in the real frame', () => {
     expect(errors).toEqual([]);
   }, 400000);
 
+  // The export draws each view's bitmap into its page; the pages are the very bytes the views' PNGs gave.
+  it('draws the same page from the views as bitmaps as from their PNGs', async () => {
+    const { page, errors } = await openPrintPage(browser);
+    await seedBench(page, true);
+    await stablePixels(page);
+    for (const paper of ['a4', 'letter'] as const) {
+      const { fromBitmaps, fromPngs } = await page.evaluate((p) => window.panelsTest.print.pageBothWays(p), paper);
+      expect(fromBitmaps).toHaveLength(1);
+      expect(fromBitmaps[0]!.length).toBeGreaterThan(10000);
+      expect(sameImage(fromPngs[0]!, fromBitmaps[0]!, `page-both-ways-${paper}`)).toBe(true);
+    }
+    expect(errors).toEqual([]);
+  }, 400000);
+
   it('links the projection views, hides an edge-on dimension, exports Letter and leaves the main view as it was', async () => {
     const { page, errors } = await openPrintPage(browser, { 'brenv4.paperSize': 'letter' });
     await seedBench(page, true);

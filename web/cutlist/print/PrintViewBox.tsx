@@ -1,5 +1,6 @@
 import { useEffect, useImperativeHandle, useRef, type Ref } from 'react';
 import type { Vector3 } from 'three';
+import type { PrintViewImage } from './printRenderer';
 import { joinClassNames } from '../../frame/components/joinClassNames';
 import type { PrintSource } from './printSources';
 import { PrintViewController } from './printViewController';
@@ -8,6 +9,8 @@ export interface PrintViewBoxHandle {
   reset(): void;
   getDataUrl(): string;
   getHighResDataUrl(width?: number, height?: number): string;
+  /** The view rendered off screen as a bitmap (no PNG made), for the pages to draw; null when that failed. */
+  getHighResImage(width?: number, height?: number): Promise<PrintViewImage | null>;
   getZoom(): number;
   setZoom(zoom: number): void;
   getTarget(): Vector3;
@@ -69,6 +72,7 @@ export function PrintViewBox({ source, caption, active, onActivate, onZoomChange
       reset: () => controllerRef.current?.reset(),
       getDataUrl: () => controllerRef.current?.getDataUrl() ?? '',
       getHighResDataUrl: (width, height) => controllerRef.current?.getHighResDataUrl(width, height) ?? '',
+      getHighResImage: async (width, height) => (await controllerRef.current?.getHighResImage(width, height)) ?? null,
       getZoom: () => controllerRef.current?.getZoom() ?? 1,
       setZoom: (zoom) => controllerRef.current?.setZoom(zoom),
       getTarget: () => controllerRef.current!.getTarget(),

@@ -4,7 +4,7 @@ import type { PrintViewsHandle } from './printExport';
 import type { PrintPageLayout } from './printLayout';
 import { PrintPageSheet } from './PrintPageSheet';
 import { sourceIdentity } from './printSources';
-import { renderBoxes } from './printViewsHandle';
+import { boxRenders, renderBoxes } from './printViewsHandle';
 import { PrintViewBox, type PrintViewBoxHandle } from './PrintViewBox';
 
 const LINKED_ZOOM = ['projection:top', 'projection:front', 'projection:side'];
@@ -28,6 +28,7 @@ export function ProjectionSheetView({ page, ref }: { page: PrintPageLayout; ref?
     () => ({
       resetAll: () => boxes.current.forEach((box) => box.reset()),
       getDataUrls: (sizes) => renderBoxes(boxes.current, sizes),
+      viewRenders: (sizes) => boxRenders(boxes.current, sizes),
     }),
     [],
   );

@@ -3,7 +3,7 @@ import type { PrintViewsHandle } from './printExport';
 import type { PrintPageLayout } from './printLayout';
 import { PrintPageSheet } from './PrintPageSheet';
 import { sourceIdentity } from './printSources';
-import { renderBoxes } from './printViewsHandle';
+import { boxRenders, renderBoxes } from './printViewsHandle';
 import { PrintViewBox, type PrintViewBoxHandle } from './PrintViewBox';
 
 /** The chosen views, one or four to a page. */
@@ -16,6 +16,7 @@ export function SelectivePagesView({ pages, ref }: { pages: readonly PrintPageLa
     () => ({
       resetAll: () => boxes.current.forEach((box) => box.reset()),
       getDataUrls: (sizes) => renderBoxes(boxes.current, sizes),
+      viewRenders: (sizes) => boxRenders(boxes.current, sizes),
     }),
     [],
   );

@@ -74,3 +74,46 @@ describe('exportPrintPdf', () => {
     expect(error).toHaveBeenCalledWith('[PrintModeView] PDF export failed:', expect.any(Error));
   });
 });
+
+// Views that offer renders hand them to the page drawing, which calls each when it comes to the
+// view's slot: the export makes no picture of its own, and no PNG of a view.
+describe('exportPrintPdf with the views rendered by the page drawing', () => {
+  it('hands every view over as a render, in slot order, and asks for no data URL', async () => {
+    await setLanguage('en');
+    const rendered: string[] = [];
+    const views: PrintViewsHandle = {
+      resetAll: () => undefined,
+      getDataUrls: vi.fn(async () => ({})),
+      viewRenders: (sizes) =>
+        Object.fromEntries(
+          [...sizes.keys()].map((key) => [
+            key,
+            async () => {
+              rendered.push(key);
+              return { close: () => undefined } as unknown as ImageBitmap;
+            },
+          ]),
+        ),
+    };
+    const renderPages = vi.fn(async (_pages: unknown, images: Readonly<Record<string, unknown>>) => {
+      expect(rendered).toEqual([]);
+      expect(Object.values(images).every((image) => typeof image === 'function')).toBe(true);
+      return ['page'];
+    });
+    const save = vi.fn(async () => ({ canceled: false }));
+    const sources = printSources({ ...PRINT_DEFAULTS, mode: 'projection' }, [], []);
+    const outcome = await exportPrintPdf(
+      views,
+      { sources, mode: 'projection', layout: '4up', title: 'Bench', paper: 'a4' },
+      { nextFrame: async () => undefined, notify: vi.fn(), renderPages, composePdf: vi.fn(() => ({}) as jsPDF), savePdf: save },
+    );
+    expect(outcome).toBe('saved');
+    expect(views.getDataUrls).not.toHaveBeenCalled();
+    expect(Object.keys(renderPages.mock.calls[0]![1])).toEqual([
+      'projection:top',
+      'projection:front',
+      'projection:side',
+      'projection:third',
+    ]);
+  });
+});

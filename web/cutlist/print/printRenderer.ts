@@ -12,8 +12,9 @@ interface SharedRenderer {
   target: OffscreenTarget | null;
 }
 
-// The target, the read-back and the canvas the PNG is made on are kept for the next view of the same
-// size: fresh memory of that size costs more to touch than the copies into it do.
+// The target, the read-back and the canvas the pixels are put on (for a bitmap or a PNG) are kept for
+// the next view of the same size: fresh memory of that size costs more to touch than the copies into
+// it do.
 interface OffscreenTarget {
   key: string;
   drawn: WebGLRenderTarget;
@@ -165,25 +166,29 @@ function renderAttempt(attempt: OffscreenAttempt, scene: Scene, camera: PrintCam
   }
 }
 
-function pngDataUrl({ image, canvas }: OffscreenTarget): string {
+/** The kept canvas holding the read-back pixels. */
+function pixelCanvas({ image, canvas }: OffscreenTarget): HTMLCanvasElement {
   const context = canvas.getContext('2d');
   if (!context) throw new Error('[PrintViewBox] 2D Canvas コンテキストが取得できません');
   context.putImageData(image, 0, 0);
-  return canvas.toDataURL('image/png');
+  return canvas;
 }
 
+const pngDataUrl = (target: OffscreenTarget): string => pixelCanvas(target).toDataURL('image/png');
+
 /**
- * Renders off screen at `width` x `height` (scaled to the largest texture) and answers a PNG data
- * URL; the empty text when every attempt failed. `prepare` readies the scene for the render and
- * answers its undo, which runs after every attempt, a failed one included.
+ * The attempts in turn until one draws; `finish` makes the answer from the drawn target inside the
+ * attempt (a throw there fails the attempt too). `prepare` readies the scene for the render and
+ * answers its undo, which runs after every attempt, a failed one included. Null when all failed.
  */
-export function renderOffscreenDataUrl(
+function renderOffscreen<T>(
   scene: Scene,
   camera: PrintCamera,
   width: number,
   height: number,
   prepare: () => () => void,
-): string {
+  finish: (drawn: OffscreenTarget) => T,
+): T | null {
   let maxTextureSize: number | null = null;
   try {
     maxTextureSize = acquirePrintRenderer().renderer.capabilities.maxTextureSize;
@@ -200,7 +205,7 @@ export function renderOffscreenDataUrl(
       const drawn = renderAttempt(attempt, scene, camera);
       undo();
       undo = null;
-      return pngDataUrl(drawn);
+      return finish(drawn);
     } catch (error) {
       console.warn('[PrintViewBox] オフスクリーンレンダリング試行失敗', { width: w, height: h, samples }, error);
       disposePrintRenderer();
@@ -209,5 +214,46 @@ export function renderOffscreenDataUrl(
     }
   }
   console.error('[PrintViewBox] オフスクリーンレンダリング全段階失敗');
-  return '';
+  return null;
+}
+
+/**
+ * Renders off screen at `width` x `height` (scaled to the largest texture) and answers a PNG data
+ * URL; the empty text when every attempt failed. See `renderOffscreen` for `prepare`.
+ */
+export function renderOffscreenDataUrl(
+  scene: Scene,
+  camera: PrintCamera,
+  width: number,
+  height: number,
+  prepare: () => () => void,
+): string {
+  return renderOffscreen(scene, camera, width, height, prepare, pngDataUrl) ?? '';
+}
+
+/** A view rendered off screen, as the page drawing takes it: a bitmap of its own, to be closed after use. */
+export type PrintViewImage = ImageBitmap;
+
+/**
+ * Renders off screen as `renderOffscreenDataUrl` does and answers the picture as a bitmap, with no
+ * PNG made: the pages draw the view's pixels as they are, and only a page is encoded, for the PDF.
+ * The bitmap is a snapshot of the kept canvas (a bitmap made from the image data itself costs as
+ * much as the PNG), taken when it is asked for, so the next view may render at once. Null when
+ * every attempt failed.
+ */
+export async function renderOffscreenImage(
+  scene: Scene,
+  camera: PrintCamera,
+  width: number,
+  height: number,
+  prepare: () => () => void,
+): Promise<PrintViewImage | null> {
+  const pending = renderOffscreen(scene, camera, width, height, prepare, (drawn) => createImageBitmap(pixelCanvas(drawn)));
+  if (!pending) return null;
+  try {
+    return await pending;
+  } catch (error) {
+    console.error('[PrintViewBox] オフスクリーンレンダリング全段階失敗', error);
+    return null;
+  }
 }

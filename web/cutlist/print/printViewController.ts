@@ -2,7 +2,7 @@
 import { MOUSE, OrthographicCamera, TOUCH, Vector3 } from 'three';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 import { EditorViewport } from '../../viewport/EditorViewport';
-import { renderOffscreenDataUrl, renderToCanvas } from './printRenderer';
+import { renderOffscreenDataUrl, renderOffscreenImage, renderToCanvas, type PrintViewImage } from './printRenderer';
 import { preparePrintScene } from './printScene';
 import type { PrintSource } from './printSources';
 import { fitCameraToAspect, printViewCamera, type PrintCamera, type PrintViewCamera } from './printViewCamera';
@@ -153,14 +153,27 @@ export class PrintViewController {
     return this.canvas.toDataURL('image/png');
   }
 
-  /** The view rendered off screen at the given size; the empty text when that failed. */
-  getHighResDataUrl(width = HIGH_RES_DEFAULT, height = HIGH_RES_DEFAULT): string {
+  /** The view's camera for an off-screen render at that size: the box's, fitted to its aspect. */
+  private offscreenCamera(width: number, height: number): PrintCamera {
     const camera = this.view.camera.clone() as PrintCamera;
     if (camera instanceof OrthographicCamera) camera.zoom = this.view.camera.zoom;
     fitCameraToAspect(camera, width / height);
     camera.updateMatrixWorld();
+    return camera;
+  }
+
+  /** The view rendered off screen at the given size as a PNG data URL; the empty text when that failed. */
+  getHighResDataUrl(width = HIGH_RES_DEFAULT, height = HIGH_RES_DEFAULT): string {
+    const camera = this.offscreenCamera(width, height);
     const scene = EditorViewport.getInstance().getScene();
     return renderOffscreenDataUrl(scene, camera, width, height, () => preparePrintScene(this.source, camera));
+  }
+
+  /** The view rendered off screen at the given size as a bitmap, no PNG made; null when that failed. */
+  getHighResImage(width = HIGH_RES_DEFAULT, height = HIGH_RES_DEFAULT): Promise<PrintViewImage | null> {
+    const camera = this.offscreenCamera(width, height);
+    const scene = EditorViewport.getInstance().getScene();
+    return renderOffscreenImage(scene, camera, width, height, () => preparePrintScene(this.source, camera));
   }
 
   dispose(): void {

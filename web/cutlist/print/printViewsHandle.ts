@@ -1,9 +1,10 @@
 // The off-screen renders of a set of boxes, page by page in slot order.
-import type { PixelSize } from './printExport';
+import type { PixelSize, PrintViewRender } from './printExport';
 import type { PrintViewBoxHandle } from './PrintViewBox';
 
 const nextFrame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
 
+/** Each view as a PNG data URL, one at a time; the empty text for a view that failed. */
 export async function renderBoxes(
   boxes: ReadonlyMap<string, PrintViewBoxHandle>,
   sizes: ReadonlyMap<string, PixelSize>,
@@ -16,4 +17,21 @@ export async function renderBoxes(
     await nextFrame();
   }
   return images;
+}
+
+/** Each view's render as a bitmap, no PNG made, for the page drawing to call; null for a view that failed. */
+export function boxRenders(
+  boxes: ReadonlyMap<string, PrintViewBoxHandle>,
+  sizes: ReadonlyMap<string, PixelSize>,
+): Record<string, PrintViewRender> {
+  const renders: Record<string, PrintViewRender> = {};
+  for (const [viewKey, { width, height }] of sizes) {
+    renders[viewKey] = async () => {
+      const box = boxes.get(viewKey);
+      // The page keeps answering between two large renders.
+      await nextFrame();
+      return box ? box.getHighResImage(width, height) : null;
+    };
+  }
+  return renders;
 }
