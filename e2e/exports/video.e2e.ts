@@ -3,8 +3,10 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { saveScreenshot, useBrowser } from '../browser';
+import { saveScreenshot } from '../browser';
 import { menuRow, openMenu, settings } from '../frame/barsPage';
+import { dismissNotices, letGo } from '../frame/pageReset';
+import { withSharedPage } from '../sharedPage';
 
 const OUT = resolve(import.meta.dirname, '..', '..', 'test-results', 'video');
 const PAGE = '/e2e/pages/exports.html';
@@ -73,6 +75,18 @@ async function ready(page: Page): Promise<void> {
   );
 }
 
+type PageReset = { exportsPage: { keep(): void; back(): void } };
+
+/** The page as it drew first: dialogs closed, the design, its slides and motions gone, notices closed. */
+async function backToStart(page: Page): Promise<void> {
+  await letGo(page);
+  const popups = page.locator('[role=dialog], [role=menu]');
+  for (let i = 0; i < 4 && (await popups.count()) > 0; i++) await page.keyboard.press('Escape');
+  await expect.poll(() => popups.count(), { message: 'menus and dialogs closed' }).toBe(0);
+  await page.evaluate(() => (window as never as PageReset).exportsPage.back());
+  await dismissNotices(page);
+}
+
 function save(name: string, b64: string): string {
   mkdirSync(OUT, { recursive: true });
   const path = resolve(OUT, name);
@@ -80,14 +94,22 @@ function save(name: string, b64: string): string {
   return path;
 }
 
+// The tests share one page, put back before each: a page start of software WebGL costs seconds.
 describe('video export in the browser', () => {
-  const browser = useBrowser();
+  const shared = withSharedPage(PAGE, {
+    init: settings(),
+    options: WINDOW,
+    ready: async (page) => {
+      await ready(page);
+      await page.evaluate(() => (window as never as PageReset).exportsPage.keep());
+    },
+    reset: backToStart,
+  });
 
   it(
     'records 1 s turntables in MP4 (or WebM) and WebM that ffprobe reads, and puts the view back',
     async () => {
-      const { page, errors } = await browser.open(PAGE, settings(), WINDOW);
-      await ready(page);
+      const { page, errors } = shared;
       await page.evaluate(() => window.exportsTest.slideDesign());
       for (const preferMp4 of [true, false]) {
         const run = await page.evaluate(
@@ -129,8 +151,7 @@ describe('video export in the browser', () => {
   it(
     'flies through two slides with the stays and transitions, waiting for a 3 s motion',
     async () => {
-      const { page } = await browser.open(PAGE, settings(), WINDOW);
-      await ready(page);
+      const { page } = shared;
       await page.evaluate(() => window.exportsTest.slideDesign());
       const run = await page.evaluate(() =>
         window.exportsTest.record('slides', {
@@ -158,8 +179,7 @@ describe('video export in the browser', () => {
   it(
     'stops within one frame of an abort, says so, and leaves view, folders, poses and pixel ratio as they were',
     async () => {
-      const { page } = await browser.open(PAGE, settings(), WINDOW);
-      await ready(page);
+      const { page } = shared;
       await page.evaluate(() => window.exportsTest.slideDesign());
       for (const kind of ['turntable', 'slides'] as const) {
         const run = await page.evaluate(
@@ -192,8 +212,7 @@ describe('video export in the browser', () => {
   it(
     'records from the dialog reached through File > Export > Video',
     async () => {
-      const { page, errors } = await browser.open(PAGE, settings(), WINDOW);
-      await ready(page);
+      const { page, errors } = shared;
       await openMenu(page, 'File');
       await menuRow(page, 'Export').hover();
       await menuRow(page, 'Video...').click();
