@@ -1,8 +1,17 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { saveScreenshot, useBrowser } from '../browser';
+import { saveScreenshot } from '../browser';
+import { fixedSettings } from '../panels/panelPage';
+import { withSharedPage } from '../sharedPage';
 import { boxDmesh, boxStl, pngBytes } from './meshFixtures';
-import { json, openImportPanel, openParts, stubAssetServer, type StubAnswer } from './partsPage';
+import {
+  json,
+  keepPartsStart,
+  openImportPanel,
+  partsBackToStart,
+  stubAssetServer,
+  type StubAnswer,
+} from './partsPage';
 
 const INDEX = '/data/parts/index.json';
 const SERVER_THUMB = pngBytes(4, 4, [255, 0, 0, 255]);
@@ -92,11 +101,17 @@ const userParts = (page: Page): Promise<PartSummary[]> =>
 const notices = (page: Page) =>
   page.locator('[data-testid^="snackbar"], [role="status"], [role="alert"]').allTextContents();
 
+// The tests share one page, put back before each with the asset server's stand-in gone: a page
+// start of software WebGL costs seconds.
 describe('online parts catalogue', () => {
-  const browser = useBrowser();
+  const shared = withSharedPage('/e2e/pages/parts.html', {
+    init: fixedSettings(),
+    ready: keepPartsStart,
+    reset: partsBackToStart,
+  });
 
   it('shows a spinner, then a 404 with Retry, then the chips by order in the interface language', async () => {
-    const { page, errors } = await openParts(browser);
+    const { page, errors } = shared;
     const base = await page.evaluate(() => window.partsTest.ASSETS_BASE_URL as string);
     let release!: () => void;
     const held = new Promise<void>((r) => (release = r));
@@ -129,7 +144,7 @@ describe('online parts catalogue', () => {
   });
 
   it('reads a malformed index as an error', async () => {
-    const { page } = await openParts(browser);
+    const { page } = shared;
     const base = await page.evaluate(() => window.partsTest.ASSETS_BASE_URL as string);
     await stubAssetServer(page, base, answers([[INDEX, { body: '{"categories": 5' }]]));
     await openImportPanel(page);
@@ -137,7 +152,7 @@ describe('online parts catalogue', () => {
   });
 
   it('imports a set of three into the set\'s folder with the thumbnail rule, and a merged item as one part', async () => {
-    const { page, errors } = await openParts(browser);
+    const { page, errors } = shared;
     const base = await page.evaluate(() => window.partsTest.ASSETS_BASE_URL as string);
     await stubAssetServer(page, base, answers());
     await openImportPanel(page);
@@ -178,7 +193,7 @@ describe('online parts catalogue', () => {
   });
 
   it('warns when a part file cannot be written, and a tab switch clears the preview', async () => {
-    const { page } = await openParts(browser);
+    const { page } = shared;
     const base = await page.evaluate(() => window.partsTest.ASSETS_BASE_URL as string);
     await stubAssetServer(page, base, answers());
     await openImportPanel(page);
@@ -199,7 +214,7 @@ describe('online parts catalogue', () => {
   });
 
   it('drops an index answer that comes after the panel closed, and gives up after 10 s', async () => {
-    const { page, errors } = await openParts(browser);
+    const { page, errors } = shared;
     const base = await page.evaluate(() => window.partsTest.ASSETS_BASE_URL as string);
     let release!: () => void;
     const held = new Promise<void>((r) => (release = r));

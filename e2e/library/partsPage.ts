@@ -1,5 +1,7 @@
 import type { BrowserContext, Page, Route } from 'playwright-core';
 import type { useBrowser } from '../browser';
+import { expect } from 'vitest';
+import { dismissNotices, letGo } from '../frame/pageReset';
 import { fixedSettings } from '../panels/panelPage';
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
@@ -82,3 +84,34 @@ export async function stubAssetServer(
 }
 
 export const json = (value: unknown): StubAnswer => ({ body: JSON.stringify(value) });
+
+type PartsReset = { partsPage: { keep(): void; back(): void } };
+
+/** For a shared parts page: waits for the page to draw and takes what it holds for `partsBackToStart`. */
+export async function keepPartsStart(page: Page): Promise<void> {
+  await page.waitForFunction(
+    () => ((window as never as { partsTest?: PartsApi }).partsTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 1,
+    undefined,
+    { timeout: 90_000 },
+  );
+  await page.evaluate(() => (window as never as PartsReset).partsPage.keep());
+}
+
+/**
+ * Brings a shared parts page back to what `keepPartsStart` took: the test's routes gone, keys and
+ * the mouse let go, the import panel and its preview, dialogs and notices closed, the stores,
+ * settings, storage and camera restored and the desktop host taken away.
+ */
+export async function partsBackToStart(page: Page): Promise<void> {
+  await page.unrouteAll({ behavior: 'ignoreErrors' });
+  await letGo(page);
+  const popups = page.locator('[role=dialog], [role=menu], [role=listbox]');
+  for (let i = 0; i < 4 && (await popups.count()) > 0; i++) await page.keyboard.press('Escape');
+  await page.evaluate(() => (window as never as PartsReset).partsPage.back());
+  await page.getByTestId('import.panel').waitFor({ state: 'detached' });
+  await expect.poll(() => popups.count(), { message: 'dialogs closed' }).toBe(0);
+  await expect
+    .poll(() => page.evaluate(() => window.partsTest.importPreview()), { message: 'no import preview' })
+    .toBe(null);
+  await dismissNotices(page);
+}

@@ -72,3 +72,53 @@ createRoot(document.getElementById('root')!).render(
     <AppRoot />
   </StrictMode>,
 );
+
+import { useDialogStore } from '../../web/state/dialogStore';
+import { useLayerStore } from '../../web/state/layerStore';
+import { useSettingsStore } from '../../web/state/settingsStore';
+import { useWalkthroughStore } from '../../web/state/walkthroughStore';
+
+// For the tests that share one page: what the page held once it drew, and the way back to it
+// (stores, settings, storage, the desktop host and the camera).
+const sharedStores = { ...api.stores, useLayerStore, useDialogStore, useWalkthroughStore };
+let opened: {
+  stores: Record<string, unknown>;
+  settings: Record<string, unknown>;
+  storage: [string, string][];
+  position: { x: number; y: number; z: number };
+  target: { x: number; y: number; z: number };
+  title: string;
+} | null = null;
+(window as unknown as { partsPage: { keep(): void; back(): void } }).partsPage = {
+  keep(): void {
+    const v = EditorViewport.getInstance();
+    opened = {
+      stores: Object.fromEntries(Object.entries(sharedStores).map(([name, s]) => [name, s.getState()])),
+      settings: useSettingsStore.getState() as unknown as Record<string, unknown>,
+      storage: Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)!]),
+      position: v.getActiveCamera().position.clone(),
+      target: v.getCameraTarget().clone(),
+      title: document.title,
+    };
+  },
+  back(): void {
+    const start = opened!;
+    api.uninstallHost();
+    useWalkthroughStore.getState().exit();
+    useObjectStore.getState().clearAll();
+    // The settings go back through their setters, which store them and apply them.
+    const settings = useSettingsStore.getState() as unknown as Record<string, unknown>;
+    for (const [name, value] of Object.entries(start.settings)) {
+      const setter = settings[`set${name[0].toUpperCase()}${name.slice(1)}`];
+      if (typeof value !== 'function' && typeof setter === 'function' && !Object.is(settings[name], value))
+        (setter as (v: unknown) => void)(value);
+    }
+    for (const [name, s] of Object.entries(sharedStores))
+      (s.setState as (state: unknown, replace: true) => void)(start.stores[name], true);
+    localStorage.clear();
+    for (const [k, val] of start.storage) localStorage.setItem(k, val);
+    EditorViewport.getInstance().restoreCamera(start.position, start.target);
+    document.title = start.title;
+    (document.activeElement as HTMLElement | null)?.blur?.();
+  },
+};
