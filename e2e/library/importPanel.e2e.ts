@@ -1,8 +1,10 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
+import { fixedSettings } from '../panels/panelPage';
+import { withSharedPage } from '../sharedPage';
 import { blendGlb, boxStl } from './meshFixtures';
-import { json, openImportPanel, openParts, stubAssetServer } from './partsPage';
+import { json, keepPartsStart, openImportPanel, openParts, partsBackToStart, stubAssetServer } from './partsPage';
 
 async function chooseFile(page: Page, name: string, buffer: Buffer): Promise<void> {
   const chooser = page.waitForEvent('filechooser');
@@ -18,11 +20,17 @@ async function emptyCatalog(page: Page): Promise<void> {
 
 const notices = (page: Page) => page.locator('[role="status"], [role="alert"]').allTextContents();
 
+// The tests on the page of the default settings share it, put back before each: a page start of
+// software WebGL costs seconds.
 describe('import panel', () => {
-  const browser = useBrowser();
+  const shared = withSharedPage('/e2e/pages/parts.html', {
+    init: fixedSettings(),
+    ready: keepPartsStart,
+    reset: partsBackToStart,
+  });
 
   it('reads an STL in millimetres, shows metres ×1000, and imports it into the shelf', { timeout: 300_000 }, async () => {
-    const { page, errors } = await openParts(browser);
+    const { page, errors } = shared;
     await emptyCatalog(page);
     await openImportPanel(page);
     await page.getByTestId('import.tab.file').click();
@@ -58,7 +66,7 @@ describe('import panel', () => {
   });
 
   it('a transparent GLB hides edges, says why, keeps its own colour, and frees its textures on every rebuild', { timeout: 300_000 }, async () => {
-    const { page, errors } = await openParts(browser);
+    const { page, errors } = shared;
     await emptyCatalog(page);
     await openImportPanel(page);
     await page.getByTestId('import.tab.file').click();
@@ -91,6 +99,11 @@ describe('import panel', () => {
     expect(after).toEqual(before);
     expect(errors).toEqual([]);
   });
+});
+
+// Each of these starts from stored settings of its own.
+describe('import panel', () => {
+  const browser = useBrowser();
 
   it('sizes from storage and the separator, closes on Escape before any key listener, on the cut list and on Cancel', async () => {
     const { page } = await openParts(browser, { 'brenv4.importPanel.width': '1000' });
