@@ -1,12 +1,25 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
+import { dismissNotices, letGo } from '../frame/pageReset';
+import { withSharedPage, type SharedPage } from '../sharedPage';
 
-async function openManager(browser: ReturnType<typeof useBrowser>, lang = 'en') {
-  const session = await browser.open(`/e2e/pages/materials.html?lang=${lang}`);
-  await session.page.getByTestId('open-manager').click();
-  await session.page.getByTestId('standards.manager').waitFor();
-  return session;
+async function openManager(shared: SharedPage) {
+  await shared.page.getByTestId('open-manager').click();
+  await shared.page.getByTestId('standards.manager').waitFor();
+  return shared;
+}
+
+/** The page as it opened: dialogs and lists closed, the stores, storage and window.open put back. */
+async function backToStart(page: Page): Promise<void> {
+  await letGo(page);
+  const popups = page.locator('[role=dialog], [role=listbox], [role=menu]');
+  for (let i = 0; i < 4 && (await popups.count()) > 0; i++) await page.keyboard.press('Escape');
+  await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur?.());
+  await page.evaluate(() => (window as unknown as { materialsPageReset: () => void }).materialsPageReset());
+  await expect.poll(() => popups.count(), { message: 'dialogs closed' }).toBe(0);
+  await expect.poll(() => page.getByTestId('standards.manager').count(), { message: 'the manager closed' }).toBe(0);
+  await dismissNotices(page);
 }
 
 const storeState = (page: Page) =>
@@ -32,11 +45,15 @@ async function newEmptySet(page: Page, name: string) {
   await page.getByTestId('standards.editor').waitFor();
 }
 
+// The tests share one page, put back before each: a page start costs seconds of two cores.
 describe('standard set manager and editor', () => {
-  const browser = useBrowser();
+  const shared = withSharedPage('/e2e/pages/materials.html?lang=en', {
+    ready: (page) => page.getByTestId('open-manager').waitFor(),
+    reset: backToStart,
+  });
 
   it('lists only the en-US sets in English, with the presets read-only', async () => {
-    const { page, errors } = await openManager(browser);
+    const { page, errors } = await openManager(shared);
     const rows = page.getByTestId('standards.manager.row');
     await expect
       .poll(() => rows.evaluateAll((els) => els.map((e) => e.getAttribute('data-set-id'))))
@@ -54,7 +71,7 @@ describe('standard set manager and editor', () => {
   });
 
   it('clones a set, refusing a name already taken in its region, and makes the new set active', async () => {
-    const { page, errors } = await openManager(browser);
+    const { page, errors } = await openManager(shared);
     await page.getByTestId('standards.manager.create').click();
     const name = page.getByTestId('standards.create.name');
     await name.fill('  North American Standard ');
@@ -81,7 +98,7 @@ describe('standard set manager and editor', () => {
   });
 
   it('adds "Untitled group 2", refuses a genre name taken in its kind and keeps the sizes', async () => {
-    const { page, errors } = await openManager(browser);
+    const { page, errors } = await openManager(shared);
     await newEmptySet(page, 'Empty');
     await page.getByTestId('standards.editor.add.lumber').click();
     await page.getByTestId('standards.editor.add.lumber').click();
@@ -113,7 +130,7 @@ describe('standard set manager and editor', () => {
   });
 
   it('keeps the old length for a cleared or zero length and sets every size gravity from a typed weight', async () => {
-    const { page, errors } = await openManager(browser);
+    const { page, errors } = await openManager(shared);
     await newEmptySet(page, 'Sizes');
     await page.getByTestId('standards.editor.add.lumber').click();
     await page.getByTestId('standards.editor.addSize').click();

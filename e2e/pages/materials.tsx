@@ -96,3 +96,20 @@ function main(): void {
 }
 
 main();
+
+// For the tests that share one page: the stores, storage and window.open as the page opened.
+const opened = {
+  stores: [useStandardSetStore, useDialogStore, useSettingsStore, useEditorStore, usePaintStore, usePaintToolStore, usePaintModeStore].map(
+    (store) => [store, store.getState()] as const,
+  ),
+  storage: Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)!] as const),
+  open: window.open,
+};
+(window as unknown as { materialsPageReset: () => void }).materialsPageReset = () => {
+  for (const [store, state] of opened.stores) (store.setState as (s: unknown, replace: true) => void)(state, true);
+  localStorage.clear();
+  for (const [k, v] of opened.storage) localStorage.setItem(k, v);
+  window.open = opened.open;
+  delete (window as unknown as { opened?: string[] }).opened;
+  window.materialsPage.rebuilds = 0;
+};
