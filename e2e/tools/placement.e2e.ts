@@ -2,7 +2,8 @@
 import type { BrowserContext, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot } from '../browser';
-import { dismissNotices, letGo } from '../frame/pageReset';
+import { letGo } from '../frame/pageReset';
+import { keepViewportStart, viewportBackToStart } from '../frame/viewportReset';
 import { withSharedPage } from '../sharedPage';
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
@@ -32,53 +33,22 @@ const shared = withSharedPage('/e2e/pages/viewport.html', {
       undefined,
       { timeout: 90_000 },
     );
-    // What the page holds as it opens, for the reset to bring back.
+    await keepViewportStart(page);
     await page.evaluate(() => {
       const t = (window as never as { viewportTest: Api }).viewportTest;
-      const vp = t.EditorViewport.getInstance();
-      t.start = {
-        stores: Object.fromEntries(
-          Object.entries(t.stores).map(([name, s]: [string, Api]) => [name, s.getState()]),
-        ),
-        storage: Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)])),
-        camera: { position: vp.getActiveCamera().position.clone(), target: vp.controls.target.clone() },
-        protractorPattern: vp.placement.protractor._protractorDispPattern,
-      };
+      t.start.protractorPattern = t.EditorViewport.getInstance().placement.protractor._protractorDispPattern;
     });
   },
   reset: async (page) => {
     await letGo(page);
     if ((await page.getByTestId('viewport.commentEditor').count()) > 0) await page.keyboard.press('Escape');
     await page.getByTestId('viewport.commentEditor').waitFor({ state: 'detached' });
+    await viewportBackToStart(page);
+    // The protractor keeps its turn across leaving the tool, as a new page would not.
     await page.evaluate(() => {
       const t = (window as never as { viewportTest: Api }).viewportTest;
-      const { start } = t;
-      // Leaving the tool drops what it was placing.
-      t.stores.useEditorStore.getState().setToolMode(start.stores.useEditorStore.toolMode);
-      t.stores.useObjectStore.getState().clearAll();
-      // The settings go back through their setters, which store them and apply them.
-      const settings = t.stores.useSettingsStore;
-      for (const [name, value] of Object.entries(start.stores.useSettingsStore)) {
-        const setter = settings.getState()[`set${name[0].toUpperCase()}${name.slice(1)}`];
-        if (
-          typeof value !== 'function' &&
-          typeof setter === 'function' &&
-          !Object.is(settings.getState()[name], value)
-        )
-          setter(value);
-      }
-      for (const [name, s] of Object.entries(t.stores) as [string, Api][])
-        if (name !== 'useSettingsStore') s.setState(start.stores[name], true);
-      localStorage.clear();
-      for (const [k, v] of Object.entries(start.storage)) localStorage.setItem(k, v as string);
-      const vp = t.EditorViewport.getInstance();
-      vp.restoreCamera(start.camera.position, start.camera.target);
-      // The protractor keeps its turn across leaving the tool, as a new page would not.
-      vp.placement.protractor._protractorDispPattern = start.protractorPattern;
-      if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
-      t.settle();
+      t.EditorViewport.getInstance().placement.protractor._protractorDispPattern = t.start.protractorPattern;
     });
-    await dismissNotices(page);
   },
 });
 
