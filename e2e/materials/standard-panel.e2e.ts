@@ -1,12 +1,29 @@
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
-import { openPanels } from '../panels/panelPage';
+import { fixedSettings, openPanels } from '../panels/panelPage';
+import { keepPanelsStart, panelsBackToStart } from '../panels/panelReset';
+import { withSharedPage } from '../sharedPage';
 
+// The tests on the light page share it, put back before each: a page start of software WebGL
+// costs seconds.
 describe('standard panel in the real frame', () => {
-  const browser = useBrowser();
+  const shared = withSharedPage('/e2e/pages/panels.html', {
+    init: fixedSettings({ 'brenv4.standardPanel.category': 'lumber' }),
+    ready: async (page) => {
+      await page.waitForFunction(
+        () => (window.panelsTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 1,
+      );
+      await page.getByTestId('right-panel').waitFor();
+      await keepPanelsStart(page);
+    },
+    reset: async (page) => {
+      await panelsBackToStart(page);
+      await expect.poll(() => page.getByTestId('standard-panel').count(), { message: 'the panel gone' }).toBe(0);
+    },
+  });
 
   it('adds a lumber from the catalogue as one undo step, previewing it first, and replaces boards', async () => {
-    const { page, errors } = await openPanels(browser, { 'brenv4.standardPanel.category': 'lumber' });
+    const { page, errors } = shared;
     const api = () => page.evaluate(() => {
       const s = window.panelsTest.stores;
       return {
@@ -60,7 +77,7 @@ describe('standard panel in the real frame', () => {
   });
 
   it('places an added standard on the floor at the camera target, and a replacement where each replaced part stood', async () => {
-    const { page, errors } = await openPanels(browser, { 'brenv4.standardPanel.category': 'lumber' });
+    const { page, errors } = shared;
     // The orbit target away from the origin, as after the user has panned.
     await page.evaluate(() => window.panelsTest.EditorViewport.getInstance().restoreCamera({ x: 2.4, y: 2.5, z: 4.1 }, { x: 0.7, y: 0.3, z: -1.2 }));
     await page.getByRole('tab', { name: /^Add/ }).first().click();
@@ -116,6 +133,11 @@ describe('standard panel in the real frame', () => {
     });
     expect(errors).toEqual([]);
   });
+});
+
+// The dark theme is read as the page starts: a page of its own.
+describe('standard panel in the real frame', () => {
+  const browser = useBrowser();
 
   it('is usable again after an add that fails, and leaving it clears the preview and brings the handles back (dark theme)', async () => {
     const { page, errors } = await openPanels(browser, { 'brenv4.standardPanel.category': 'lumber', 'brenv4.theme': 'dark' });
