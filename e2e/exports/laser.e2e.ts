@@ -6,6 +6,8 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
 import { menuRow, openMenu, settings } from '../frame/barsPage';
+import { dismissNotices, letGo } from '../frame/pageReset';
+import { withSharedPage } from '../sharedPage';
 
 const OUT = resolve(import.meta.dirname, '..', '..', 'test-results', 'laser');
 const PAGE = '/e2e/pages/exports.html';
@@ -19,6 +21,18 @@ async function ready(page: Page): Promise<void> {
       timeout: 90_000,
     },
   );
+}
+
+type PageReset = { exportsPage: { keep(): void; back(): void } };
+
+/** The page as it drew first: menus and dialogs closed, the design and its cut list gone, notices closed. */
+async function backToStart(page: Page): Promise<void> {
+  await letGo(page);
+  const popups = page.locator('[role=dialog], [role=menu]');
+  for (let i = 0; i < 4 && (await popups.count()) > 0; i++) await page.keyboard.press('Escape');
+  await expect.poll(() => popups.count(), { message: 'menus and dialogs closed' }).toBe(0);
+  await page.evaluate(() => (window as never as PageReset).exportsPage.back());
+  await dismissNotices(page);
 }
 
 async function openFromMenu(page: Page): Promise<void> {
@@ -44,12 +58,20 @@ const svgRings = (svg: string): number[][][] =>
     m[1].split(' ').map((p) => p.split(',').map(Number)),
   );
 
+// The tests on the English page share it, put back before each: a page start of software WebGL
+// costs seconds.
 describe('laser-cutter export in the browser', () => {
-  const browser = useBrowser();
+  const shared = withSharedPage(PAGE, {
+    init: settings(),
+    ready: async (page) => {
+      await ready(page);
+      await page.evaluate(() => (window as never as PageReset).exportsPage.keep());
+    },
+    reset: backToStart,
+  });
 
   it('writes the board with a mirrored part and the plate with a cut-out as SVG and DXF that other readers take', async () => {
-    const { page, errors } = await browser.open(PAGE, settings());
-    await ready(page);
+    const { page, errors } = shared;
     const sheets = await page.evaluate(() => window.exportsTest.laserDesign('boards'));
     expect(sheets.map((s) => [s.name, s.boxes.length])).toEqual([
       ['ply', 2],
@@ -148,6 +170,22 @@ describe('laser-cutter export in the browser', () => {
     expect(errors).toEqual([]);
   }, 300_000);
 
+  it('shows the empty state for a design of lumber only', async () => {
+    const { page } = shared;
+    await page.evaluate(() => window.exportsTest.laserDesign('lumber'));
+    await openFromMenu(page);
+    await expect
+      .poll(() => page.getByTestId('laser-empty').innerText(), { message: 'the empty state' })
+      .toContain('No board layouts to export');
+    expect(await page.getByTestId('laser-export').isDisabled()).toBe(true);
+    await saveScreenshot(page, 'laser-dialog-empty');
+  });
+});
+
+// The design begun in Japanese starts from a language of its own.
+describe('laser-cutter export in the browser', () => {
+  const browser = useBrowser();
+
   it('names the file of a design begun untitled in Japanese by the English untitled text after a switch', async () => {
     const { page, errors } = await browser.open(PAGE, settings({ 'brenv4.lang': 'ja' }));
     await ready(page);
@@ -167,17 +205,5 @@ describe('laser-cutter export in the browser', () => {
     await expect.poll(() => page.getByTestId('laser-preview-svg').count(), { message: 'the preview SVG' }).toBe(1);
     expect((await download(page, 'untitled.svg')).suggested).toBe('Untitled_ ply.svg');
     expect(errors).toEqual([]);
-  });
-
-  it('shows the empty state for a design of lumber only', async () => {
-    const { page } = await browser.open(PAGE, settings());
-    await ready(page);
-    await page.evaluate(() => window.exportsTest.laserDesign('lumber'));
-    await openFromMenu(page);
-    await expect
-      .poll(() => page.getByTestId('laser-empty').innerText(), { message: 'the empty state' })
-      .toContain('No board layouts to export');
-    expect(await page.getByTestId('laser-export').isDisabled()).toBe(true);
-    await saveScreenshot(page, 'laser-dialog-empty');
   });
 });
