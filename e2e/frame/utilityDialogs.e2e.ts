@@ -1,14 +1,27 @@
 import { describe, expect, it } from 'vitest';
 import { seriousAxeViolations } from '../axe';
-import { saveScreenshot, useBrowser } from '../browser';
-import { openPanels } from '../panels/panelPage';
+import { saveScreenshot } from '../browser';
+import { fixedSettings } from '../panels/panelPage';
+import { keepPanelsStart, panelsBackToStart } from '../panels/panelReset';
+import { withSharedPage } from '../sharedPage';
 import { menuRow, openMenu } from './barsPage';
 
+// The tests share one panels page, put back before each: a page start of software WebGL costs seconds.
 describe('utility dialogs in the real frame', () => {
-  const browser = useBrowser();
+  const shared = withSharedPage('/e2e/pages/panels.html', {
+    init: fixedSettings(),
+    ready: async (page) => {
+      await page.waitForFunction(
+        () => (window.panelsTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 1,
+      );
+      await page.getByTestId('right-panel').waitFor();
+      await keepPanelsStart(page);
+    },
+    reset: panelsBackToStart,
+  });
 
   it('opens the shortcut table from the Help menu and closes it with Escape', async () => {
-    const { page, errors } = await openPanels(browser);
+    const { page, errors } = shared;
     await openMenu(page, 'Help');
     await menuRow(page, 'Keyboard shortcuts...').click();
     const dialog = page.getByTestId('shortcuts-dialog');
@@ -37,7 +50,7 @@ describe('utility dialogs in the real frame', () => {
   });
 
   it('opens the deflection calculator from the Help menu, swaps the section and keeps the values', async () => {
-    const { page, errors } = await openPanels(browser);
+    const { page, errors } = shared;
     const open = async () => {
       await openMenu(page, 'Help');
       await menuRow(page, 'Deflection calculator...').click();
