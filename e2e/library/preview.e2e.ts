@@ -2,7 +2,9 @@
 // following the orbit target, resting by its lowest sub-part, and leaving no GPU memory behind.
 import type { BrowserContext, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { saveScreenshot, useBrowser } from '../browser';
+import { saveScreenshot } from '../browser';
+import { letGo } from '../frame/pageReset';
+import { withSharedPage } from '../sharedPage';
 import { waitForFrames, waitUntil } from '../waits';
 
 type Rgb = [number, number, number];
@@ -24,17 +26,19 @@ const settings = async (ctx: BrowserContext) => {
   });
 };
 
-async function openFrame(
-  open: (path: string, init: typeof settings) => Promise<{ page: Page; errors: string[] }>,
-) {
-  const session = await open('/e2e/pages/library.html?frame', settings);
-  await waitUntil(
-    session.page,
-    'the library test page',
-    () => (window as never as PageWindow).libraryTest !== undefined,
-  );
-  await waitForFrames(session.page, 3);
-  return session;
+type PageReset = { libraryPage: { keep(): void; back(): void } };
+
+async function frameReady(page: Page): Promise<void> {
+  await waitUntil(page, 'the library test page', () => (window as never as PageWindow).libraryTest !== undefined);
+  await waitForFrames(page, 3);
+  await page.evaluate(() => (window as never as PageReset).libraryPage.keep());
+}
+
+/** The frame as it drew first: keys and the mouse let go, no preview, no parts, the view's loop running. */
+async function backToStart(page: Page): Promise<void> {
+  await letGo(page);
+  await page.evaluate(() => (window as never as PageReset).libraryPage.back());
+  await waitForFrames(page, 3, { more: true });
 }
 
 /** A red box 40 cm wide standing 20 cm above its own origin, with a blue sub-part 30 cm below. */
@@ -84,11 +88,12 @@ function addTestParts(page: Page, textured: boolean) {
   }, textured);
 }
 
+// The tests share one frame, put back before each: a page start of software WebGL costs seconds.
 describe('part preview in the running frame', () => {
-  const browser = useBrowser();
+  const shared = withSharedPage('/e2e/pages/library.html?frame', { init: settings, ready: frameReady, reset: backToStart });
 
   it('floats over the scene, drawn in front of a part that hides it, resting by its foot', async () => {
-    const { page, errors } = await openFrame(browser.open);
+    const { page, errors } = shared;
     await addTestParts(page, false);
     const report = (await page.evaluate(() => {
       const t = (window as never as { libraryTest: Record<string, never> }).libraryTest as never as {
@@ -178,7 +183,7 @@ describe('part preview in the running frame', () => {
   });
 
   it('200 show and clear cycles of a textured part leave GPU memory flat', async () => {
-    const { page } = await openFrame(browser.open);
+    const { page } = shared;
     await addTestParts(page, true);
     const memory = (await page.evaluate(async () => {
       const t = (window as never as { libraryTest: Record<string, never> }).libraryTest as never as {

@@ -239,3 +239,41 @@ if (new URLSearchParams(location.search).has('frame')) {
     </StrictMode>,
   );
 }
+
+// For the frame tests that share one page: what the page held once it drew, and the way back to it
+// (the preview cleared, the view's loop running, the stores, storage and camera as they were).
+import { useEditorStore } from '../../web/state/editorStore';
+import { useHistoryStore } from '../../web/state/historyStore';
+import { useLayerStore } from '../../web/state/layerStore';
+import { useDialogStore } from '../../web/state/dialogStore';
+
+const frameStores = { useObjectStore, useEditorStore, useHistoryStore, useLayerStore, useDialogStore, useUserPartsStore };
+let frameStart: {
+  stores: Record<string, unknown>;
+  storage: [string, string][];
+  position: THREE.Vector3;
+  target: THREE.Vector3;
+} | null = null;
+(window as unknown as { libraryPage: { keep(): void; back(): void } }).libraryPage = {
+  keep(): void {
+    const v = EditorViewport.getInstance();
+    frameStart = {
+      stores: Object.fromEntries(Object.entries(frameStores).map(([name, s]) => [name, s.getState()])),
+      storage: Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)!]),
+      position: v.getActiveCamera().position.clone(),
+      target: v.getCameraTarget().clone(),
+    };
+  },
+  back(): void {
+    const start = frameStart!;
+    const v = EditorViewport.getInstance();
+    PreviewSpace.getInstance().clearStandard();
+    if (!v.isLoopRunning) v.startAnimationLoop();
+    useObjectStore.getState().clearAll();
+    for (const [name, s] of Object.entries(frameStores))
+      (s.setState as (state: unknown, replace: true) => void)(start.stores[name], true);
+    localStorage.clear();
+    for (const [k, val] of start.storage) localStorage.setItem(k, val);
+    v.restoreCamera(start.position, start.target);
+  },
+};
