@@ -4,8 +4,10 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { saveScreenshot, useBrowser } from '../browser';
+import { saveScreenshot } from '../browser';
 import { menuRow, openMenu, settings } from '../frame/barsPage';
+import { dismissNotices, letGo } from '../frame/pageReset';
+import { withSharedPage } from '../sharedPage';
 
 const CORPUS = join(import.meta.dirname, '../../web/files/legacy/corpus');
 const corpusText = (name: string) => readFileSync(join(CORPUS, name), 'utf8');
@@ -32,6 +34,19 @@ async function ready(page: Page): Promise<void> {
   await page.waitForFunction(() => 'legacyLab' in window && document.querySelector('[data-testid=app-menu-bar]') !== null);
 }
 
+type PageReset = { legacyPage: { keep(): void; back(): void } };
+
+/** The page as it drew first: the test's dialog handlers gone, menus and dialogs closed, the design and its cut list gone. */
+async function backToStart(page: Page): Promise<void> {
+  page.removeAllListeners('dialog');
+  await letGo(page);
+  const popups = page.locator('[role=dialog], [role=menu]');
+  for (let i = 0; i < 4 && (await popups.count()) > 0; i++) await page.keyboard.press('Escape');
+  await expect.poll(() => popups.count(), { message: 'menus and dialogs closed' }).toBe(0);
+  await page.evaluate(() => (window as never as PageReset).legacyPage.back());
+  await dismissNotices(page);
+}
+
 async function openWithMenu(page: Page, name: string, text: string): Promise<void> {
   const chooser = page.waitForEvent('filechooser');
   await openMenu(page, 'File');
@@ -51,12 +66,19 @@ async function drop(page: Page, name: string, text: string): Promise<void> {
   await page.dispatchEvent('[data-testid=viewport]', 'drop', { dataTransfer: transfer });
 }
 
+// The tests share one page, put back before each: a page start of software WebGL costs seconds.
 describe('opening previous-generation designs in the browser', () => {
-  const browser = useBrowser();
+  const shared = withSharedPage('/e2e/pages/legacy.html', {
+    init: settings(),
+    ready: async (page) => {
+      await ready(page);
+      await page.evaluate(() => (window as never as PageReset).legacyPage.keep());
+    },
+    reset: backToStart,
+  });
 
   it('opens with File > Open: warnings alert, folders, slides, paints, no bound path', async () => {
-    const { page, errors } = await browser.open('/e2e/pages/legacy.html', settings());
-    await ready(page);
+    const { page, errors } = shared;
     const alerts: string[] = [];
     page.on('dialog', (dialog) => {
       alerts.push(dialog.message());
@@ -82,8 +104,7 @@ describe('opening previous-generation designs in the browser', () => {
   }, 240_000);
 
   it('opens a dropped file with its layout and thumbnail, and links lumber to the active set', async () => {
-    const { page, errors } = await browser.open('/e2e/pages/legacy.html', settings());
-    await ready(page);
+    const { page, errors } = shared;
     page.on('dialog', (dialog) => void dialog.dismiss());
     const standard = await lab<ReturnType<Lab['activeStandard']>>(page, '(l, c) => l.activeStandard(c)', 'lumber');
     expect(standard).not.toBeNull();
@@ -127,8 +148,7 @@ describe('opening previous-generation designs in the browser', () => {
   }, 240_000);
 
   it('shows why a broken file did not open and keeps the open design', async () => {
-    const { page, errors } = await browser.open('/e2e/pages/legacy.html', settings());
-    await ready(page);
+    const { page, errors } = shared;
     page.on('dialog', (dialog) => void dialog.dismiss());
     await openWithMenu(page, 'stock.brenv', corpusText('stock.brenv'));
     await expect.poll(async () => (await state(page)).objects.length, { message: 'the first design' }).toBeGreaterThan(50);

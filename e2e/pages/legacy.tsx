@@ -195,3 +195,69 @@ createRoot(document.getElementById('root')!).render(
     <AppRoot />
   </StrictMode>,
 );
+
+// For the open checks that share one page: what the page held once it drew, and the way back to
+// it (every store an open touches, the cut list's waiting layouts, storage and the camera).
+import { useHistoryStore } from '../../web/state/historyStore';
+import { useSettingsStore } from '../../web/state/settingsStore';
+import { EditorViewport } from '../../web/viewport/EditorViewport';
+
+const openStores = {
+  useObjectStore,
+  useLayerStore,
+  useSnapAlbumStore,
+  useMovableStore,
+  usePaintStore,
+  useDialogStore,
+  useEditorStore,
+  useRecentFilesStore,
+  useStandardSetStore,
+  useHistoryStore,
+};
+let openedAt: {
+  stores: Record<string, unknown>;
+  settings: Record<string, unknown>;
+  storage: [string, string][];
+  cutCount: number | null;
+  position: { x: number; y: number; z: number };
+  target: { x: number; y: number; z: number };
+  title: string;
+} | null = null;
+(window as unknown as { legacyPage: { keep(): void; back(): void } }).legacyPage = {
+  keep(): void {
+    const v = EditorViewport.getInstance();
+    openedAt = {
+      stores: Object.fromEntries(Object.entries(openStores).map(([name, s]) => [name, s.getState()])),
+      settings: useSettingsStore.getState() as unknown as Record<string, unknown>,
+      storage: Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)!]),
+      cutCount: CutListManager.getInstance().CutCountOverride,
+      position: v.getActiveCamera().position.clone(),
+      target: v.getCameraTarget().clone(),
+      title: document.title,
+    };
+  },
+  back(): void {
+    const start = openedAt!;
+    const v = EditorViewport.getInstance();
+    useObjectStore.getState().clearAll();
+    const manager = CutListManager.getInstance();
+    manager.Reset();
+    manager.SetPendingLayouts(null);
+    manager.SetPendingBaseOverrides(null);
+    manager.RestoreCutCountOverride(start.cutCount);
+    // The settings go back through their setters, which store them and apply them.
+    const settings = useSettingsStore.getState() as unknown as Record<string, unknown>;
+    for (const [name, value] of Object.entries(start.settings)) {
+      const setter = settings[`set${name[0].toUpperCase()}${name.slice(1)}`];
+      if (typeof value !== 'function' && typeof setter === 'function' && !Object.is(settings[name], value))
+        (setter as (val: unknown) => void)(value);
+    }
+    for (const [name, s] of Object.entries(openStores))
+      (s.setState as (state: unknown, replace: true) => void)(start.stores[name], true);
+    localStorage.clear();
+    for (const [k, val] of start.storage) localStorage.setItem(k, val);
+    v.restoreCamera(start.position, start.target);
+    document.title = start.title;
+    (document.activeElement as HTMLElement | null)?.blur?.();
+  },
+};
