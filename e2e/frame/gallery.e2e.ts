@@ -1,8 +1,10 @@
 import type { Page } from 'playwright-core';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, inject, it } from 'vitest';
 import { seriousAxeViolations } from '../axe';
 import { saveScreenshot, useBrowser } from '../browser';
 import { fixedSettings } from '../panels/panelPage';
+import { withSharedPage } from '../sharedPage';
+import { dismissNotices, letGo } from './pageReset';
 import { waitUntil } from '../waits';
 
 const shown = (page: Page) =>
@@ -25,11 +27,23 @@ const FAINT_TEXT_TILES = ['[data-token="fg-muted"]', '[data-token="fg-disabled"]
 
 const notifications = (page: Page) => page.getByTestId('snackbar.strip').locator('> div').allInnerTexts();
 
+/** The gallery as a page opened on it shows it: no notifications, no marker, the gallery's address. */
+async function backToGallery(page: Page): Promise<void> {
+  await letGo(page);
+  // A test that failed away from the gallery leaves a page that only a fresh load puts back.
+  if ((await page.evaluate(() => location.hash)) !== '#/catalog' || (await page.getByTestId('ui-catalog').count()) === 0)
+    await page.goto(inject('baseUrl') + '/#/catalog');
+  await page.getByTestId('ui-catalog').waitFor();
+  await page.evaluate(() => delete (window as never as { galleryMarker?: string }).galleryMarker);
+  await dismissNotices(page);
+}
+
+// The two checks of the default window share one page, put back before each.
 describe('component gallery in the real frame', () => {
-  const browser = useBrowser();
+  const shared = withSharedPage('/#/catalog', { init: fixedSettings(), reset: backToGallery });
 
   it('replaces the whole application under #/catalog and goes back and forth without reloading', async () => {
-    const { page, errors } = await browser.open('/#/catalog', fixedSettings());
+    const { page, errors } = shared;
     await page.getByTestId('ui-catalog').waitFor();
     expect(await shown(page)).toEqual({ gallery: 1, app: 0, statusBar: 0, canvas: 0, hash: '#/catalog' });
     expect(await page.getByRole('heading', { level: 2 }).allInnerTexts()).toEqual([
@@ -63,7 +77,7 @@ describe('component gallery in the real frame', () => {
   });
 
   it('keeps five of seven notifications at once and clears them all', async () => {
-    const { page, errors } = await browser.open('/#/catalog', fixedSettings());
+    const { page, errors } = shared;
     await page.getByRole('button', { name: '7 件を連続表示' }).click();
     // The oldest two were pushed out; the rest last 4.6 s and more.
     await expect
@@ -88,6 +102,11 @@ describe('component gallery in the real frame', () => {
     expect(await rich.locator('svg').count()).toBeGreaterThan(0);
     expect(errors).toEqual([]);
   });
+});
+
+// The tall window is a context option of its own.
+describe('component gallery in the real frame', () => {
+  const browser = useBrowser();
 
   it('toggles the theme from its header and passes axe in both themes', async () => {
     const { page, errors } = await browser.open('/#/catalog', fixedSettings(), {
