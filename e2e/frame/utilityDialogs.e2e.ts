@@ -1,24 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import { seriousAxeViolations } from '../axe';
 import { saveScreenshot } from '../browser';
-import { fixedSettings } from '../panels/panelPage';
-import { keepPanelsStart, panelsBackToStart } from '../panels/panelReset';
-import { withSharedPage } from '../sharedPage';
+import { sharedPanelsPage } from '../panels/panelReset';
 import { menuRow, openMenu } from './barsPage';
 
 // The tests share one panels page, put back before each: a page start of software WebGL costs seconds.
 describe('utility dialogs in the real frame', () => {
-  const shared = withSharedPage('/e2e/pages/panels.html', {
-    init: fixedSettings(),
-    ready: async (page) => {
-      await page.waitForFunction(
-        () => (window.panelsTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 1,
-      );
-      await page.getByTestId('right-panel').waitFor();
-      await keepPanelsStart(page);
-    },
-    reset: panelsBackToStart,
-  });
+  const shared = sharedPanelsPage();
 
   it('opens the shortcut table from the Help menu and closes it with Escape', async () => {
     const { page, errors } = shared;

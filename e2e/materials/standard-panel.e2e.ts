@@ -1,23 +1,14 @@
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
-import { fixedSettings, openPanels } from '../panels/panelPage';
-import { keepPanelsStart, panelsBackToStart } from '../panels/panelReset';
-import { withSharedPage } from '../sharedPage';
+import { openPanels } from '../panels/panelPage';
+import { sharedPanelsPage } from '../panels/panelReset';
 
 // The tests on the light page share it, put back before each: a page start of software WebGL
 // costs seconds.
 describe('standard panel in the real frame', () => {
-  const shared = withSharedPage('/e2e/pages/panels.html', {
-    init: fixedSettings({ 'brenv4.standardPanel.category': 'lumber' }),
-    ready: async (page) => {
-      await page.waitForFunction(
-        () => (window.panelsTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 1,
-      );
-      await page.getByTestId('right-panel').waitFor();
-      await keepPanelsStart(page);
-    },
+  const shared = sharedPanelsPage({
+    settings: { 'brenv4.standardPanel.category': 'lumber' },
     reset: async (page) => {
-      await panelsBackToStart(page);
       await expect.poll(() => page.getByTestId('standard-panel').count(), { message: 'the panel gone' }).toBe(0);
     },
   });

@@ -69,12 +69,18 @@ export async function panelsBackToStart(page: Page): Promise<void> {
 }
 
 /**
- * One panels page for the tests of a file or describe, opened with the fixed settings and put back
+ * One panels page for the tests of a file or describe, opened with the fixed settings (and `settings`) and put back
  * to how it opened before each test; `more` adds steps of the file's own after each of those.
  */
-export function sharedPanelsPage(more: { ready?: (page: Page) => Promise<void>; reset?: (page: Page) => Promise<void> } = {}): SharedPage {
+export function sharedPanelsPage(
+  more: {
+    settings?: Record<string, string>;
+    ready?: (page: Page) => Promise<void>;
+    reset?: (page: Page) => Promise<void>;
+  } = {},
+): SharedPage {
   return withSharedPage('/e2e/pages/panels.html', {
-    init: fixedSettings(),
+    init: fixedSettings(more.settings),
     ready: async (page) => {
       await page.waitForFunction(
         () => (window.panelsTest?.EditorViewport.peekInstance()?.framesRendered ?? 0) > 1,
