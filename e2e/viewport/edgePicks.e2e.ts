@@ -260,19 +260,22 @@ describe('edge tool picks with the real pointer', () => {
   it('a value typed for a picked edge is one step; both distances set to 0 remove the cut', async () => {
     const { page, errors } = await open(BOARDS);
     const [aTop, aEdge] = await at(page, [top('a', 0.05, -0.05), frontEdge('a')]);
+    const empty = await emptyPoint(page);
     await selectInEdgeTool(page, aTop);
     await hover(page, aEdge, 'edge:a', 'the front edge of a hovered');
+    // Typed at once after the pick, before the view draws its panel: away from the cones, the
+    // first digit opens distance A and the second lands in the same field.
     await page.mouse.click(...aEdge);
-    expect((await picks(page)).primaryEdge).toBe(0);
-    // Away from the cones, a digit opens distance A; the bevel solves B from it.
-    await page.mouse.move(...(await emptyPoint(page)), { steps: 2 });
-    await page.keyboard.press('5');
+    await page.mouse.move(...empty, { steps: 2 });
+    await page.keyboard.type('12');
     const field = page.locator('.edge-tool-panel input[data-value-key="A"]');
-    await expect.poll(() => field.inputValue(), { message: 'the A field opened with the digit' }).toBe('5');
+    await expect.poll(() => field.inputValue(), { message: 'the A field opened with the digits' }).toBe('12');
+    expect((await picks(page)).primaryEdge).toBe(0);
+    // The bevel solves B from A.
     await page.keyboard.press('Enter');
     await expect
-      .poll(async () => (await picks(page)).cuts.a, { message: 'the 5 mm bevel written' })
-      .toEqual([{ edgeIndex: 0, mode: 'chamfer45', faceADist: 0.005, faceBDist: 0.005 }]);
+      .poll(async () => (await picks(page)).cuts.a, { message: 'the 12 mm bevel written' })
+      .toEqual([{ edgeIndex: 0, mode: 'chamfer45', faceADist: 0.012, faceBDist: 0.012 }]);
     expect((await picks(page)).steps).toBe(1);
     await page.keyboard.press('0');
     await expect.poll(() => field.inputValue(), { message: 'the A field opened again' }).toBe('0');
@@ -287,7 +290,7 @@ describe('edge tool picks with the real pointer', () => {
       ).performUndo(),
     );
     expect((await picks(page)).cuts.a).toEqual([
-      { edgeIndex: 0, mode: 'chamfer45', faceADist: 0.005, faceBDist: 0.005 },
+      { edgeIndex: 0, mode: 'chamfer45', faceADist: 0.012, faceBDist: 0.012 },
     ]);
     expect(errors).toEqual([]);
   });

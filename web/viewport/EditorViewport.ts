@@ -748,6 +748,10 @@ export class EditorViewport implements EngineForPointer {
   updateHoverBalloon(x: number, y: number): void {
     this._balloons?.updateHoverBalloon(x, y);
   }
+  drawLabels(): void {
+    this._labelRenderer?.render(this._scene, this.getActiveCamera());
+  }
+
   forceHideBalloon(): void {
     if (this._balloons) this._balloons.forceHideBalloon();
     else this._manipulator?.forceHideBalloon();

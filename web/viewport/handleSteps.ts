@@ -26,6 +26,8 @@ export interface HandleStepsHost extends AttachHost {
   beginDragBalloon(): void;
   updateHoverBalloon(x: number, y: number): void;
   forceHideBalloon(): void;
+  /** Draws the page-markup labels now, so a panel made since the last frame is in the page. */
+  drawLabels(): void;
 }
 
 const DEFAULT_HANDLE_SIZE = { x: 0.1, y: 0.1, z: 0.1 };
@@ -149,7 +151,12 @@ export function installHandleSteps(
     ),
     registerKeyHook(
       'beginEdgeValueInputWithChar',
-      (ch: string) => host.manipulator?.beginEdgeValueInputWithChar(ch) ?? false,
+      (ch: string) => {
+        // A panel made by a pick since the last frame is not in the page yet, and a field
+        // opened in it could not take the focus: the next key would miss it.
+        host.drawLabels();
+        return host.manipulator?.beginEdgeValueInputWithChar(ch) ?? false;
+      },
     ),
     useEditorStore.subscribe(
       (s) => s.toolMode,
