@@ -1,4 +1,5 @@
 import type { Page } from 'playwright-core';
+import { decode } from 'fast-png';
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
 
@@ -22,6 +23,19 @@ const state = (page: Page) =>
       rebuilds: m.rebuilds,
     };
   });
+
+/** Luminance of the first shelf tin's body, lid and the lid's front edge, read from its pixels. */
+async function tinLook(page: Page) {
+  const image = decode(await page.getByTestId('paint.shelfRow').first().locator('svg').first().screenshot());
+  const scale = image.width / 36;
+  const channels = image.data.length / (image.width * image.height);
+  const lum = (x: number, y: number) => {
+    const i = (Math.round(y * scale) * image.width + Math.round(x * scale)) * channels;
+    return 0.299 * image.data[i] + 0.587 * image.data[i + 1] + 0.114 * image.data[i + 2];
+  };
+  const band = [12, 12.5, 13, 13.5, 14].map((y) => lum(18, y));
+  return { body: lum(18, 21), lid: lum(18, 9), lidEdge: Math.min(...band) };
+}
 
 describe('paint panel', () => {
   const browser = useBrowser();
@@ -89,6 +103,12 @@ describe('paint panel', () => {
     await saveScreenshot(page, 'paint-editor-new');
     await save.click();
     await expect.poll(async () => (await state(page)).shelf.map((p) => p.name)).toEqual(['Walnut oil']);
+    await saveScreenshot(page, 'paint-panel-shelf');
+    // The new paint is white, as the panel is: its tin must still show a body and a lid.
+    const tin = await tinLook(page);
+    expect(tin.body, 'the body in the paint').toBeGreaterThan(235);
+    expect(tin.body - tin.lid, 'the lid shaded apart from the body').toBeGreaterThan(20);
+    expect(tin.body - tin.lidEdge, 'the lid front edge drawn over the body').toBeGreaterThan(60);
     const added = (await state(page)).shelf[0];
     expect(added.specs).toEqual([{ capacity: 0, area: 0, price: 1 }]);
     expect('category' in added).toBe(false);

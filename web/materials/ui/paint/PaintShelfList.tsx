@@ -1,6 +1,7 @@
 import { mdiDeleteOutline, mdiPencilOutline, mdiPlus } from '@mdi/js';
 import { useTranslation } from 'react-i18next';
 import { Button, IconButton } from '../../../frame/components/Button';
+import { contrastTextColor } from '../../../frame/components/colors';
 import { Icon } from '../../../frame/components/Icon';
 import { Tooltip } from '../../../frame/components/Tooltip';
 import { useSettingsStore } from '../../../state/settingsStore';
@@ -10,12 +11,24 @@ import type { Paint } from '../../paints';
 import { rgbToHex } from '../colorText';
 import { pickPaint } from './paintPicking';
 
+/**
+ * The lid is drawn over the body so its front edge shows, and shaded against the paint, so a white
+ * or a black tin still reads as a tin on a panel of the same colour.
+ */
 function PaintTin({ color }: { color: string }) {
+  const light = contrastTextColor(color) === '#000';
   return (
     <svg width={36} height={36} viewBox="0 0 36 36" aria-hidden className="shrink-0">
-      <ellipse cx={18} cy={9} rx={12} ry={4} fill={color} stroke="currentColor" strokeOpacity={0.4} />
-      <path d="M6 9 V28 A12 4 0 0 0 30 28 V9" fill={color} stroke="currentColor" strokeOpacity={0.4} />
-      <ellipse cx={18} cy={9} rx={12} ry={4} fill="white" fillOpacity={0.25} />
+      <path d="M6 9 V28 A12 4 0 0 0 30 28 V9" fill={color} stroke="currentColor" strokeOpacity={0.55} />
+      <ellipse cx={18} cy={9} rx={12} ry={4} fill={color} stroke="currentColor" strokeOpacity={0.55} />
+      <ellipse
+        cx={18}
+        cy={9}
+        rx={12}
+        ry={4}
+        fill={light ? 'black' : 'white'}
+        fillOpacity={light ? 0.14 : 0.25}
+      />
     </svg>
   );
 }
