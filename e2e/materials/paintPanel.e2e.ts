@@ -37,6 +37,20 @@ async function tinLook(page: Page) {
   return { body: lum(18, 21), lid: lum(18, 9), lidEdge: Math.min(...band) };
 }
 
+/** Whether the tool row's labels each keep to one line and the row fits the panel. */
+const toolLabels = (page: Page) =>
+  page.evaluate(() => {
+    const row = document.querySelector<HTMLElement>('[data-testid="paint.toolbar"]')!;
+    const labels = [...row.querySelectorAll('button > span:last-child')];
+    return {
+      broken: labels
+        .filter((l) => l.getClientRects().length !== 1 || l.getBoundingClientRect().height > 16)
+        .map((l) => l.textContent),
+      overflow: row.scrollWidth > row.clientWidth,
+    };
+  });
+const EVERY_LABEL_WHOLE = { broken: [], overflow: false };
+
 describe('paint panel', () => {
   const browser = useBrowser();
 
@@ -61,12 +75,15 @@ describe('paint panel', () => {
       .toContain('面単位の塗装');
     await page.getByTestId('paint.scope.pick').click();
     expect((await state(page)).scope).toBe('pick');
+    expect(await toolLabels(page), 'swatch mode').toEqual(EVERY_LABEL_WHOLE);
     await saveScreenshot(page, 'paint-panel-swatches');
     await page.getByTestId('paint.mode.shelf').click();
     await expect
       .poll(async () => [(await state(page)).mode, (await state(page)).scope])
       .toEqual(['shelf', 'face']);
     expect(await page.getByTestId('paint.scope.pick').count()).toBe(0);
+    expect(await toolLabels(page), 'shelf mode').toEqual(EVERY_LABEL_WHOLE);
+    await saveScreenshot(page, 'paint-panel-shelf-ja');
     expect(errors).toEqual([]);
   });
 

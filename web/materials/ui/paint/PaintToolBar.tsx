@@ -33,10 +33,11 @@ function Tile({
         aria-pressed={active}
         onClick={onClick}
         data-testid={testId}
-        className={`flex flex-col items-center justify-center gap-0.5 w-12 h-12 rounded text-[11px] cursor-pointer ${active ? 'bg-selected-bg text-selected-fg ring-1 ring-accent' : 'hover:bg-bg-hover'}`}
+        className={`flex flex-col items-center justify-center gap-0.5 min-w-12 h-12 px-0.5 rounded text-[11px] cursor-pointer ${active ? 'bg-selected-bg text-selected-fg ring-1 ring-accent' : 'hover:bg-bg-hover'}`}
       >
         {children}
-        <span className="leading-none">{label}</span>
+        {/* Japanese labels would break between any two characters. */}
+        <span className="leading-none whitespace-nowrap">{label}</span>
       </button>
     </Tooltip>
   );
