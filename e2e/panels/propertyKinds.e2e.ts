@@ -176,6 +176,43 @@ describe('property panel kinds', () => {
     await saveScreenshot(page, 'property-folder');
   }, 300_000);
 
+  it("shows a paint's address as a link only when it is a web or mail address, and opens only those", async () => {
+    const { page } = shared;
+    const cases = [
+      ['https', 'https://example.com/walnut', true],
+      ['mailto', 'mailto:shop@example.com', true],
+      ['script', 'javascript:alert(1)', false],
+      ['file', 'file:///etc/passwd', false],
+      ['words', 'the shop by the station', false],
+    ] as const;
+    await page.evaluate((cases) => {
+      const opened: string[] = [];
+      (window as unknown as { opened: string[] }).opened = opened;
+      window.open = ((url: string) => {
+        opened.push(String(url));
+        return null;
+      }) as typeof window.open;
+      const shelf = window.panelsTest.stores.usePaintStore.getState();
+      for (const [id, url] of cases) shelf.addPaintToShelf({ id, name: id, color: { r: 0.5, g: 0.4, b: 0.3 }, finish: 'flat', url, specs: [] });
+    }, cases);
+    await page.getByRole('tab', { name: 'Paint', exact: true }).click();
+    await page.getByTestId('paint.mode.shelf').click();
+    const panel = page.getByTestId('property.paintShelf');
+    for (const [id, url, link] of cases) {
+      await page.locator(`[data-testid="paint.shelfRow"][data-paint-id="${id}"]`).click();
+      await expect.poll(() => panel.locator('span.font-semibold').textContent(), { message: id }).toBe(id);
+      const counts = [await panel.getByTestId('property.paintUrl').count(), await panel.getByTestId('property.paintUrlText').count()];
+      expect(counts, id).toEqual(link ? [1, 0] : [0, 1]);
+      // The stored text is shown as it is; a click on it opens only a link.
+      const shown = panel.getByTestId(link ? 'property.paintUrl' : 'property.paintUrlText');
+      expect(await shown.textContent(), id).toBe(url);
+      await shown.click();
+    }
+    await expect
+      .poll(() => page.evaluate(() => (window as unknown as { opened: string[] }).opened))
+      .toEqual(['https://example.com/walnut', 'mailto:shop@example.com']);
+  }, 300_000);
+
   it.each(['light'] as const)('has no serious axe violation on the paint shelf and the folder properties (%s)', async (theme) => {
     await shelfAndFolder(shared.page, theme);
   });

@@ -8,7 +8,7 @@ import { formatCurrency } from '../cutlist/pdf/currency';
 import { ColorField } from '../frame/components/ColorField';
 import { Icon } from '../frame/components/Icon';
 import { openExternal } from '../host/system';
-import { paintFinishLabel } from '../materials/paintForm';
+import { isOpenableUrl, paintFinishLabel } from '../materials/paintForm';
 import { usePaintStore } from '../materials/paintStore';
 import { useLayerStore } from '../state/layerStore';
 import { usePaintToolStore } from '../state/paintToolStore';
@@ -50,7 +50,15 @@ export function PaintToolShelf() {
             <span>{paint.maker}</span>
           </Row>
         )}
-        {paint?.url && (
+        {paint?.url && !isOpenableUrl(paint.url) && (
+          // Files bring any text here; only web and mail addresses become links.
+          <Row label={t('paint.urlField')}>
+            <span className="max-w-full truncate select-text" data-testid="property.paintUrlText">
+              {paint.url}
+            </span>
+          </Row>
+        )}
+        {paint?.url && isOpenableUrl(paint.url) && (
           <Row label={t('paint.urlField')}>
             <button
               type="button"
