@@ -131,10 +131,14 @@ describe('paint panel', () => {
     expect('category' in added).toBe(false);
 
     const row = page.getByTestId('paint.shelfRow');
-    await row.click();
-    await expect
-      .poll(async () => (await state(page)).tool)
-      .toMatchObject({ kind: 'paint', paintId: added.id });
+    // The row picks by Enter, by Space and by a click.
+    for (const pick of [() => row.press('Enter'), () => row.press(' '), () => row.click()]) {
+      await page.evaluate(() => window.materialsPage.paintTool.getState().clearActiveTool());
+      await pick();
+      await expect
+        .poll(async () => (await state(page)).tool)
+        .toEqual({ kind: 'paint', paintId: added.id, color: '#ffffff', statusText: 'Walnut oil' });
+    }
     await row.hover();
     await row.getByTestId('paint.edit').click();
     await page.getByTestId('paint.editor.notes').fill('Two coats');
