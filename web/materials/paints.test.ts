@@ -1,8 +1,12 @@
 // @vitest-environment happy-dom
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act, cleanup, render } from '@testing-library/react';
+import { createElement } from 'react';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createBoard, createCylinder, createLumber } from '../document/records';
 import { displayAreaToM2, displayVolumeToMl, volumeInputField, areaInputField } from '../document/units';
+import { SnackbarProvider } from '../frame/dialogs/snackbar';
 import { FakeHost } from '../host/fakeHost';
+import { i18n } from '../i18n/index';
 import { useEditorStore } from '../state/editorStore';
 import { useSettingsStore } from '../state/settingsStore';
 import { JA_MAKER_CATALOG, STANDARD_PALETTE, standardPalettePaints, US_MAKER_CATALOG } from './paintCatalogs';
@@ -15,7 +19,12 @@ import {
 } from './paintForm';
 import { loadShelf, saveShelf, shelfFileText } from './paintPersistence';
 import { sanitizePaint } from './paintRecords';
-import { appendImportedShelf } from './paintShelfExchange';
+import {
+  appendImportedShelf,
+  exportPaintShelfToFile,
+  readPaintShelfImport,
+  replaceShelfWithImported,
+} from './paintShelfExchange';
 import { resolveFacePaintId, resolvePaint, usePaintStore } from './paintStore';
 import type { Paint, PaintCatalog } from './paints';
 
@@ -332,5 +341,102 @@ describe('the shelf file', () => {
     expect(result).toEqual({ added: 3, skipped: 2 });
     expect(store().shelf.paints.map((p) => p.id)).toEqual(['a', 'b', 'c', 'd', 'e']);
     expect(JSON.parse(new TextDecoder().decode(host.files.get(path))).shelf.paints).toHaveLength(5);
+  });
+});
+
+describe('exchanging shelf files', () => {
+  let host: FakeHost;
+  const picked = '/home/me/Documents/in.brenv_paint.json';
+  const language = i18n.language;
+  beforeAll(async () => {
+    await i18n.changeLanguage('en');
+  });
+  afterAll(async () => {
+    await i18n.changeLanguage(language);
+  });
+  beforeEach(() => {
+    host = new FakeHost().install();
+    host.answer('path.appDataDir', () => '/data');
+    host.answer('dialog.open', () => picked);
+    host.answer('dialog.save', () => '/home/me/Documents/out.brenv_paint.json');
+    render(createElement(SnackbarProvider));
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+  });
+  afterEach(() => {
+    cleanup();
+    host.uninstall();
+  });
+  const shown = () =>
+    [...document.querySelectorAll<HTMLElement>('[data-testid="snackbar.strip"] > *')].map((el) => [
+      el.dataset.severity,
+      el.firstElementChild?.textContent,
+    ]);
+  const held = () => store().shelf.paints.map((p) => p.id);
+  const fileOf = (paints: Paint[]) =>
+    JSON.stringify({ schema: 'brenv-paint-shelf', version: 1, shelf: { id: 's', name: 's', paints } });
+  const failWrites = () =>
+    host.answer('fs.writeTextFile', () => {
+      throw new Error('disk full');
+    });
+
+  it.each([
+    ['an unreadable text', '{broken', 'Failed to read file'],
+    ['another schema', '{"schema":"other"}', 'File format mismatch (schema=other)'],
+    ['no object', '[1, 2]', 'File format mismatch (schema=unknown)'],
+    [
+      'no paint list',
+      '{"schema":"brenv-paint-shelf","shelf":{"paints":{}}}',
+      'Paint shelf data not found in the file',
+    ],
+    ['a missing file', null, 'Failed to read file'],
+  ])('refuses %s with its error and leaves the shelf as it was', async (_, text, message) => {
+    store().restoreShelf({ ...store().shelf, paints: [paint('kept')] });
+    if (text !== null) host.files.set(picked, new TextEncoder().encode(text));
+    let loaded: unknown;
+    await act(async () => {
+      loaded = await readPaintShelfImport();
+    });
+    expect(loaded).toBeNull();
+    expect(shown()).toEqual([['error', message]]);
+    expect(held()).toEqual(['kept']);
+  });
+
+  it('reads a shelf file with its name and repairs its paints', async () => {
+    host.files.set(picked, new TextEncoder().encode(fileOf([paint('a'), { id: 'no colour' } as Paint])));
+    const loaded = await readPaintShelfImport();
+    expect([loaded?.fileName, loaded?.shelf.paints.map((p) => p.id)]).toEqual(['in.brenv_paint.json', ['a']]);
+  });
+
+  it('shows what append, replace and export did, with "(Save failed)" as a warning when the write fails', async () => {
+    store().restoreShelf({ ...store().shelf, paints: [paint('a')] });
+    await act(async () => {
+      await appendImportedShelf({ ...store().shelf, paints: [paint('a'), paint('b')] });
+    });
+    failWrites();
+    await act(async () => {
+      await appendImportedShelf({ ...store().shelf, paints: [paint('c')] });
+      await replaceShelfWithImported({ ...store().shelf, paints: [paint('x')] });
+      await exportPaintShelfToFile();
+    });
+    expect(shown()).toEqual([
+      ['success', 'Added 1 paints to the shelf (1 duplicates skipped)'],
+      ['warning', 'Added 1 paints to the shelf (Save failed)'],
+      ['warning', 'Replaced the shelf with 1 paints (Save failed)'],
+      ['error', 'Failed to export paint shelf'],
+    ]);
+    // What the user chose stays on the shelf though the file was not written.
+    expect(held()).toEqual(['x']);
+  });
+
+  it('exports the shelf as held under the chosen name', async () => {
+    store().restoreShelf({ ...store().shelf, paints: [paint('a'), paint('b')] });
+    await act(async () => {
+      await exportPaintShelfToFile();
+    });
+    expect(shown()).toEqual([['success', 'Exported paint shelf (2 items)']]);
+    const file = JSON.parse(
+      new TextDecoder().decode(host.files.get('/home/me/Documents/out.brenv_paint.json')),
+    );
+    expect(file.shelf.paints.map((p: Paint) => p.id)).toEqual(['a', 'b']);
   });
 });
