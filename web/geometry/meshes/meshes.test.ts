@@ -1,6 +1,6 @@
 import type { Mesh } from 'three';
 import { Vector3, type LineSegments, type Material, type MeshStandardMaterial, type Object3D } from 'three';
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { ModelPlain } from '../../document/recordTypes';
 import {
   createLumber,
@@ -9,7 +9,7 @@ import {
   createWaveBoard,
   createWireMesh,
 } from '../../document/records';
-import { PRESET_DIY_CATALOG } from '../../materials/paints';
+import { PRESET_DIY_CATALOG, type Paint } from '../../materials/paints';
 import { usePaintStore } from '../../materials/paintStore';
 import { edgeLineMaterial, syncFacelessEdges } from './common';
 import { createMeshFromPlain } from './createMeshFromPlain';
@@ -162,6 +162,25 @@ describe('part meshes', () => {
     expect(m[2].roughness).toBe(0.85);
     expect(m[2].map).toBeNull(); // a flat paint hides the grain
     expect(m[0].map).not.toBeNull(); // a wood stain keeps it
+  });
+
+  it('draws every part naming a paint a design held without a colour as unpainted, without throwing', () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    usePaintStore.getState().restoreSnapshot({
+      ...PRESET_DIY_CATALOG,
+      paints: [{ id: 'bad', name: 'No colour', finish: 'flat', specs: [] } as unknown as Paint],
+    });
+    warn.mockRestore();
+    const colours = (plain: ModelPlain) =>
+      (
+        ([] as Material[]).concat(
+          PART_MESH_BUILDERS[plain.type as PartMeshType](plain).material,
+        ) as MeshStandardMaterial[]
+      ).map((m) => m.color.getHexString());
+    for (const [type, plain] of Object.entries(samplePartRecords())) {
+      const painted = { ...plain, defaultPaintId: 'bad', faceOverrides: { '+Y': 'bad' } } as ModelPlain;
+      expect(colours(painted), type).toEqual(colours(plain));
+    }
   });
 
   it('tags noOutline part models and draws no edges for them', () => {
