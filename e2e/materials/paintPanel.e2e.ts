@@ -142,6 +142,7 @@ describe('paint panel', () => {
     await row.hover();
     await row.getByTestId('paint.edit').click();
     await page.getByTestId('paint.editor.notes').fill('Two coats');
+    await saveScreenshot(page, 'paint-editor-edit');
     await page.getByTestId('paint.editor.save').click();
     await expect.poll(async () => (await state(page)).shelf[0].notes).toBe('Two coats');
     expect((await state(page)).rebuilds).toBe(0);
