@@ -124,6 +124,119 @@ describe('standard panel in the real frame', () => {
     });
     expect(errors).toEqual([]);
   });
+
+  it('shows icons and labels from 320 px, labels only down to 230, below that icons with the chosen label', async () => {
+    const { page, errors } = shared;
+    await page.getByRole('tab', { name: /^Add/ }).first().click();
+    const panel = page.getByTestId('standard-panel');
+    const bar = panel.getByRole('tablist');
+    await bar.waitFor();
+    // What each tab shows: "i" an icon, "l" its label.
+    const shown = () => bar.getByRole('tab').evaluateAll((tabs) =>
+      tabs.map((tab) => `${tab.querySelector('svg') ? 'i' : ''}${tab.querySelector('span') ? 'l' : ''}`).join(' '),
+    );
+    // The left panel narrowed as a smaller window would; the bar measures itself.
+    const narrow = (width: number) =>
+      page.getByTestId('left-panel').evaluate((el, w) => ((el as HTMLElement).style.width = `${w}px`), width);
+    try {
+      for (const [width, expected] of [
+        [320, 'il il il il il'],
+        [319, 'l l l l l'],
+        [230, 'l l l l l'],
+        [229, 'il i i i i'],
+        [380, 'il il il il il'],
+      ] as const) {
+        await narrow(width);
+        await expect.poll(() => bar.evaluate((el) => el.clientWidth), { message: `bar at ${width} px` }).toBe(width);
+        await expect.poll(shown, { message: `tabs at ${width} px` }).toBe(expected);
+      }
+    } finally {
+      await narrow(380);
+    }
+    expect(await bar.getByRole('tab', { selected: true }).textContent()).toMatch(/^Lumber \(\d+\)$/);
+    expect(errors).toEqual([]);
+  });
+
+  it('opens a group on its first size unless one of its sizes is chosen, and follows the language from printer parts to lumber', async () => {
+    const { page, errors } = shared;
+    const active = () => page.evaluate(() => window.panelsTest.stores.useStandardSetStore.getState().activeSetId as string);
+    try {
+      await page.evaluate(() => window.panelsTest.setLanguage('ja'));
+      await expect.poll(active, { message: 'the Japanese basic set' }).toBe('preset.basic');
+      await page.getByRole('tab', { name: /^材料を追加/ }).first().click();
+      const panel = page.getByTestId('standard-panel');
+      const chosen = panel.locator('[data-standard-id][aria-pressed="true"]');
+      const spf = panel.getByRole('listitem').filter({ hasText: /^SPF 2x4材/ });
+      await spf.getByRole('button').first().click();
+      await expect.poll(() => chosen.getAttribute('data-standard-id'), { message: 'the first SPF 2x4 size' }).toBe('lumber.spf.2x4.3f');
+      expect(await chosen.textContent()).toBe('38 × 89 × 910 mm￥350');
+      // Another size of the group chosen, the group closed and opened again: that size stays.
+      await spf.locator('[data-standard-id]').nth(1).click();
+      const second = await chosen.getAttribute('data-standard-id');
+      await spf.getByRole('button').first().click();
+      await expect.poll(() => spf.locator('[data-standard-id]').count(), { message: 'the group closed' }).toBe(0);
+      await spf.getByRole('button').first().click();
+      await expect.poll(() => chosen.getAttribute('data-standard-id'), { message: 'the chosen size kept' }).toBe(second);
+
+      await page.evaluate(() => window.panelsTest.stores.useStandardSetStore.getState().setActiveSet('preset.printerParts'));
+      const tabs = panel.getByRole('tablist').getByRole('tab');
+      await expect.poll(() => tabs.allTextContents(), { message: 'only the printer parts tab' }).toEqual(['3Dプリンタパーツ (12)']);
+      await page.evaluate(() => window.panelsTest.setLanguage('en'));
+      await expect.poll(active, { message: 'English takes the US basic set' }).toBe('preset.basic.us');
+      await expect.poll(() => tabs.count(), { message: 'the ordinary tabs' }).toBe(5);
+      expect(await panel.getByRole('tab', { selected: true }).textContent()).toMatch(/^Lumber \(\d+\)$/);
+      expect(await page.evaluate(() => localStorage.getItem('brenv4.standardPanel.category'))).toBe('lumber');
+    } finally {
+      await page.evaluate(() => window.panelsTest.setLanguage('en'));
+    }
+    expect(errors).toEqual([]);
+  });
+
+  it('follows the printer-part dialog live, puts the preview back on Cancel, and a double click adds a size as listed', async () => {
+    const { page, errors } = shared;
+    await page.evaluate(() => window.panelsTest.stores.useStandardSetStore.getState().setActiveSet('preset.printerParts.us'));
+    await page.getByRole('tab', { name: /^Add/ }).first().click();
+    const panel = page.getByTestId('standard-panel');
+    const previewed = () => page.evaluate(() => {
+      const s = window.panelsTest.PreviewSpace.getInstance().currentStandard;
+      return s ? `${s.name} ${+(s.size.y * 1000).toFixed(3)}` : null;
+    });
+    const group = (name: string) => panel.getByRole('listitem').filter({ hasText: new RegExp(`^${name}\\d`) });
+    await group('Square Plate').getByRole('button').first().click();
+    const dialog = page.getByRole('dialog');
+    await expect.poll(() => dialog.getByRole('heading').textContent(), { message: 'the thickness asked' }).toBe('Panel thickness');
+    await expect.poll(previewed, { message: 'the listed plate previewed' }).toBe('Square Plate 1');
+
+    const thickness = async (mm: string) => {
+      await dialog.getByRole('button', { name: 'Panel thickness' }).click();
+      await page.keyboard.type(mm);
+      await page.keyboard.press('Enter');
+    };
+    await thickness('5');
+    await expect.poll(previewed, { message: 'the preview follows the typed thickness' }).toBe('Square Plate 5');
+    expect(await panel.locator('[data-standard-id][aria-pressed="true"]').textContent()).toBe('100 × 5 × 100 mm');
+    await thickness('8');
+    await expect.poll(previewed, { message: 'and again' }).toBe('Square Plate 8');
+    await dialog.getByRole('button', { name: 'Cancel' }).click();
+    await expect.poll(() => dialog.count(), { message: 'the dialog closed' }).toBe(0);
+    await expect.poll(previewed, { message: 'the preview as before the dialog' }).toBe('Square Plate 1');
+    expect(await panel.locator('[data-standard-id][aria-pressed="true"]').textContent()).toBe('100 × 1 × 100 mm');
+
+    // A thickness kept with OK, then a double click on another size: that size is added as listed.
+    await panel.locator('[data-standard-id="printerParts.panel"]').click();
+    await thickness('6');
+    await dialog.getByRole('button', { name: 'OK' }).click();
+    await expect.poll(previewed, { message: 'the kept thickness' }).toBe('Square Plate 6');
+    const objects = () => page.evaluate(() => window.panelsTest.stores.useObjectStore.getState().objects.map(
+      (o: { type: string; size: { x: number; y: number; z: number } }) => `${o.type} ${+(o.size.x * 1000).toFixed(3)} ${+(o.size.y * 1000).toFixed(3)} ${+(o.size.z * 1000).toFixed(3)}`,
+    ));
+    const undo = await page.evaluate(() => window.panelsTest.undoCount() as number);
+    await group('Cylinder').getByRole('button').first().click();
+    await panel.locator('[data-standard-id="printerParts.circle"]').dblclick();
+    await expect.poll(objects, { message: 'the cylinder added' }).toEqual(['extrude 20 20 40']);
+    expect(await page.evaluate(() => window.panelsTest.undoCount() as number)).toBe(undo + 1);
+    expect(errors).toEqual([]);
+  });
 });
 
 // The dark theme is read as the page starts: a page of its own.
@@ -174,6 +287,9 @@ describe('standard panel in the real frame', () => {
 
     await groups.filter({ hasText: 'Sound' }).getByRole('button').first().click();
     await expect.poll(async () => (await state()).previewShown, { message: 'the sound size previewed' }).toBe(true);
+    // Two frames drawn with the preview in the scene before the picture.
+    const drawn = await page.evaluate(() => window.panelsTest.EditorViewport.getInstance().framesRendered as number);
+    await page.waitForFunction((n) => window.panelsTest.EditorViewport.getInstance().framesRendered >= n + 2, drawn);
     await saveScreenshot(page, 'standard-panel-dark');
     await add.click();
     await expect.poll(async () => (await state()).objects, { message: 'the sound size added after the failed one' }).toBe(before.objects + 1);
