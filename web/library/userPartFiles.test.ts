@@ -1,5 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { disposeObjectMesh } from '../geometry/meshes/disposeMesh';
+import { createPolygonMesh } from '../geometry/meshes/polygonMesh';
 import { FakeHost } from '../host/fakeHost';
+import { polygonModelRecords } from '../state/polygonModels';
 import { useUserPartsStore } from './userPartsStore';
 import {
   deleteUserPart,
@@ -172,6 +175,46 @@ describe('drawableMesh', () => {
   });
 
   it('hands a clean mesh back untouched', () => {
-    expect(drawableMesh(cube)).toBe(cube);
+    const mesh = drawableMesh(cube)!;
+    expect(mesh).toEqual(cube);
+    expect(mesh.vertices).toBe(cube.vertices);
+    expect(mesh.faces).toBe(cube.faces);
+  });
+
+  const tri = () => ({ vertices: [v(0), v(1), v(2)], faces: [{ indices: [0, 1, 2], materialIndex: 1 }] });
+  const sound = { baseColor: { r: 1, g: 0, b: 0 }, doubleSided: true, baseColorTextureDataUrl: 'data:image/png;base64,AAAA' };
+  const plain = { baseColor: { r: 0.5, g: 0.5, b: 0.5 }, doubleSided: false };
+  it.each<[string, Record<string, unknown>, Record<string, unknown>]>([
+    ['a material list that is text', { materials: 'ab' }, { materials: undefined }],
+    ['broken materials become plain ones in their places', { materials: [null, {}, sound] }, { materials: [plain, plain, sound] }],
+    [
+      'a texture from an address instead of the file',
+      { materials: [{ ...sound, baseColorTextureDataUrl: 'https://example.com/t.png', normalMapDataUrl: 'file:///etc/passwd' }] },
+      { materials: [{ baseColor: sound.baseColor, doubleSided: true }] },
+    ],
+    ['a colour that is text', { color: 'red' }, { color: undefined }],
+    ['sub-parts that are a number', { subPartsNames: 5 }, { subPartsNames: undefined }],
+    ['an offset without numbers', { offset: { x: 'a', y: 0, z: 0 } }, { offset: undefined }],
+  ])('keeps the builder whole with %s', (_name, extra, expected) => {
+    const mesh = drawableMesh({ ...tri(), ...extra })!;
+    expect(mesh).toMatchObject({ vertices: tri().vertices, faces: tri().faces });
+    for (const [key, value] of Object.entries(expected)) expect(mesh[key as keyof typeof mesh]).toEqual(value);
+    const [record] = polygonModelRecords('User/up_x.dmesh', { x: 0, y: 0, z: 0 }, () => mesh)!;
+    expect(() => disposeObjectMesh(createPolygonMesh(record))).not.toThrow();
+  });
+
+  it('keeps a face whose texture coordinates are broken, without them', () => {
+    const mesh = drawableMesh({
+      vertices: [v(0), v(1), v(2)],
+      faces: [
+        { indices: [0, 1, 2], uvs: [{ u: 0, v: 0 }, { u: 1, v: 0 }, { u: 0, v: 1 }] },
+        { indices: [2, 1, 0], uvs: [null, null, null] },
+        { indices: [0, 2, 1], uvs: [{ u: 0, v: 0 }] },
+      ],
+    })!;
+    expect(mesh.faces.map((f) => f.uvs?.length ?? 0)).toEqual([3, 0, 0]);
+    expect(mesh.faces.map((f) => f.indices)).toEqual([[0, 1, 2], [2, 1, 0], [0, 2, 1]]);
+    const [record] = polygonModelRecords('User/up_x.dmesh', { x: 0, y: 0, z: 0 }, () => mesh)!;
+    expect(() => disposeObjectMesh(createPolygonMesh(record))).not.toThrow();
   });
 });

@@ -2,7 +2,7 @@
 // folder, written on import, read once at start-up, removed with the part. Desktop host only.
 import { isDesktopShell } from '../host/bridge';
 import { appDataDir, exists, join, mkdir, readDir, readFile, remove, stat, writeFile } from '../host/fs';
-import type { MeshFace, Vec3 } from '../document/recordTypes';
+import type { MeshFace, MeshMaterialRecord, Rgb, Vec3 } from '../document/recordTypes';
 import type { DmeshData } from './dmesh';
 import { useUserPartsStore } from './userPartsStore';
 
@@ -70,11 +70,70 @@ const isVec3 = (v: unknown): v is Vec3 =>
 
 const text = (v: unknown): string => (typeof v === 'string' ? v : '');
 
+const isRgb = (v: unknown): v is Rgb =>
+  isRecord(v) && Number.isFinite(v.r) && Number.isFinite(v.g) && Number.isFinite(v.b);
+
+const isUvList = (v: unknown, corners: number): boolean => {
+  if (!Array.isArray(v) || v.length !== corners) return false;
+  for (let k = 0; k < corners; k++) {
+    const uv: unknown = v[k];
+    if (!isRecord(uv) || !Number.isFinite(uv.u) || !Number.isFinite(uv.v)) return false;
+  }
+  return true;
+};
+
+const PLAIN_MATERIAL_COLOR: Rgb = { r: 0.5, g: 0.5, b: 0.5 };
+const TEXTURE_KEYS = ['baseColorTextureDataUrl', 'normalMapDataUrl', 'metallicRoughnessMapDataUrl'] as const;
+const MATERIAL_NUMBERS = ['metallic', 'roughness', 'opacity', 'alphaCutoff'] as const;
+
+/**
+ * A material as the mesh builder can take it. A broken entry becomes a plain one, so that face
+ * material indices keep their meaning; a texture is taken only as an image data URL, so that a
+ * file cannot make the program fetch an address of its choosing.
+ */
+function usableMaterial(raw: unknown): MeshMaterialRecord {
+  if (!isRecord(raw) || !isRgb(raw.baseColor)) return { baseColor: { ...PLAIN_MATERIAL_COLOR }, doubleSided: false };
+  const { r, g, b } = raw.baseColor;
+  const material: MeshMaterialRecord = { baseColor: { r, g, b }, doubleSided: raw.doubleSided === true };
+  if (typeof raw.name === 'string') material.name = raw.name;
+  for (const key of MATERIAL_NUMBERS) if (Number.isFinite(raw[key])) material[key] = raw[key] as number;
+  if (raw.alphaMode === 'BLEND' || raw.alphaMode === 'MASK') material.alphaMode = raw.alphaMode;
+  for (const key of TEXTURE_KEYS) {
+    const url = raw[key];
+    if (typeof url === 'string' && url.startsWith('data:image/')) material[key] = url;
+  }
+  return material;
+}
+
+const VEC3_FIELDS = ['size', 'offset'] as const;
+const VEC3_LIST_FIELDS = ['snapVertices', 'aabbVertices'] as const;
+const NUMBER_FIELDS = ['weight', 'price', 'specular'] as const;
+const TEXT_FIELDS = ['makerName', 'brandName', 'makerUrl', 'remarks'] as const;
+
+/** The mesh's fields beside vertices and faces, each dropped when it is not of its type. */
+function usableExtras(raw: Record<string, unknown>): Partial<DmeshData> {
+  const extras: Partial<DmeshData> = {};
+  for (const key of VEC3_FIELDS) if (isVec3(raw[key])) extras[key] = raw[key] as Vec3;
+  for (const key of VEC3_LIST_FIELDS) {
+    const list = raw[key];
+    if (Array.isArray(list)) extras[key] = list.filter(isVec3);
+  }
+  for (const key of NUMBER_FIELDS) if (Number.isFinite(raw[key])) extras[key] = raw[key] as number;
+  for (const key of TEXT_FIELDS) if (typeof raw[key] === 'string') extras[key] = raw[key] as string;
+  if (isRgb(raw.color)) extras.color = raw.color;
+  if (Array.isArray(raw.subPartsNames))
+    extras.subPartsNames = raw.subPartsNames.filter((n): n is string => typeof n === 'string');
+  if (Array.isArray(raw.materials)) extras.materials = raw.materials.map(usableMaterial);
+  if (raw.noOutline === true) extras.noOutline = true;
+  return extras;
+}
+
 /**
  * The mesh as the mesh builder can take it, or null when not one triangle can be drawn. Faces that
  * are not lists of indices go, a bad vertex is replaced by a good one (so indices keep their
  * meaning and the box stays the same) and the faces using it go; indices past the end stay, as the
- * builder skips those triangles itself.
+ * builder skips those triangles itself. Texture coordinates that are not one pair per corner go
+ * with the face kept; the other fields keep only what is of their type.
  */
 export function drawableMesh(raw: unknown): DmeshData | null {
   if (!isRecord(raw) || !Array.isArray(raw.vertices) || !Array.isArray(raw.faces)) return null;
@@ -89,22 +148,29 @@ export function drawableMesh(raw: unknown): DmeshData | null {
     else (bad ??= new Uint8Array(count))[i] = 1;
   }
   if (!firstGood) return null;
-  const faceOk = (f: unknown): f is MeshFace => {
-    if (!isRecord(f) || !Array.isArray(f.indices)) return false;
+  // The face as it stands, the face without its texture coordinates, or none.
+  const FACE_BAD = 0;
+  const FACE_OK = 1;
+  const FACE_WITHOUT_UVS = 2;
+  const faceVerdict = (f: unknown): number => {
+    if (!isRecord(f) || !Array.isArray(f.indices)) return FACE_BAD;
     const indices = f.indices as unknown[];
-    if (indices.length < 3) return false;
+    if (indices.length < 3) return FACE_BAD;
     for (let k = 0; k < indices.length; k++) {
       const i = indices[k];
-      if (!Number.isInteger(i) || (i as number) < 0 || (bad !== null && bad[i as number] === 1)) return false;
+      if (!Number.isInteger(i) || (i as number) < 0 || (bad !== null && bad[i as number] === 1)) return FACE_BAD;
     }
-    return true;
+    return f.uvs === undefined || isUvList(f.uvs, indices.length) ? FACE_OK : FACE_WITHOUT_UVS;
   };
   const faces = raw.faces as unknown[];
   let keptFaces: MeshFace[] | null = null;
   for (let n = 0; n < faces.length; n++) {
-    const ok = faceOk(faces[n]);
-    if (!ok && !keptFaces) keptFaces = faces.slice(0, n) as MeshFace[];
-    else if (ok && keptFaces) keptFaces.push(faces[n] as MeshFace);
+    const verdict = faceVerdict(faces[n]);
+    if (verdict !== FACE_OK && !keptFaces) keptFaces = faces.slice(0, n) as MeshFace[];
+    if (verdict === FACE_WITHOUT_UVS) {
+      const { uvs: _dropped, ...face } = faces[n] as MeshFace;
+      keptFaces!.push(face);
+    } else if (verdict === FACE_OK && keptFaces) keptFaces.push(faces[n] as MeshFace);
   }
   const shownFaces = keptFaces ?? (faces as MeshFace[]);
   const drawable = shownFaces.some((f) => {
@@ -114,10 +180,9 @@ export function drawableMesh(raw: unknown): DmeshData | null {
     return false;
   });
   if (!drawable) return null;
-  if (!bad && !keptFaces) return raw as unknown as DmeshData;
   const good = firstGood;
-  const keptVertices = bad ? vertices.map((v, i) => (bad[i] === 1 ? { ...good } : v)) : (vertices as Vec3[]);
-  return { ...(raw as unknown as DmeshData), vertices: keptVertices as Vec3[], faces: shownFaces };
+  const keptVertices = (bad ? vertices.map((v, i) => (bad[i] === 1 ? { ...good } : v)) : vertices) as Vec3[];
+  return { ...usableExtras(raw), vertices: keptVertices, faces: shownFaces };
 }
 
 /** A record read from a file with what older files lack filled in; null when it cannot be used. */
