@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { saveScreenshot } from '../browser';
 import { fixedSettings } from '../panels/panelPage';
 import { withSharedPage } from '../sharedPage';
-import { boxDmesh, boxStl, pngBytes } from './meshFixtures';
+import { blendGlb, boxDmesh, boxStl, pngBytes } from './meshFixtures';
 import {
   json,
   keepPartsStart,
@@ -26,6 +26,7 @@ const index = {
     { id: 'clamps', categoryId: 'jig', name: { ja: 'クランプ', en: 'Clamps' }, thumbnailUrl: '/thumbs/clamps.png', kind: 'variant', fileCount: 3 },
     { id: 'bracket', categoryId: 'hw', name: { ja: '金具', en: 'Bracket' }, thumbnailUrl: 'thumbs/bracket.png', kind: 'single', fileCount: 2 },
     { id: 'ghost', categoryId: 'hw', name: { ja: '幽霊' }, thumbnailUrl: 'http://elsewhere.example/x.png' },
+    { id: 'leaf', categoryId: 'hw', name: { ja: '葉', en: 'Leaf' }, thumbnailUrl: 'thumbs/bracket.png', kind: 'single', fileCount: 1 },
   ],
 };
 
@@ -54,6 +55,13 @@ const categories = {
         combineMode: 'merged',
         files: [{ fileUrl: '/files/a.dmesh', name: { ja: 'A' } }, { fileUrl: '/files/b.dmesh', name: { ja: 'B' } }],
       },
+      {
+        id: 'leaf',
+        name: { ja: '葉' },
+        thumbnailUrl: 'thumbs/bracket.png',
+        // A one-metre quad of a see-through material, its suffix in capitals before a query.
+        files: [{ fileUrl: '/files/Leaf.GLB?x=1', name: { ja: '葉' } }],
+      },
     ],
   },
 };
@@ -68,6 +76,7 @@ function answers(extra: [string, StubAnswer | (() => StubAnswer)][] = []) {
     ['/files/clamp-l.dmesh', { body: boxDmesh(14, 2, 3), contentType: 'text/plain' }],
     ['/files/a.dmesh', { body: boxDmesh(5, 5, 5), contentType: 'text/plain' }],
     ['/files/b.dmesh', { body: boxDmesh(5, 5, 5, '0.1 0.1 0.9 1'), contentType: 'text/plain' }],
+    ['/files/Leaf.GLB', { body: blendGlb(), contentType: 'model/gltf-binary' }],
     ['/thumbs/clamps.png', { body: SERVER_THUMB, contentType: 'image/png' }],
     ['/thumbs/bracket.png', { body: SERVER_THUMB, contentType: 'image/png' }],
     ['/thumbs/own.png', { body: pngBytes(4, 4, [0, 0, 255, 255]), contentType: 'image/png' }],
@@ -189,6 +198,26 @@ describe('online parts catalogue', () => {
     await expect.poll(async () => (await userParts(page)).length, { message: 'one merged part' }).toBe(4);
     const merged = (await userParts(page))[3];
     expect(merged).toMatchObject({ label: '金具', category: 'Jig', sourceFileName: 'a.dmesh', remarks: '二つで一組', vertices: 16 });
+    expect(errors).toEqual([]);
+  });
+
+  it('reads a file named ".GLB?x=1" as glTF in metres, without edges for its see-through material', async () => {
+    const { page, errors } = shared;
+    const base = await page.evaluate(() => window.partsTest.ASSETS_BASE_URL as string);
+    await stubAssetServer(page, base, answers());
+    await openImportPanel(page);
+    const panel = page.getByTestId('import.panel');
+    await panel.getByRole('radio', { name: '金物' }).click();
+    await panel.locator('[data-item-id="leaf"]').click();
+    await expect.poll(() => panel.getByTestId('catalog.chosen').textContent(), { message: 'leaf chosen' }).toBe('Leaf');
+    await panel.getByTestId('catalog.commit').click();
+    await expect.poll(async () => (await userParts(page)).length, { message: 'the leaf imported' }).toBe(1);
+    const leaf = await page.evaluate(() => {
+      const p = window.partsTest.stores.useUserPartsStore.getState().parts[0];
+      const xs = p.mesh.vertices.map((v: { x: number }) => v.x);
+      return { format: p.sourceFormat, file: p.sourceFileName, noOutline: p.noOutline, widthCm: Math.max(...xs) - Math.min(...xs) };
+    });
+    expect(leaf).toEqual({ format: 'gltf', file: 'Leaf.GLB', noOutline: true, widthCm: 100 });
     expect(errors).toEqual([]);
   });
 
