@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
 import { fixedSettings } from '../panels/panelPage';
 import { withSharedPage } from '../sharedPage';
-import { blendGlb, boxStl } from './meshFixtures';
+import { blendGlb, boxStl, pngBytes } from './meshFixtures';
 import { json, keepPartsStart, openImportPanel, openParts, partsBackToStart, stubAssetServer } from './partsPage';
 
 async function chooseFile(page: Page, name: string, buffer: Buffer): Promise<void> {
@@ -163,9 +163,25 @@ describe('import panel', () => {
 
   it('looks right in the dark theme', async () => {
     const { page, errors } = await openParts(browser, { 'brenv4.theme': 'dark' });
-    await emptyCatalog(page);
+    const base = await page.evaluate(() => window.partsTest.ASSETS_BASE_URL as string);
+    const thumb = (rgba: [number, number, number, number]) => ({ body: pngBytes(16, 16, rgba), contentType: 'image/png' });
+    await stubAssetServer(page, base, new Map([
+      ['/data/parts/index.json', json({
+        categories: [{ id: 'hw', order: 1, name: { ja: '金物', en: 'Hardware' } }],
+        items: [
+          { id: 'hinge', categoryId: 'hw', name: { ja: '蝶番', en: 'Hinge' }, thumbnailUrl: '/thumbs/a.png', kind: 'single', fileCount: 1 },
+          { id: 'clamps', categoryId: 'hw', name: { ja: 'クランプ', en: 'Clamps' }, thumbnailUrl: '/thumbs/b.png', kind: 'variant', fileCount: 3 },
+        ],
+      })],
+      ['/thumbs/a.png', thumb([200, 160, 90, 255])],
+      ['/thumbs/b.png', thumb([90, 140, 210, 255])],
+    ]));
     await openImportPanel(page);
-    await page.getByTestId('catalog.tab').waitFor();
+    await page.getByTestId('catalog.grid').waitFor();
+    await expect.poll(() => page.locator('[data-testid="catalog.grid"] img').evaluateAll(
+      (images) => images.filter((i) => (i as HTMLImageElement).complete && (i as HTMLImageElement).naturalWidth > 0).length,
+    ), { message: 'both thumbnails drawn' }).toBe(2);
+    await saveScreenshot(page, 'parts-catalog-dark');
     await page.getByTestId('import.tab.file').click();
     await chooseFile(page, 'shelf bracket.stl', boxStl(80, 40, 20));
     await page.getByTestId('import.size').waitFor();
