@@ -14,31 +14,46 @@ describe('shape shelf in the standard panel', () => {
     await expect.poll(() => page.getByTestId('standard-panel').getByRole('tab', { selected: true }).textContent(), {
       message: 'parts tab counts the 64 built-in entries',
     }).toBe('Parts (64)');
+    const previewed = () => page.evaluate(() => {
+      const preview = window.partsTest.PreviewSpace.getInstance();
+      return preview.visible ? (preview.currentPolygonModelName as string) : null;
+    });
     await shelf.locator('[data-category-id="Hinge"] > button').click();
     const chosen = shelf.locator('[data-model-name][aria-pressed="true"]');
     await expect.poll(() => chosen.getAttribute('data-model-name'), { message: 'first hinge chosen' }).toBe('Hinge/Hinge 25mm.dmesh');
+    await expect.poll(previewed, { message: 'first hinge previewed' }).toBe('Hinge/Hinge 25mm.dmesh');
     await shelf.locator('[data-category-id="Brick"] > button').click();
     expect(await shelf.locator('[aria-expanded="true"]').count()).toBe(1);
     await expect.poll(() => chosen.getAttribute('data-model-name'), { message: 'first brick chosen' }).toBe('Brick/Brick (Common).dmesh');
+    await expect.poll(previewed, { message: 'first brick previewed' }).toBe('Brick/Brick (Common).dmesh');
     await saveScreenshot(page, 'parts-shelf');
 
+    // A part already in the design and selected: the double click's new part takes the selection.
+    const earlier = await page.evaluate(() => {
+      const s = window.partsTest.stores;
+      const ids = s.useObjectStore.getState().addPolygon('Brick/Brick (Thin).dmesh', { x: 1, y: 0, z: 1 }) as string[];
+      s.useEditorStore.getState().selectObjects(ids);
+      return ids;
+    });
+    expect(await page.evaluate(() => window.partsTest.stores.useEditorStore.getState().selectedObjectIds)).toEqual(earlier);
     const undoBefore = await page.evaluate(() => window.partsTest.undoCount() as number);
     await shelf.locator('[data-model-name="Brick/Brick (Half).dmesh"]').dblclick();
     await expect.poll(() => page.evaluate(() => window.partsTest.stores.useObjectStore.getState().objects.length), {
       message: 'the half brick added',
-    }).toBe(1);
+    }).toBe(2);
     const state = await page.evaluate(() => {
       const s = window.partsTest.stores;
       const objects = s.useObjectStore.getState().objects;
       return {
-        modelName: objects[0].toPlain().modelName as string,
+        modelName: objects[1].toPlain().modelName as string,
         selected: s.useEditorStore.getState().selectedObjectIds as string[],
-        ids: objects.map((o: { id: string }) => o.id) as string[],
+        id: objects[1].id as string,
         undo: window.partsTest.undoCount() as number,
       };
     });
     expect(state.modelName).toBe('Brick/Brick (Half).dmesh');
-    expect(state.selected).toEqual(state.ids);
+    expect(state.selected).toEqual([state.id]);
+    expect(state.selected).not.toContain(earlier[0]);
     expect(state.undo).toBe(undoBefore + 1);
     expect(errors).toEqual([]);
   });

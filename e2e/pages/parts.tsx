@@ -16,6 +16,7 @@ import { useHistoryStore } from '../../web/state/historyStore';
 import { useLeftPanelStore } from '../../web/state/leftPanelStore';
 import { useObjectStore } from '../../web/state/objectStore';
 import { EditorViewport } from '../../web/viewport/EditorViewport';
+import { PreviewSpace } from '../../web/viewport/PreviewSpace';
 import { ASSETS_BASE_URL } from '../../web/welcome/endpoints';
 
 applyStoredTheme();
@@ -26,6 +27,7 @@ let host: FakeHost | null = null;
 const api = {
   ASSETS_BASE_URL,
   EditorViewport,
+  PreviewSpace,
   stores: {
     useAppModeStore,
     useEditorStore,
