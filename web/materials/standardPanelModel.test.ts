@@ -38,6 +38,11 @@ describe('size texts', () => {
     ['pipe', { targetType: 'extrude', extrudeShape: 'pipe', size: { x: 0.04, y: 0.04, z: 0.02 }, extrudeHoleDiameter: 0.03 }, 'Φ40 × 20 mm  Φ30'],
     ['text', { targetType: 'extrude', extrudeShape: 'text', size: { x: 0.05, y: 0.01, z: 0.003 }, extrudeText: 'Hi' }, '50 × 10 × 3 mm  "Hi"'],
     ['sphere', { targetType: 'extrude', extrudeShape: 'sphere', size: { x: 0.02, y: 0.02, z: 0.02 } }, 'Φ20'],
+    ['wave board with its thickness', { targetType: 'waveBoard', size: { x: 0.66, y: 0.0254, z: 2.438 }, waveThickness: 0.001 }, '660 × 2438 mm  t:1 mm'],
+    ['wire mesh', { targetType: 'wireMesh', size: { x: 0.61, y: 0.003, z: 0.914 } }, '610 × 914 mm'],
+    ['round board', { targetType: 'roundBoard', size: { x: 0.305, y: 0.305, z: 0.019 } }, 'Φ305 × 19 mm'],
+    ['frustum without a top diameter', { targetType: 'extrude', extrudeShape: 'frustum', size: { x: 0.025, y: 0.025, z: 0.051 } }, 'Φ25 × 51 mm'],
+    ['hexagonal hole', { targetType: 'extrude', extrudeShape: 'hexagonalHole', size: { x: 0.025, y: 0.025, z: 0.006 }, extrudeHoleDiameter: 0.013 }, '25 × 25 × 6 mm  Φ13'],
   ])('%s', (_name, over, expected) => {
     expect(standardSizeText(base(over))).toBe(expected);
   });
@@ -46,6 +51,21 @@ describe('size texts', () => {
     useSettingsStore.setState({ lengthUnit: 'imperial' });
     const text = standardSizeText(base({ size: { x: 3.5 * 0.0254, y: 1.5 * 0.0254, z: 8 * 12 * 0.0254 } }));
     expect(text).toBe('1 1/2 × 3 1/2 × 8\'');
+  });
+
+  // Inches: W and H bare, L in feet and inches with its mark, a board's width in feet too.
+  const inch = 0.0254;
+  it.each<[string, Partial<Standard>, string]>([
+    ['a sheet board', { targetType: 'board', size: { x: 48 * inch, y: 0.75 * inch, z: 96 * inch } }, "4' × 3/4 × 8'"],
+    ['a board under a foot wide', { targetType: 'board', size: { x: 5.5 * inch, y: 0.75 * inch, z: 30 * inch } }, '5 1/2 × 3/4 × 2\' 6"'],
+    ['a round bar', { targetType: 'cylinder', size: { x: 1.25 * inch, y: 1.25 * inch, z: 36 * inch } }, "Φ1 1/4 × 3'"],
+    ['a tube with its wall', { targetType: 'tube', size: { x: inch, y: inch, z: 72 * inch }, tubeThickness: inch / 16 }, 'Φ1 × 6\'  t:1/16"'],
+    ['a steel profile', { targetType: 'steelProfile', size: { x: 1.5 * inch, y: 1.5 * inch, z: 36 * inch }, steelThickness: inch / 8 }, '1 1/2×1 1/2×3\'  t:1/8"'],
+    ['a pipe part', { targetType: 'extrude', extrudeShape: 'pipe', size: { x: inch, y: inch, z: 2 * inch }, extrudeHoleDiameter: 0.75 * inch }, 'Φ1 × 2"  Φ3/4'],
+    ['a frustum part', { targetType: 'extrude', extrudeShape: 'frustum', size: { x: inch, y: inch, z: 2 * inch }, extrudeTopDiameter: inch / 2 }, 'Φ1 → Φ1/2 × 2"'],
+  ])('in imperial units: %s', (_name, over, expected) => {
+    useSettingsStore.setState({ lengthUnit: 'imperial' });
+    expect(standardSizeText(base(over))).toBe(expected);
   });
 });
 
