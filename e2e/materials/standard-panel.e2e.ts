@@ -1,7 +1,16 @@
+import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
 import { openPanels } from '../panels/panelPage';
 import { sharedPanelsPage } from '../panels/panelReset';
+
+/** The picture once the preview is in the scene and two frames have been drawn with it. */
+async function pictureWithPreview(page: Page, name: string): Promise<void> {
+  await page.waitForFunction(() => window.panelsTest.PreviewSpace.getInstance().visible);
+  const drawn = await page.evaluate(() => window.panelsTest.EditorViewport.getInstance().framesRendered as number);
+  await page.waitForFunction((n) => window.panelsTest.EditorViewport.getInstance().framesRendered >= n + 2, drawn);
+  await saveScreenshot(page, name);
+}
 
 // The tests on the light page share it, put back before each: a page start of software WebGL
 // costs seconds.
@@ -36,7 +45,7 @@ describe('standard panel in the real frame', () => {
     const selectedRow = panel.locator('[data-standard-id][aria-pressed="true"]');
     await expect.poll(() => selectedRow.count(), { message: 'first size selected on opening' }).toBe(1);
     expect(await selectedRow.textContent()).toMatch(/\d+ × \d+ × \d+ mm/);
-    await saveScreenshot(page, 'standard-panel-lumber');
+    await pictureWithPreview(page, 'standard-panel-lumber');
 
     const before = await api();
     await panel.getByRole('button', { name: 'Add to scene' }).click();
@@ -60,7 +69,7 @@ describe('standard panel in the real frame', () => {
     await panel.getByText('Replace', { exact: true }).click();
     const apply = panel.getByRole('button', { name: /^Apply/ });
     await expect.poll(() => apply.textContent(), { message: 'apply button counts the two boards' }).toBe('Apply（2）');
-    await saveScreenshot(page, 'standard-panel-replace');
+    await pictureWithPreview(page, 'standard-panel-replace');
     const undoBefore = (await api()).undo;
     await apply.click();
     await expect.poll(async () => (await api()).undo, { message: 'two replace steps' }).toBe(undoBefore + 2);
@@ -287,10 +296,7 @@ describe('standard panel in the real frame', () => {
 
     await groups.filter({ hasText: 'Sound' }).getByRole('button').first().click();
     await expect.poll(async () => (await state()).previewShown, { message: 'the sound size previewed' }).toBe(true);
-    // Two frames drawn with the preview in the scene before the picture.
-    const drawn = await page.evaluate(() => window.panelsTest.EditorViewport.getInstance().framesRendered as number);
-    await page.waitForFunction((n) => window.panelsTest.EditorViewport.getInstance().framesRendered >= n + 2, drawn);
-    await saveScreenshot(page, 'standard-panel-dark');
+    await pictureWithPreview(page, 'standard-panel-dark');
     await add.click();
     await expect.poll(async () => (await state()).objects, { message: 'the sound size added after the failed one' }).toBe(before.objects + 1);
 
