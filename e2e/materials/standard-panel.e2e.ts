@@ -201,7 +201,7 @@ describe('standard panel in the real frame', () => {
     expect(errors).toEqual([]);
   });
 
-  it('follows the printer-part dialog live, puts the preview back on Cancel, and a double click adds a size as listed', async () => {
+  it('follows the printer-part dialog live, puts the preview back on Cancel or Escape, and a double click adds a size as listed', async () => {
     const { page, errors } = shared;
     await page.evaluate(() => window.panelsTest.stores.useStandardSetStore.getState().setActiveSet('preset.printerParts.us'));
     await page.getByRole('tab', { name: /^Add/ }).first().click();
@@ -236,6 +236,20 @@ describe('standard panel in the real frame', () => {
     await thickness('6');
     await dialog.getByRole('button', { name: 'OK' }).click();
     await expect.poll(previewed, { message: 'the kept thickness' }).toBe('Square Plate 6');
+    // Escape closes the dialog as Cancel does, and a window key listener of the editor's kind never hears it.
+    await page.evaluate(() => {
+      (window as never as { heard: number }).heard = 0;
+      window.addEventListener('keydown', (e) => {
+        if (e.key === 'Escape') (window as never as { heard: number }).heard += 1;
+      });
+    });
+    await panel.locator('[data-standard-id="printerParts.panel"]').click();
+    await thickness('9');
+    await expect.poll(previewed, { message: 'nine typed' }).toBe('Square Plate 9');
+    await page.keyboard.press('Escape');
+    await expect.poll(() => dialog.count(), { message: 'closed by Escape' }).toBe(0);
+    await expect.poll(previewed, { message: 'the kept thickness again' }).toBe('Square Plate 6');
+    expect(await page.evaluate(() => (window as never as { heard: number }).heard)).toBe(0);
     const objects = () => page.evaluate(() => window.panelsTest.stores.useObjectStore.getState().objects.map(
       (o: { type: string; size: { x: number; y: number; z: number } }) => `${o.type} ${+(o.size.x * 1000).toFixed(3)} ${+(o.size.y * 1000).toFixed(3)} ${+(o.size.z * 1000).toFixed(3)}`,
     ));
