@@ -156,7 +156,7 @@ export function PartsListView() {
           );
         })}
       </div>
-      <div className="flex items-center gap-2 border-t border-border-divider px-2 py-2">
+      <div className="flex items-center gap-2 border-t border-border px-2 py-2">
         <Tooltip content={t('parts.importTip')}>
           <span>
             <Button

@@ -80,7 +80,7 @@ export function BaseLengthMenu({ open, position, targetBase, onClose }: BaseLeng
             {`${preset.label} (${preset.lengthMm} mm)`}
           </button>
         ))}
-        <div role="separator" className="my-1 border-t border-border-divider" />
+        <div role="separator" className="my-1 border-t border-border" />
         <button
           type="button"
           role="menuitem"

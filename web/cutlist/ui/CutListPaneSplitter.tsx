@@ -56,7 +56,7 @@ export function CutListPaneSplitter({ containerRef }: { containerRef: RefObject<
       role="separator"
       aria-orientation="vertical"
       aria-label={t('dialog.paneSplitterAria')}
-      className={`w-1 shrink-0 cursor-col-resize touch-none ${active ? 'bg-accent' : 'bg-border-divider hover:bg-accent'}`}
+      className={`w-1 shrink-0 cursor-col-resize touch-none ${active ? 'bg-accent' : 'bg-border hover:bg-accent'}`}
       onPointerDown={start}
       data-testid="cutlist-pane-splitter"
     />

@@ -37,7 +37,7 @@ const rgbCss = (c: { r: number; g: number; b: number }) =>
 function Card({ children, dashed = false }: { children: ReactNode; dashed?: boolean }) {
   return (
     <div
-      className={`mb-2 rounded-md border p-2 text-[12px] ${dashed ? 'border-dashed' : ''} border-border-divider bg-bg-panel`}
+      className={`mb-2 rounded-md border p-2 text-[12px] ${dashed ? 'border-dashed' : ''} border-border bg-bg-panel`}
     >
       {children}
     </div>

@@ -116,7 +116,7 @@ function VersionTab({ version }: { version: string }) {
       <div className="flex min-h-0 w-full flex-1 flex-col">
         <ChangeNotesSection currentVersion={version} />
       </div>
-      <p className="m-0 w-full border-t border-border-divider py-2 text-center text-[11px] text-fg-secondary">
+      <p className="m-0 w-full border-t border-border py-2 text-center text-[11px] text-fg-secondary">
         © 2026 Brenvo
       </p>
     </div>
@@ -153,8 +153,8 @@ function LicensesTab() {
     <div className="flex min-h-0 flex-1 flex-col gap-3 overflow-y-auto px-4 py-3" data-testid="about-licenses">
       <p className="m-0 text-[13px]">{t('about.licenses.intro')}</p>
       {CREDITS.map((section) => (
-        <section key={section.title} className="rounded border border-border-divider">
-          <h3 className="m-0 border-b border-border-divider bg-bg-hover px-2 py-1 text-[12px] font-semibold">
+        <section key={section.title} className="rounded border border-border">
+          <h3 className="m-0 border-b border-border bg-bg-hover px-2 py-1 text-[12px] font-semibold">
             {section.title}
           </h3>
           <table className="w-full border-collapse text-[12px]">
@@ -166,7 +166,7 @@ function LicensesTab() {
             </thead>
             <tbody>
               {section.entries.map((entry) => (
-                <tr key={entry.name} className="border-t border-border-divider first:border-t-0">
+                <tr key={entry.name} className="border-t border-border first:border-t-0">
                   <td className="px-2 py-1 align-top">
                     <button
                       type="button"

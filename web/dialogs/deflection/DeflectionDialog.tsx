@@ -175,7 +175,7 @@ function OpenDeflectionDialog() {
           )}
         </div>
         <div
-          className="flex flex-col gap-1 border-t border-border-divider pt-3"
+          className="flex flex-col gap-1 border-t border-border pt-3"
           data-testid="deflection-results"
         >
           <div className="flex items-baseline gap-2">

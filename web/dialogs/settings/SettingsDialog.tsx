@@ -44,7 +44,7 @@ function OpenSettingsDialog({ initial }: { initial: SettingsTab }) {
       onClose={() => useDialogStore.getState().closeSettings()}
     >
       <div className="flex h-[35rem] max-h-[70vh]" data-testid="settings-dialog">
-        <div role="tablist" aria-orientation="vertical" className="w-[122.5px] shrink-0 border-r border-border-divider py-1">
+        <div role="tablist" aria-orientation="vertical" className="w-[122.5px] shrink-0 border-r border-border py-1">
           {SETTINGS_TABS.map((id) => (
             <button
               key={id}

@@ -8,7 +8,7 @@ import { THEME_COLORS, type ThemeColor } from '../../frame/theme/themeStore';
 
 export function SettingsRow({ label, description, children }: { label?: ReactNode; description?: ReactNode; children?: ReactNode }) {
   return (
-    <div className="border-b border-border-divider py-2 last:border-b-0">
+    <div className="border-b border-border py-2 last:border-b-0">
       {label ? <div className="text-[13px] font-medium">{label}</div> : null}
       {label && description ? <div className="text-[11px] text-fg-secondary">{description}</div> : null}
       <div className="mt-1 flex justify-end">

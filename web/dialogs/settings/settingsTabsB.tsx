@@ -78,7 +78,7 @@ export function SaveTab() {
       <SettingsRow label={t('settings.save.overlapCheck')} description={t('settings.save.overlapCheckDesc')}>
         <SettingsChoice ariaLabel={t('settings.save.overlapCheckAria')} value={onOffValue(s.overlapCheckOnSave)} onChange={(v) => s.setOverlapCheckOnSave(v === 'on')} options={onOff} />
       </SettingsRow>
-      <h3 className="mt-3 border-b border-border-divider pb-1 text-[12px] font-bold">{t('settings.save.autoSaveSection')}</h3>
+      <h3 className="mt-3 border-b border-border pb-1 text-[12px] font-bold">{t('settings.save.autoSaveSection')}</h3>
       <SettingsRow label={t('settings.save.autoSaveEnabled')} description={t('settings.save.autoSaveEnabledDesc')}>
         <SettingsChoice ariaLabel={t('settings.save.autoSaveEnabledAria')} value={onOffValue(s.autoSaveEnabled)} onChange={(v) => s.setAutoSaveEnabled(v === 'on')} options={onOff} />
       </SettingsRow>
@@ -152,10 +152,10 @@ export function CutListTab() {
     <div className="py-2">
       <h3 className="text-[13px] font-medium">{t('settings.cutlist.presets')}</h3>
       <p className="mb-2 text-[11px] text-fg-secondary">{t('settings.cutlist.presetsDesc')}</p>
-      <ul className="mb-2 rounded-md border border-border-divider" data-testid="settings-length-presets">
+      <ul className="mb-2 rounded-md border border-border" data-testid="settings-length-presets">
         {presets.length === 0 && <li className="p-2 text-[12px] text-fg-secondary">{t('settings.cutlist.empty')}</li>}
         {presets.map((p) => (
-          <li key={p.id} className="flex items-center gap-2 border-b border-border-divider px-2 py-1 text-[12px] last:border-b-0">
+          <li key={p.id} className="flex items-center gap-2 border-b border-border px-2 py-1 text-[12px] last:border-b-0">
             <span className="min-w-0 flex-1 truncate">{p.label}</span>
             <span className="tabular-nums">{`${p.lengthMm} mm`}</span>
             <button type="button" className="cursor-pointer px-1" aria-label={t('settings.cutlist.remove')} title={t('settings.cutlist.remove')} onClick={() => removePreset(p.id)}>
@@ -217,7 +217,7 @@ export function LanguageTab() {
           ]}
         />
       </SettingsRow>
-      <div className={`ml-2 border-l-2 border-border-divider pl-2 ${auto ? 'opacity-50' : ''}`} inert={auto} data-testid="settings-unit-rows">
+      <div className={`ml-2 border-l-2 border-border pl-2 ${auto ? 'opacity-50' : ''}`} inert={auto} data-testid="settings-unit-rows">
         {unitRows.map((row) => (
           <SettingsRow key={row.chip} label={t(`settings.language.${row.chip}Chip`)} description={t(`settings.language.${row.chip}ChipHint`)}>
             <SettingsChoice

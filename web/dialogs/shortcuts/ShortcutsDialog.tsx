@@ -15,7 +15,7 @@ export function ShortcutKeys({ keys }: { keys: readonly string[] }) {
           {shortcutKeyLabels(text).map((label, i) => (
             <kbd
               key={i}
-              className="inline-flex min-h-6 min-w-6 items-center justify-center rounded border border-border-divider bg-bg-panel px-1.5 font-mono text-[13px]"
+              className="inline-flex min-h-6 min-w-6 items-center justify-center rounded border border-border bg-bg-panel px-1.5 font-mono text-[13px]"
             >
               {label}
             </kbd>
@@ -49,10 +49,10 @@ export function ShortcutsDialog() {
         {SHORTCUT_SECTIONS.map((section) => (
           <section key={section.titleKey}>
             <h3 className="mb-1.5 text-[14px] font-semibold">{t(section.titleKey)}</h3>
-            <table className="w-full border-collapse rounded border border-border-divider text-[13px]">
+            <table className="w-full border-collapse rounded border border-border text-[13px]">
               <tbody>
                 {section.entries.map((e, row) => (
-                  <tr key={e.descKey} className={row > 0 ? 'border-t border-border-divider' : undefined}>
+                  <tr key={e.descKey} className={row > 0 ? 'border-t border-border' : undefined}>
                     <td className="w-[40%] whitespace-nowrap px-2 py-1">
                       <ShortcutKeys keys={e.keys} />
                     </td>

@@ -75,7 +75,7 @@ function ImportPanel() {
         aria-label={t('import.title')}
         tabIndex={-1}
         data-testid="import.panel"
-        className="absolute top-0 right-0 z-[21] flex h-full flex-col border-l border-border-divider bg-bg-panel text-fg-primary outline-none"
+        className="absolute top-0 right-0 z-[21] flex h-full flex-col border-l border-border bg-bg-panel text-fg-primary outline-none"
         style={{ width }}
       >
         <div
@@ -90,13 +90,13 @@ function ImportPanel() {
           onPointerUp={onSeparatorUp}
           onPointerCancel={onSeparatorUp}
         />
-        <div className="flex items-center gap-2 border-b border-border-divider px-3 py-2">
+        <div className="flex items-center gap-2 border-b border-border px-3 py-2">
           <h2 className="min-w-0 flex-1 truncate text-[14px] font-bold">{t('import.title')}</h2>
           <IconButton aria-label={t('import.closeAria')} data-testid="import.close" onClick={closePanel}>
             <Icon path={mdiClose} size="16px" />
           </IconButton>
         </div>
-        <div role="tablist" className="flex shrink-0 border-b border-border-divider">
+        <div role="tablist" className="flex shrink-0 border-b border-border">
           {tabs.map(({ id, label }) => (
             <button
               key={id}

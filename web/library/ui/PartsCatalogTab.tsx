@@ -224,7 +224,7 @@ export function PartsCatalogTab({ active }: { active: boolean }) {
                   disabled={blocked}
                   data-item-id={item.id}
                   className={`relative flex flex-col items-center gap-1 rounded border p-1 text-[11px] disabled:opacity-60 ${
-                    isChosen ? 'border-accent bg-accent/10' : 'border-border-divider hover:bg-bg-hover'
+                    isChosen ? 'border-accent bg-accent/10' : 'border-border hover:bg-bg-hover'
                   }`}
                   onClick={() => void onItem(item)}
                 >

@@ -202,7 +202,7 @@ export function StandardPanel() {
 
   return (
     <div className="flex h-full flex-col bg-bg-panel text-fg-primary" data-testid="standard-panel">
-      <div className="flex items-center gap-1 border-b border-border-divider px-2 py-1">
+      <div className="flex items-center gap-1 border-b border-border px-2 py-1">
         <span className="shrink-0 text-[12px] text-fg-secondary">{t('catalog.setManager')}</span>
         <select
           className="h-6 min-w-0 flex-1 rounded-sm border border-border-input bg-bg-input text-[12px]"
@@ -284,7 +284,7 @@ export function StandardPanel() {
               );
             })}
           </div>
-          <div className="flex items-center gap-2 border-t border-border-divider px-2 py-2">
+          <div className="flex items-center gap-2 border-t border-border px-2 py-2">
             <Tooltip
               content={
                 printerSet
@@ -376,7 +376,7 @@ function TabBar({
   }, []);
   const display = tabBarDisplay(width);
   return (
-    <div ref={ref} role="tablist" className="flex shrink-0 border-b border-border-divider">
+    <div ref={ref} role="tablist" className="flex shrink-0 border-b border-border">
       {tabs.map((tab) => {
         const isCurrent = tab === current;
         const n = isCurrent ? count(tab) : 0;
