@@ -47,13 +47,14 @@ export function DeflectionDiagram({ support, load, lengthMm, result }: DiagramPr
         <marker
           id="defl-arrow"
           viewBox="0 0 10 10"
-          refX="5"
-          refY="9"
+          refX="9"
+          refY="5"
           markerWidth="5"
           markerHeight="5"
           orient="auto"
         >
-          <path d="M0 0 L10 0 L5 10 z" fill="currentColor" />
+          {/* Drawn along the marker's x axis, which orient="auto" turns onto the arrow's line. */}
+          <path d="M0 0 L10 5 L0 10 z" fill="currentColor" />
         </marker>
       </defs>
       <line

@@ -107,6 +107,24 @@ describe('DeflectionDiagram', () => {
     expect(points[0]).toEqual(['50.00', '70.00']);
   });
 
+  it('points the arrow heads down the arrows, their tips at the arrows\' ends', () => {
+    const { svg } = draw('simple', 'point', 1000, result(3));
+    const marker = /<marker id="defl-arrow"([^>]*)>([\s\S]*?)<\/marker>/.exec(svg)!;
+    const attr = (name: string) => Number(new RegExp(`${name}="([^"]+)"`).exec(marker[1])![1]);
+    expect(marker[1]).toContain('orient="auto"');
+    // orient="auto" lays the marker's x axis along the line, here straight down: the head must
+    // point along +x and be even about its tip's line.
+    const corners = [...marker[2].matchAll(/[ML](\S+) (\S+)/g)].map((m) => [Number(m[1]), Number(m[2])]);
+    expect(corners).toHaveLength(3);
+    const tip = corners.reduce((a, b) => (b[0] > a[0] ? b : a));
+    const base = corners.filter((c) => c !== tip);
+    expect(base.every(([x]) => x < tip[0])).toBe(true);
+    expect((base[0][1] + base[1][1]) / 2).toBeCloseTo(tip[1], 9);
+    expect(attr('refY')).toBeCloseTo(tip[1], 9);
+    expect(tip[0] - attr('refX')).toBeGreaterThanOrEqual(0);
+    expect(tip[0] - attr('refX')).toBeLessThanOrEqual(1);
+  });
+
   it.each([
     [false, 'var(--color-accent)'],
     [true, 'var(--color-severity-warning-bg)'],
