@@ -180,8 +180,10 @@ function OpenDeflectionDialog() {
         >
           <div className="flex items-baseline gap-2">
             <span>{t('deflection.result')}</span>
+            {/* Bold makes 20 px large text: the dark theme's error and accent colours on the
+                panel reach 3:1 but not the 4.5:1 of smaller text. */}
             <span
-              className={`text-[20px] font-semibold ${result.exceeds ? 'text-[var(--color-severity-error-bg)]' : 'text-accent'}`}
+              className={`text-[20px] font-bold ${result.exceeds ? 'text-[var(--color-severity-error-bg)]' : 'text-accent'}`}
               data-testid="deflection-value"
             >
               {formatDeflection(result.deflectionMm, lengthUnit)}
