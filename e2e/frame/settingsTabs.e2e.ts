@@ -113,6 +113,10 @@ describe('settings dialog, one page', () => {
     );
     expect(await seriousAxeViolations(page, '[role=dialog]')).toEqual([]);
     await saveScreenshot(page, 'settings-nav-prompt');
+    await call('useThemeStore', 'setTheme', 'dark');
+    expect(await seriousAxeViolations(page, '[role=dialog]'), 'dark theme').toEqual([]);
+    await saveScreenshot(page, 'settings-nav-prompt-dark');
+    await call('useThemeStore', 'setTheme', 'light');
     await page.keyboard.press('Escape');
     await expect.poll(() => prompt.count(), { message: 'Escape closes the question' }).toBe(0);
     expect(await stored('brenv4.viewNavStyle')).toBe('trackpad');
@@ -222,22 +226,82 @@ describe('settings dialog, one page', () => {
       // Sliders and fields, with what they store.
       await show('Display');
       await choice('Graphics quality', 'Manual').click();
-      await dialog().getByRole('slider', { name: 'Rendering resolution' }).fill('4');
+      // One step up only: software WebGL slows every later step by the pixels it fills.
+      await dialog().getByRole('slider', { name: 'Rendering resolution' }).fill('1');
       await show('Editing');
       await choice('Sound effects', 'On').click();
       await dialog().getByRole('slider', { name: 'Sound effect volume' }).fill('0.35');
+      // Preview plays the landing thud (a falling sine under a triangle) at the chosen volume.
+      await page.evaluate(() => {
+        const played: string[] = [];
+        (window as never as { played: string[] }).played = played;
+        const make = BaseAudioContext.prototype.createOscillator;
+        BaseAudioContext.prototype.createOscillator = function (this: BaseAudioContext) {
+          const osc = make.call(this);
+          const start = osc.start.bind(osc);
+          osc.start = (when?: number) => {
+            played.push(osc.type);
+            start(when);
+          };
+          return osc;
+        };
+      });
+      await dialog().getByRole('button', { name: 'Preview', exact: true }).click();
+      await expect
+        .poll(() => page.evaluate(() => (window as never as { played: string[] }).played), {
+          message: 'the preview sound',
+        })
+        .toEqual(['sine', 'triangle']);
       await show('Save');
-      await dialog()
-        .getByRole('button', { name: /^Save interval: / })
-        .click();
-      await page.keyboard.type('7');
-      await page.keyboard.press('Enter');
+      for (const [name, value] of [
+        ['Save interval', '7'],
+        ['Max generations', '9'],
+        ['Max size', '1000'],
+      ]) {
+        await dialog()
+          .getByRole('button', { name: new RegExp(`^${name}: `) })
+          .click();
+        await page.keyboard.press('ControlOrMeta+a');
+        await page.keyboard.type(value);
+        await page.keyboard.press('Enter');
+      }
+      await choice('Enable auto-save', 'Off').click();
+      // The length presets: one added, the first removed.
+      await show('Cut list');
+      await dialog().getByRole('button', { name: 'Add preset' }).click();
+      const add = page.getByRole('dialog', { name: 'Add preset' });
+      await page.keyboard.type('Shelf');
+      await add.getByRole('button', { name: 'Add', exact: true }).click();
+      await expect.poll(() => add.count(), { message: 'the add dialog to close' }).toBe(0);
+      await dialog().getByRole('button', { name: 'Remove' }).first().click();
+      const presets = () =>
+        page.evaluate(() =>
+          (
+            (window as never as { viewportTest: Api }).viewportTest.stores.useLengthPresetsStore.getState()
+              .presets as { label: string; lengthMm: number }[]
+          ).map((p) => `${p.label} ${p.lengthMm}`),
+        );
+      const kept = await presets();
+      expect(kept.at(-1)).toBe('Shelf 1000');
+      // Units by hand (inches stay for weight and volume), then the language, which renames every
+      // control, last.
+      await show('Language');
+      await choice('Unit switching', 'Manual').click();
+      await choice('Length', 'mm').click();
+      await choice('Display language', '日本語').click();
+      await expect.poll(() => stored('brenv4.lang'), { message: 'the language stored' }).toBe('ja');
       const extra = [
         ['brenv4.graphicsQuality', 'manual', 'useSettingsStore.graphicsQuality', 'manual'],
-        ['brenv4.manualPixelRatioStep', '4', 'useSettingsStore.manualPixelRatioStep', 4],
+        ['brenv4.manualPixelRatioStep', '1', 'useSettingsStore.manualPixelRatioStep', 1],
         ['brenv4.sfxEnabled', 'true', 'useSettingsStore.sfxEnabled', true],
         ['brenv4.sfxVolume', '0.35', 'useSettingsStore.sfxVolume', 0.35],
         ['brenv4.autoSaveIntervalMin', '7', 'useSettingsStore.autoSaveIntervalMin', 7],
+        ['brenv4.autoSaveMaxGenerations', '9', 'useSettingsStore.autoSaveMaxGenerations', 9],
+        ['brenv4.autoSaveMaxSizeMb', '1000', 'useSettingsStore.autoSaveMaxSizeMb', 1000],
+        ['brenv4.autoSaveEnabled', 'false', 'useSettingsStore.autoSaveEnabled', false],
+        ['brenv4.lengthUnit', 'metric', 'useSettingsStore.lengthUnit', 'metric'],
+        ['brenv4.weightUnit', 'imperial', 'useSettingsStore.weightUnit', 'imperial'],
+        ['brenv4.volumeUnit', 'imperial', 'useSettingsStore.volumeUnit', 'imperial'],
       ] as const;
       await expect
         .poll(() => Promise.all(extra.map(([key]) => stored(key))), {
@@ -265,9 +329,17 @@ describe('settings dialog, one page', () => {
         Object.keys(expected),
       );
       expect(read).toEqual(expected);
+      expect(await presets(), 'the length presets').toEqual(kept);
+      const language = () =>
+        page.evaluate(() => (window as never as { viewportTest: Api }).viewportTest.i18n.language);
+      expect(await language()).toBe('ja');
       // Answered once: the navigation question does not come back.
-      expect(await page.getByRole('dialog', { name: 'Mouse navigation (3D view)' }).count()).toBe(0);
-      await openSettings('edit');
+      expect(await page.getByRole('dialog').count()).toBe(0);
+      await openSettings('language');
+      expect(await choice('表示言語', '日本語').getAttribute('aria-checked')).toBe('true');
+      await choice('表示言語', 'English').click();
+      await expect.poll(language, { message: 'back to English' }).toBe('en');
+      await tab('Editing').click();
       expect(await choice('Mouse navigation', 'Mouse').getAttribute('aria-checked')).toBe('true');
       expect(await dialog().innerText()).toContain('Sound effect volume (35%)');
       await closeSettings();
@@ -276,6 +348,8 @@ describe('settings dialog, one page', () => {
       await call('useThemeStore', 'setTheme', 'light');
       await call('useSettingsStore', 'setUiZoom', 1);
       await call('useSettingsStore', 'setManualPixelRatioStep', 0);
+      await call('useSettingsStore', 'setAutoSaveEnabled', true);
+      await call('useLengthPresetsStore', 'resetToBuiltin');
       expect(shared.errors).toEqual([]);
     },
   );
@@ -433,6 +507,11 @@ describe('settings dialog, one page', () => {
     await dialog().getByRole('button', { name: 'Add preset' }).click();
     const add = page.getByRole('dialog', { name: 'Add preset' });
     const ok = add.getByRole('button', { name: 'Add', exact: true });
+    for (const theme of ['dark', 'light'] as const) {
+      await call('useThemeStore', 'setTheme', theme);
+      expect(await seriousAxeViolations(page, '[role=dialog]'), `the add dialog, ${theme}`).toEqual([]);
+    }
+    await saveScreenshot(page, 'settings-add-preset');
     expect(await ok.isDisabled(), 'empty label').toBe(true);
     await page.keyboard.type('   ');
     expect(await ok.isDisabled(), 'blank label').toBe(true);
