@@ -30,6 +30,7 @@ describe('About dialog in the real frame', () => {
     const agreement = page.getByTestId('about-agreement');
     expect(await agreement.locator('h4').count()).toBe(22);
     expect(await agreement.locator('h3').innerText()).toBe('Brenvo V4 License Agreement');
+    expect(await seriousAxeViolations(page, '[role=dialog]'), 'the agreement, dark theme').toEqual([]);
     await page.evaluate(() => window.panelsTest.setLanguage('ja'));
     await expect
       .poll(() => agreement.locator('h3').innerText(), { message: 'the agreement follows the language' })
@@ -55,6 +56,11 @@ describe('About dialog in the real frame', () => {
     await expect
       .poll(() => page.getByTestId('about-logo').getAttribute('src'), { message: 'the light theme takes the dark-lettered logo' })
       .toBe('/v4-main-logo-w.png');
+    for (const name of ['About', 'License Agreement', 'Licenses']) {
+      await page.getByRole('tab', { name }).click();
+      expect(await seriousAxeViolations(page, '[role=dialog]'), `${name} tab, light theme`).toEqual([]);
+    }
+    await saveScreenshot(page, 'about-licenses-light');
     expect(errors).toEqual([]);
   });
 });

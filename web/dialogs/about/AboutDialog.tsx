@@ -124,10 +124,18 @@ function VersionTab({ version }: { version: string }) {
 }
 
 function AgreementTab() {
-  const { i18n } = useTranslation();
+  const { t, i18n } = useTranslation();
   const blocks = agreementFor(i18n.language);
   return (
-    <div className="min-h-0 flex-1 overflow-y-auto px-4 py-3" data-testid="about-agreement" lang={i18n.language}>
+    // Focusable, so that the keyboard can scroll it: the text holds no link or button to focus.
+    <div
+      className="min-h-0 flex-1 overflow-y-auto px-4 py-3"
+      data-testid="about-agreement"
+      lang={i18n.language}
+      role="region"
+      aria-label={t('about.tabLicenseAgreement')}
+      tabIndex={0}
+    >
       {blocks.map((block, i) =>
         block.type === 'title' ? (
           <h3 key={i} className="m-0 mb-2 text-center text-[15px] font-semibold">
