@@ -8,8 +8,10 @@ describe('journey: first start', () => {
 
   it('first start on macOS: welcome, then the navigation question, then the empty design', async () => {
     const { page, errors, strays } = await openProduct(browser, { userAgent: MAC_USER_AGENT });
-    await closeWelcome(page, 'start-1-welcome');
     const prompt = page.getByRole('dialog', { name: 'Mouse navigation (3D view)' });
+    await page.getByTestId('welcome.dialog').waitFor({ timeout: 60_000 });
+    expect(await prompt.count(), 'no question over the welcome screen').toBe(0);
+    await closeWelcome(page, 'start-1-welcome');
     await expect
       .poll(() => prompt.count(), { message: 'the navigation question after the welcome screen' })
       .toBe(1);
