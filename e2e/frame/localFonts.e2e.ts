@@ -315,6 +315,16 @@ describe('local fonts in the real frame', () => {
     expect(await page.evaluate((url) => fetch(url).then(() => 'readable', () => 'released'), serifUrl)).toBe('released');
     expect(await page.evaluate((url) => fetch(url).then(() => 'readable', () => 'released'), monoUrl)).toBe('readable');
 
+    // Back to the built-in family from the list: the texts are drawn in it as at first.
+    await page.getByTestId('settings-button').click();
+    await page.getByTestId('settings-dialog').getByRole('tab', { name: 'Display' }).click();
+    await fontList.selectOption({ label: 'Noto Sans JP' });
+    await expect.poll(() => settingsField(page, 'text3dFontFamily'), { message: 'the built-in family chosen' }).toBe('noto-sans-jp');
+    expect(await page.evaluate(() => localStorage.getItem('brenv4.text3dFontFamily'))).toBe('noto-sans-jp');
+    await waitForTextIn(page, board, null);
+    const back = await viewportPixels(page);
+    expect(differingPixels(builtIn, back)).toBeLessThan(differingPixels(builtIn, mono) / 20);
+
     // Dark theme: the picker's contrast and roles once more.
     await page.evaluate(() => window.panelsTest.stores.useThemeStore.getState().setTheme('dark'));
     const dark = await openPicker(page);
