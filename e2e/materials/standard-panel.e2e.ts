@@ -260,6 +260,92 @@ describe('standard panel in the real frame', () => {
     expect(await page.evaluate(() => window.panelsTest.undoCount() as number)).toBe(undo + 1);
     expect(errors).toEqual([]);
   });
+
+  it('adds a printer part with a parameter at once on a real double click, whose first click opens the dialog over the row', async () => {
+    const { page, errors } = shared;
+    const objects = () => page.evaluate(() => window.panelsTest.stores.useObjectStore.getState().objects.map(
+      (o: { extrudeShape: string; size: { x: number; y: number; z: number }; holeDiameter?: number; topDiameter?: number; text?: string }) =>
+        [o.extrudeShape, ...[o.size.x, o.size.y, o.size.z, o.holeDiameter ?? o.topDiameter].map((v) => v === undefined ? '-' : +(v * 1000).toFixed(3)), o.text ?? '-'].join(' '),
+    ));
+    const undo = () => page.evaluate(() => window.panelsTest.undoCount() as number);
+    const dialog = page.getByRole('dialog');
+    try {
+      await page.evaluate(() => window.panelsTest.setLanguage('ja'));
+      await page.evaluate(() => window.panelsTest.stores.useStandardSetStore.getState().setActiveSet('preset.printerParts'));
+      const addTab = page.getByRole('tab', { name: /^材料を追加/ }).first();
+      await addTab.click();
+      const panel = page.getByTestId('standard-panel');
+      await expect.poll(() => panel.getByRole('tab', { selected: true }).textContent(), { message: 'the printer parts tab' }).toBe('3Dプリンタパーツ (12)');
+      const chosen = panel.locator('[data-standard-id][aria-pressed="true"]');
+      const centre = async (locator: typeof chosen) => {
+        const box = await locator.boundingBox();
+        if (!box) throw new Error('not laid out');
+        return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+      };
+
+      // A thickness kept with OK beforehand: the double click still adds the plate as listed.
+      const header = (group: string) => panel.getByRole('listitem').filter({ hasText: new RegExp(`^${group}`) }).getByRole('button').first();
+      await header('四角い板パーツ').click();
+      await dialog.getByRole('button', { name: 'パネル厚さ' }).click();
+      await page.keyboard.type('6');
+      await page.keyboard.press('Enter');
+      await dialog.getByRole('button', { name: 'OK' }).click();
+      await expect.poll(() => chosen.textContent(), { message: 'the kept thickness' }).toBe('100 × 6 × 100 mm');
+
+      // Each shape with a parameter, double-clicked with the real mouse on its row.
+      for (const [group, id, added] of [
+        ['四角い板パーツ', 'printerParts.panel', 'panel 100 1 100 - -'],
+        ['円錐台パーツ', 'printerParts.frustum', 'frustum 20 20 40 10 -'],
+        ['丸い穴パーツ', 'printerParts.roundHole', 'roundHole 22 22 5 20 -'],
+        ['六角穴パーツ', 'printerParts.hexagonalHole', 'hexagonalHole 22 22 5 20 -'],
+        ['パイプパーツ', 'printerParts.pipe', 'pipe 22 22 40 20 -'],
+        ['文字パーツ', 'printerParts.text', 'text 53.164 20 5 - Text'],
+      ] as const) {
+        // Each add hands the left panel back to where it was before the catalogue.
+        if ((await panel.count()) === 0) await addTab.click();
+        const opener = header(group);
+        if ((await opener.getAttribute('aria-expanded')) !== 'true') {
+          await opener.click();
+          await expect.poll(() => dialog.count(), { message: `${group}: the dialog opened with the group` }).toBe(1);
+          await page.keyboard.press('Escape');
+          await expect.poll(() => dialog.count(), { message: `${group}: closed` }).toBe(0);
+        }
+        const before = { objects: await objects(), undo: await undo() };
+        const at = await centre(panel.locator(`[data-standard-id="${id}"]`));
+        await page.mouse.dblclick(at.x, at.y);
+        await expect.poll(objects, { message: `${group} added at once` }).toEqual([...before.objects, added]);
+        expect(await undo(), `${group}: one step`).toBe(before.undo + 1);
+        await expect.poll(() => dialog.count(), { message: `${group}: no dialog left open` }).toBe(0);
+        expect(await chosen.count(), `${group}: nothing chosen after the add`).toBe(0);
+      }
+
+      // A lone click on the backdrop still cancels, and a double click on a group header only
+      // opens the group: neither adds anything.
+      const count = (await objects()).length;
+      await addTab.click();
+      const row = panel.locator('[data-standard-id="printerParts.roundHole"]');
+      await header('丸い穴パーツ').click();
+      await dialog.getByRole('button', { name: '丸い穴' }).click();
+      await page.keyboard.type('3');
+      await page.keyboard.press('Enter');
+      await expect.poll(() => chosen.textContent(), { message: 'three typed' }).toBe('22 × 22 × 5 mm  Φ3');
+      const at = await centre(row);
+      await page.mouse.click(at.x, at.y);
+      await expect.poll(() => dialog.count(), { message: 'cancelled by the backdrop' }).toBe(0);
+      expect(await chosen.textContent()).toBe('22 × 22 × 5 mm  Φ20');
+      const pipes = header('パイプパーツ');
+      expect(await pipes.getAttribute('aria-expanded')).toBe('false');
+      const onPipes = await centre(pipes);
+      await page.mouse.dblclick(onPipes.x, onPipes.y);
+      await expect.poll(() => pipes.getAttribute('aria-expanded'), { message: 'the pipe group opened' }).toBe('true');
+      await expect.poll(() => dialog.count(), { message: 'its dialog cancelled by the second click' }).toBe(0);
+      await expect.poll(() => chosen.getAttribute('data-standard-id'), { message: 'the pipe chosen' }).toBe('printerParts.pipe');
+      expect((await objects()).length).toBe(count);
+    } finally {
+      await page.evaluate(() => window.panelsTest.setLanguage('en'));
+    }
+    expect(errors).toEqual([]);
+  });
 });
 
 // The dark theme is read as the page starts: a page of its own.

@@ -22,6 +22,8 @@ export interface ShapeParamDialogProps {
   onConfirm: (value: ShapeParamValue) => void;
   onCancel: () => void;
   onAddToDrawing?: (value: ShapeParamValue) => void;
+  /** The second click of a double click whose first click opened the dialog; without it, a cancel. */
+  onOpenerDoubleClick?: () => void;
 }
 
 const TITLES: Partial<Record<ExtrudeShape, [string, string]>> = {
@@ -49,6 +51,7 @@ function OpenShapeParamDialog({
   onConfirm,
   onCancel,
   onAddToDrawing,
+  onOpenerDoubleClick,
 }: ShapeParamDialogProps & { kind: 'number' | 'text'; shape: ExtrudeShape }) {
   const { t } = useTranslation();
   const [number, setNumber] = useState(initialNumber ?? 0);
@@ -74,6 +77,7 @@ function OpenShapeParamDialog({
       open
       size="sm"
       onClose={onCancel}
+      onOpenerDoubleClick={onOpenerDoubleClick}
       title={t(`panel.extrudeInit.${titleKey}`)}
       footer={
         <div className="flex justify-end gap-2">

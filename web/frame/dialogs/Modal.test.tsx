@@ -83,6 +83,30 @@ describe('Modal', () => {
     expect(onClose).not.toHaveBeenCalled();
   });
 
+  // Each press: where it lands and the browser's click count.
+  it.each([
+    ['the second press of the double click that opened it', [['backdrop', 2]], true, 1, 0],
+    ['a lone backdrop click', [['backdrop', 1]], true, 0, 1],
+    ['a double click begun inside the panel', [['inside', 1], ['backdrop', 2]], true, 0, 1],
+    ['a double click wholly on the backdrop', [['backdrop', 1], ['backdrop', 2]], true, 0, 2],
+    ['the second press without a handler for it', [['backdrop', 2]], false, 0, 1],
+  ] as const)('%s', (_label, presses, handled, opener, closes) => {
+    const onClose = vi.fn();
+    const onOpenerDoubleClick = vi.fn();
+    render(
+      <Modal open onClose={onClose} title="T" onOpenerDoubleClick={handled ? onOpenerDoubleClick : undefined}>
+        <span>inside</span>
+      </Modal>,
+    );
+    for (const [where, detail] of presses) {
+      const target = where === 'inside' ? screen.getByText('inside') : screen.getByTestId('modal.backdrop');
+      fireEvent.mouseDown(target, { detail });
+      fireEvent.click(target, { detail });
+    }
+    expect(onOpenerDoubleClick).toHaveBeenCalledTimes(opener);
+    expect(onClose).toHaveBeenCalledTimes(closes);
+  });
+
   it('leaves Escape to an input method that is composing', () => {
     const onClose = vi.fn();
     render(<Modal open onClose={onClose} title="T" />);

@@ -16,6 +16,11 @@ export interface ModalProps {
   children?: ReactNode;
   className?: string;
   disableOverlayClose?: boolean;
+  /**
+   * Called instead of `onClose` when the backdrop takes the second click of a double click whose
+   * first click came before the modal opened, i.e. the click that opened it.
+   */
+  onOpenerDoubleClick?: () => void;
   /** Replaces the body's default padding and scrolling classes. */
   bodyClassName?: string;
 }
@@ -47,12 +52,15 @@ function OpenModal({
   children,
   className,
   disableOverlayClose = false,
+  onOpenerDoubleClick,
   bodyClassName,
 }: ModalProps) {
   const { t } = useTranslation();
   const titleId = useId();
   const panelRef = useRef<HTMLDivElement>(null);
   const pressStartedOnBackdrop = useRef(false);
+  const pressedSinceOpening = useRef(false);
+  const pressEndsOpenerDoubleClick = useRef(false);
 
   useEscapeLayer(true, () => onClose());
 
@@ -94,12 +102,19 @@ function OpenModal({
       data-testid="modal.backdrop"
       onMouseDown={(event) => {
         pressStartedOnBackdrop.current = event.target === event.currentTarget;
+        // The browser counts a double click across the modal appearing between its two presses.
+        pressEndsOpenerDoubleClick.current =
+          pressStartedOnBackdrop.current && event.detail === 2 && !pressedSinceOpening.current;
+        pressedSinceOpening.current = true;
       }}
       onClick={(event) => {
         // A press that began inside the panel (a text selection dragged out) is no backdrop click.
         const onBackdrop = event.target === event.currentTarget && pressStartedOnBackdrop.current;
+        const endsOpener = pressEndsOpenerDoubleClick.current && event.detail === 2;
         pressStartedOnBackdrop.current = false;
-        if (onBackdrop && !disableOverlayClose) onClose();
+        pressEndsOpenerDoubleClick.current = false;
+        if (onBackdrop && endsOpener && onOpenerDoubleClick) onOpenerDoubleClick();
+        else if (onBackdrop && !disableOverlayClose) onClose();
       }}
     >
       <div

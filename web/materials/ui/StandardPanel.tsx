@@ -77,7 +77,12 @@ export function StandardPanel() {
   const [openGroup, setOpenGroup] = useState<string | null>(null);
   const [replaceMode, setReplaceMode] = useState(false);
   const [overrides, setOverrides] = useState<Record<string, PrinterPartOverrides>>({});
-  const [dialog, setDialog] = useState<{ standardId: string; before: PrinterPartOverrides | undefined } | null>(null);
+  // `byRow`: opened by a click on the size's own row, so a double click there means add.
+  const [dialog, setDialog] = useState<{
+    standardId: string;
+    before: PrinterPartOverrides | undefined;
+    byRow: boolean;
+  } | null>(null);
   const [busy, setBusy] = useState(false);
 
   const region = localeForLanguage(i18n.language);
@@ -139,12 +144,18 @@ export function StandardPanel() {
     PreviewSpace.getInstance().clearStandard();
   }
 
-  function selectStandard(standard: Standard): void {
+  function selectStandard(standard: Standard, byRow = false): void {
     setSelectedId(standard.id);
     if (dialog && dialog.standardId !== standard.id) setDialog(null);
     if (standard.category === 'printerParts' && extrudeParamKind(standard.extrudeShape)) {
-      setDialog({ standardId: standard.id, before: overrides[standard.id] });
+      setDialog({ standardId: standard.id, before: overrides[standard.id], byRow });
     }
+  }
+
+  function addAtOnce(standard: Standard): void {
+    setSelectedId(standard.id);
+    setDialog(null);
+    if (!busy) void add(standard);
   }
 
   function toggleGroup(name: string, members: readonly Standard[]): void {
@@ -191,6 +202,19 @@ export function StandardPanel() {
     if (!dialogStandard) return;
     setOverrides((all) => ({ ...all, [dialogStandard.id]: overridesWithParam(dialogStandard, all[dialogStandard.id], value) }));
   };
+
+  function cancelDialog(): void {
+    if (dialogStandard) {
+      const before = dialog?.before;
+      setOverrides((all) => {
+        const next = { ...all };
+        if (before) next[dialogStandard.id] = before;
+        else delete next[dialogStandard.id];
+        return next;
+      });
+    }
+    setDialog(null);
+  }
 
   const actionTip = replacing
     ? replaceTooltip(t, selected, primaryId, targets)
@@ -266,12 +290,8 @@ export function StandardPanel() {
                           className={`flex w-full items-center gap-2 py-0.5 pr-2 pl-7 text-left text-[12px] ${
                             isSelected ? 'bg-accent text-accent-fg' : 'hover:bg-bg-hover'
                           }`}
-                          onClick={() => selectStandard(standard)}
-                          onDoubleClick={() => {
-                            setSelectedId(standard.id);
-                            setDialog(null);
-                            if (!busy) void add(standard);
-                          }}
+                          onClick={() => selectStandard(standard, true)}
+                          onDoubleClick={() => addAtOnce(standard)}
                         >
                           <span className="min-w-0 flex-1 truncate">{standardSizeText(shown)}</span>
                           <span className="shrink-0 tabular-nums">
@@ -328,18 +348,7 @@ export function StandardPanel() {
           writeParam(value);
           setDialog(null);
         }}
-        onCancel={() => {
-          if (dialogStandard) {
-            const before = dialog?.before;
-            setOverrides((all) => {
-              const next = { ...all };
-              if (before) next[dialogStandard.id] = before;
-              else delete next[dialogStandard.id];
-              return next;
-            });
-          }
-          setDialog(null);
-        }}
+        onCancel={cancelDialog}
         onAddToDrawing={(value) => {
           if (!dialogStandard) return;
           const next = overridesWithParam(dialogStandard, overrides[dialogStandard.id], value);
@@ -347,6 +356,15 @@ export function StandardPanel() {
           setDialog(null);
           void add(effectiveStandard(dialogStandard, next));
         }}
+        // The first click opened the dialog over the row; the pair still adds the size as listed.
+        onOpenerDoubleClick={
+          dialog?.byRow && dialogStandard
+            ? () => {
+                cancelDialog();
+                addAtOnce(dialogStandard);
+              }
+            : undefined
+        }
       />
     </div>
   );
