@@ -1,6 +1,7 @@
 // The design file: the record it holds, the writer that builds it and the reader that checks it.
 import type { CutListBaseOverride, CutListLayout } from '../cutlist/summary';
 import type { Layer } from '../document/layers';
+import { usableMaterial, usableMeshLists } from '../document/meshChecks';
 import type { ModelPlain, PicturePlain, PolygonPlain, Quat, Vec3 } from '../document/recordTypes';
 import { MOVABLE_GROUP_DEFAULTS } from '../state/movableGroups';
 
@@ -248,6 +249,19 @@ function isVec(value: unknown): value is Vec3 {
   return isRecord(value) && isFiniteNumber(value.x) && isFiniteNumber(value.y) && isFiniteNumber(value.z);
 }
 
+/**
+ * A polygon's mesh fields (a mesh table entry or an inline record) as the mesh builder can take
+ * them: it throws on a broken material, vertex, face or corner coordinates.
+ */
+function usableMesh<T extends Loose>(mesh: T): T {
+  const out: Loose = { ...mesh };
+  if (Array.isArray(mesh.vertices) && Array.isArray(mesh.faces))
+    Object.assign(out, usableMeshLists(mesh.vertices, mesh.faces));
+  if (Array.isArray(mesh.materials)) out.materials = mesh.materials.map(usableMaterial);
+  else delete out.materials;
+  return out as T;
+}
+
 /** A camera the viewport can take, or null. */
 function readCamera(value: unknown): ProjectCamera | null {
   if (!isRecord(value) || !isVec(value.position) || !isVec(value.target)) return null;
@@ -437,10 +451,12 @@ export function normalizeProjectDocument(value: unknown): ProjectDocument {
   let polygonMeshTable: PolygonMeshEntry[] | undefined;
   const meshes = new Map<string, PolygonMeshEntry>();
   if (Array.isArray(value.polygonMeshTable)) {
-    polygonMeshTable = value.polygonMeshTable.filter(
-      (e): e is PolygonMeshEntry =>
-        isRecord(e) && isText(e.meshId) && Array.isArray(e.vertices) && Array.isArray(e.faces),
-    );
+    polygonMeshTable = value.polygonMeshTable
+      .filter(
+        (e): e is PolygonMeshEntry =>
+          isRecord(e) && isText(e.meshId) && Array.isArray(e.vertices) && Array.isArray(e.faces),
+      )
+      .map((e) => usableMesh(e as unknown as Loose) as unknown as PolygonMeshEntry);
     for (const entry of polygonMeshTable) meshes.set(entry.meshId, entry);
   }
 
@@ -458,6 +474,8 @@ export function normalizeProjectDocument(value: unknown): ProjectDocument {
       record.vertices = entry.vertices;
       record.faces = entry.faces;
       if (entry.materials) record.materials = entry.materials;
+    } else if (record.type === 'polygon') {
+      record = usableMesh(record);
     } else if (record.type === 'picture') {
       const id = record.imageBase64Id;
       const fromTable = isNumber(id) ? images.get(id) : undefined;

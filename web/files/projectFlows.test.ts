@@ -5,7 +5,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CutListBase } from '../cutlist/CutListItems';
 import { CutListManager } from '../cutlist/CutListManager';
 import { useCutListSettingsStore } from '../cutlist/cutListSettingsStore';
-import { createBoard } from '../document/records';
+import { createBoard, createLumber, createPolygonObject } from '../document/records';
+import type { PolygonPlain } from '../document/recordTypes';
 import { i18n } from '../i18n/index';
 import { FakeHost } from '../host/fakeHost';
 import { usePaintStore } from '../materials/paintStore';
@@ -210,6 +211,42 @@ describe('opening a design', () => {
     expect(useSnapAlbumStore.getState().snaps.map((s) => s.name)).toEqual(['正面']);
     await saveProject(objects());
     expect(decode(host.files.get(`${DOCS}/shelf.brenv4`))).toBe(text);
+  });
+
+  it('opens a design whose embedded meshes hold fields of the wrong type, dropping only those', async () => {
+    const v = (x: number) => ({ x, y: 0, z: x * 2 });
+    const sound = { name: 'oak', baseColor: { r: 1, g: 0.5, b: 0 }, doubleSided: true };
+    const plain = { baseColor: { r: 0.5, g: 0.5, b: 0.5 }, doubleSided: false };
+    const triangle = { indices: [0, 1, 2], materialIndex: 2 };
+    const tabled = createPolygonObject('T', [], [], { id: 'tabled', name: 'T' });
+    const inline = createPolygonObject('I', [v(0), v(1), v(2)], [triangle], { id: 'inline', name: 'I' });
+    const { vertices: _v, faces: _f, ...bare } = tabled;
+    const text = JSON.stringify({
+      version: 1,
+      objects: [
+        createLumber({ id: 'leg' }),
+        { ...bare, meshRef: 'T' },
+        { ...inline, materials: 'oak', faces: [triangle, { indices: [0, 1, 2], uvs: [null, null, null] }] },
+      ],
+      polygonMeshTable: [
+        {
+          meshId: 'T',
+          vertices: [v(0), v(1), v(2), null],
+          faces: [triangle, null, { indices: [0, 1, 3] }, { indices: 'abc' }],
+          materials: [5, {}, sound, { ...sound, baseColorTextureDataUrl: 'https://example.com/t.png' }],
+        },
+      ],
+    });
+    host.files.set(`${DOCS}/hostile.brenv4`, encode(text));
+    applyLoadedProject((await loadProjectFromPath(`${DOCS}/hostile.brenv4`))!);
+    expect(objects().map((o) => o.id)).toEqual(['leg', 'tabled', 'inline']);
+    const [, t, i] = objects().map((o) => o.toPlain() as PolygonPlain);
+    expect(t.vertices).toEqual([v(0), v(1), v(2), v(0)]);
+    expect(t.faces).toEqual([triangle]);
+    // The texture at an address goes, the rest of that material stays.
+    expect(t.materials).toEqual([plain, plain, sound, sound]);
+    expect(i.materials).toBeUndefined();
+    expect(i.faces).toEqual([triangle, { indices: [0, 1, 2] }]);
   });
 
   it('binds a .brenv4 file from the dialog and lists it with its thumbnail', async () => {

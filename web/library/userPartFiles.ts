@@ -2,7 +2,8 @@
 // folder, written on import, read once at start-up, removed with the part. Desktop host only.
 import { isDesktopShell } from '../host/bridge';
 import { appDataDir, exists, join, mkdir, readDir, readFile, remove, stat, writeFile } from '../host/fs';
-import type { MeshFace, MeshMaterialRecord, Rgb, Vec3 } from '../document/recordTypes';
+import { isRgb, isVec3, usableMaterial, usableMeshLists } from '../document/meshChecks';
+import type { Vec3 } from '../document/recordTypes';
 import type { DmeshData } from './dmesh';
 import { useUserPartsStore } from './userPartsStore';
 
@@ -65,45 +66,7 @@ export async function deleteUserPart(id: string): Promise<void> {
 const isRecord = (v: unknown): v is Record<string, unknown> =>
   typeof v === 'object' && v !== null && !Array.isArray(v);
 
-const isVec3 = (v: unknown): v is Vec3 =>
-  isRecord(v) && Number.isFinite(v.x) && Number.isFinite(v.y) && Number.isFinite(v.z);
-
 const text = (v: unknown): string => (typeof v === 'string' ? v : '');
-
-const isRgb = (v: unknown): v is Rgb =>
-  isRecord(v) && Number.isFinite(v.r) && Number.isFinite(v.g) && Number.isFinite(v.b);
-
-const isUvList = (v: unknown, corners: number): boolean => {
-  if (!Array.isArray(v) || v.length !== corners) return false;
-  for (let k = 0; k < corners; k++) {
-    const uv: unknown = v[k];
-    if (!isRecord(uv) || !Number.isFinite(uv.u) || !Number.isFinite(uv.v)) return false;
-  }
-  return true;
-};
-
-const PLAIN_MATERIAL_COLOR: Rgb = { r: 0.5, g: 0.5, b: 0.5 };
-const TEXTURE_KEYS = ['baseColorTextureDataUrl', 'normalMapDataUrl', 'metallicRoughnessMapDataUrl'] as const;
-const MATERIAL_NUMBERS = ['metallic', 'roughness', 'opacity', 'alphaCutoff'] as const;
-
-/**
- * A material as the mesh builder can take it. A broken entry becomes a plain one, so that face
- * material indices keep their meaning; a texture is taken only as an image data URL, so that a
- * file cannot make the program fetch an address of its choosing.
- */
-function usableMaterial(raw: unknown): MeshMaterialRecord {
-  if (!isRecord(raw) || !isRgb(raw.baseColor)) return { baseColor: { ...PLAIN_MATERIAL_COLOR }, doubleSided: false };
-  const { r, g, b } = raw.baseColor;
-  const material: MeshMaterialRecord = { baseColor: { r, g, b }, doubleSided: raw.doubleSided === true };
-  if (typeof raw.name === 'string') material.name = raw.name;
-  for (const key of MATERIAL_NUMBERS) if (Number.isFinite(raw[key])) material[key] = raw[key] as number;
-  if (raw.alphaMode === 'BLEND' || raw.alphaMode === 'MASK') material.alphaMode = raw.alphaMode;
-  for (const key of TEXTURE_KEYS) {
-    const url = raw[key];
-    if (typeof url === 'string' && url.startsWith('data:image/')) material[key] = url;
-  }
-  return material;
-}
 
 const VEC3_FIELDS = ['size', 'offset'] as const;
 const VEC3_LIST_FIELDS = ['snapVertices', 'aabbVertices'] as const;
@@ -129,60 +92,21 @@ function usableExtras(raw: Record<string, unknown>): Partial<DmeshData> {
 }
 
 /**
- * The mesh as the mesh builder can take it, or null when not one triangle can be drawn. Faces that
- * are not lists of indices go, a bad vertex is replaced by a good one (so indices keep their
- * meaning and the box stays the same) and the faces using it go; indices past the end stay, as the
- * builder skips those triangles itself. Texture coordinates that are not one pair per corner go
- * with the face kept; the other fields keep only what is of their type.
+ * The mesh as the mesh builder can take it, or null when not one triangle can be drawn; the lists
+ * as `usableMeshLists` leaves them, the other fields keeping only what is of their type.
  */
 export function drawableMesh(raw: unknown): DmeshData | null {
   if (!isRecord(raw) || !Array.isArray(raw.vertices) || !Array.isArray(raw.faces)) return null;
-  const vertices = raw.vertices as unknown[];
+  const { vertices, faces } = usableMeshLists(raw.vertices, raw.faces);
   const count = vertices.length;
-  // One pass over each list in plain loops: start-up reads every part file with these checks.
-  let firstGood: Vec3 | undefined;
-  let bad: Uint8Array | null = null;
-  for (let i = 0; i < count; i++) {
-    const v = vertices[i];
-    if (isVec3(v)) firstGood ??= v;
-    else (bad ??= new Uint8Array(count))[i] = 1;
-  }
-  if (!firstGood) return null;
-  // The face as it stands, the face without its texture coordinates, or none.
-  const FACE_BAD = 0;
-  const FACE_OK = 1;
-  const FACE_WITHOUT_UVS = 2;
-  const faceVerdict = (f: unknown): number => {
-    if (!isRecord(f) || !Array.isArray(f.indices)) return FACE_BAD;
-    const indices = f.indices as unknown[];
-    if (indices.length < 3) return FACE_BAD;
-    for (let k = 0; k < indices.length; k++) {
-      const i = indices[k];
-      if (!Number.isInteger(i) || (i as number) < 0 || (bad !== null && bad[i as number] === 1)) return FACE_BAD;
-    }
-    return f.uvs === undefined || isUvList(f.uvs, indices.length) ? FACE_OK : FACE_WITHOUT_UVS;
-  };
-  const faces = raw.faces as unknown[];
-  let keptFaces: MeshFace[] | null = null;
-  for (let n = 0; n < faces.length; n++) {
-    const verdict = faceVerdict(faces[n]);
-    if (verdict !== FACE_OK && !keptFaces) keptFaces = faces.slice(0, n) as MeshFace[];
-    if (verdict === FACE_WITHOUT_UVS) {
-      const { uvs: _dropped, ...face } = faces[n] as MeshFace;
-      keptFaces!.push(face);
-    } else if (verdict === FACE_OK && keptFaces) keptFaces.push(faces[n] as MeshFace);
-  }
-  const shownFaces = keptFaces ?? (faces as MeshFace[]);
-  const drawable = shownFaces.some((f) => {
+  const drawable = faces.some((f) => {
     for (let k = 1; k + 1 < f.indices.length; k++) {
       if (f.indices[0] < count && f.indices[k] < count && f.indices[k + 1] < count) return true;
     }
     return false;
   });
   if (!drawable) return null;
-  const good = firstGood;
-  const keptVertices = (bad ? vertices.map((v, i) => (bad[i] === 1 ? { ...good } : v)) : vertices) as Vec3[];
-  return { ...usableExtras(raw), vertices: keptVertices, faces: shownFaces };
+  return { ...usableExtras(raw), vertices, faces };
 }
 
 /** A record read from a file with what older files lack filled in; null when it cannot be used. */
