@@ -221,6 +221,12 @@ describe("the bucketed scan gives the pairwise scan's list", () => {
     expect(found(objects)).toEqual(expected);
   });
 
+  it('scans of larger, smaller and empty designs in a row each give their own list', () => {
+    // the tables are kept between scans: nothing of an earlier, larger design may show through
+    const designs = [seeded(11, 1200), seeded(12, 40), [], seeded(13, 3), seeded(14, 2500), seeded(11, 1200)];
+    for (const objects of designs) expect(found(objects)).toEqual(pairwise(objects));
+  });
+
   it('ignores parts whose centre is not a finite number', () => {
     expect(
       found([

@@ -72,6 +72,49 @@ const cellOf = (value: number) => Math.floor(value / CELL_M + 0.5);
 const slotOf = (cx: number, cy: number, cz: number, mask: number) =>
   (Math.imul(cx, 73856093) ^ Math.imul(cy, 19349663) ^ Math.imul(cz, 83492791)) & mask;
 
+const SKIPPED = 0;
+const OPEN = 1;
+const MARKED = 2;
+
+/**
+ * A scan's tables, kept for the next scan: a check before every save of a large design would
+ * otherwise allocate a megabyte of them each time, and the collector took a fifth of the scan.
+ */
+interface Tables {
+  parts: number;
+  slots: number;
+  /** x, y, z of each candidate's centre */
+  centre: Float64Array;
+  /** x, y, z of its cell */
+  cell: Float64Array;
+  /** SKIPPED, OPEN or MARKED */
+  state: Uint8Array;
+  /** the next part, in ascending order, whose cell shares this part's slot; -1 ends a chain */
+  next: Int32Array;
+  head: Int32Array;
+  /** the later parts near one centre */
+  near: Int32Array;
+}
+
+let kept: Tables | null = null;
+
+function tablesFor(parts: number, slots: number): Tables {
+  if (kept && kept.parts >= parts && kept.slots >= slots) return kept;
+  const p = Math.max(parts, kept?.parts ?? 0);
+  const s = Math.max(slots, kept?.slots ?? 0);
+  kept = {
+    parts: p,
+    slots: s,
+    centre: new Float64Array(3 * p),
+    cell: new Float64Array(3 * p),
+    state: new Uint8Array(p),
+    next: new Int32Array(p),
+    head: new Int32Array(s),
+    near: new Int32Array(p),
+  };
+  return kept;
+}
+
 /**
  * The duplicates, in the order they were marked. Of two coinciding parts the later one is the
  * duplicate, except that an ungrouped part yields to a grouped one, which keeps its group whole.
@@ -83,53 +126,49 @@ export function findOverlappingObjects<T extends OverlapSubject>(
 ): T[] {
   const n = objects.length;
   const folderOpen = folderOpenLookup(layers);
-  // Candidates' centres and cells in flat arrays: the neighbour search then touches no record,
-  // and a hash of chains through `next` needs no allocation per part (a Map of arrays did,
-  // and grew faster than the design).
-  const px = new Float64Array(n);
-  const py = new Float64Array(n);
-  const pz = new Float64Array(n);
-  const cell = new Float64Array(3 * n);
-  const candidate = new Uint8Array(n);
-  for (let i = 0; i < n; i++) {
+  let slots = 16;
+  while (slots < 2 * n) slots *= 2;
+  const mask = slots - 1;
+  // Centres and cells in flat tables, parts chained by slot through `next`: the neighbour search
+  // touches no record and allocates nothing per part.
+  const { centre, cell, state, next, head, near } = tablesFor(n, slots);
+  head.fill(-1, 0, slots);
+  // from the end, so every chain lists its parts in ascending order
+  for (let i = n - 1; i >= 0; i--) {
     const o = objects[i];
+    state[i] = SKIPPED;
     if (o.visible === false || o.locked === true) continue;
     const { x, y, z } = o.position;
     if (!Number.isFinite(x) || !Number.isFinite(y) || !Number.isFinite(z)) continue;
     if (!folderOpen(o.layerId)) continue;
-    candidate[i] = 1;
-    px[i] = x;
-    py[i] = y;
-    pz[i] = z;
-    cell[3 * i] = cellOf(x);
-    cell[3 * i + 1] = cellOf(y);
-    cell[3 * i + 2] = cellOf(z);
-  }
-  let size = 16;
-  while (size < 2 * n) size *= 2;
-  const mask = size - 1;
-  const head = new Int32Array(size).fill(-1);
-  const next = new Int32Array(n);
-  // filled from the end, so every chain lists its parts in ascending order
-  for (let i = n - 1; i >= 0; i--) {
-    if (!candidate[i]) continue;
-    const slot = slotOf(cell[3 * i], cell[3 * i + 1], cell[3 * i + 2], mask);
+    state[i] = OPEN;
+    const cx = cellOf(x);
+    const cy = cellOf(y);
+    const cz = cellOf(z);
+    centre[3 * i] = x;
+    centre[3 * i + 1] = y;
+    centre[3 * i + 2] = z;
+    cell[3 * i] = cx;
+    cell[3 * i + 1] = cy;
+    cell[3 * i + 2] = cz;
+    const slot = slotOf(cx, cy, cz, mask);
     next[i] = head[slot];
     head[slot] = i;
   }
-  const marked = new Uint8Array(n);
   const found: T[] = [];
-  const later: number[] = [];
   for (let i = 0; i < n; i++) {
-    if (!candidate[i] || marked[i]) continue;
-    later.length = 0;
-    const x0 = cellOf(px[i] - CENTRE_TOLERANCE_M);
-    const y0 = cellOf(py[i] - CENTRE_TOLERANCE_M);
-    const z0 = cellOf(pz[i] - CENTRE_TOLERANCE_M);
+    if (state[i] !== OPEN) continue;
+    const x = centre[3 * i];
+    const y = centre[3 * i + 1];
+    const z = centre[3 * i + 2];
+    const x0 = cellOf(x - CENTRE_TOLERANCE_M);
+    const y0 = cellOf(y - CENTRE_TOLERANCE_M);
+    const z0 = cellOf(z - CENTRE_TOLERANCE_M);
     // counted, not stepped to the high cell: far out, adding one to a cell number changes nothing
-    const nx = cellOf(px[i] + CENTRE_TOLERANCE_M) === x0 ? 1 : 2;
-    const ny = cellOf(py[i] + CENTRE_TOLERANCE_M) === y0 ? 1 : 2;
-    const nz = cellOf(pz[i] + CENTRE_TOLERANCE_M) === z0 ? 1 : 2;
+    const nx = cellOf(x + CENTRE_TOLERANCE_M) === x0 ? 1 : 2;
+    const ny = cellOf(y + CENTRE_TOLERANCE_M) === y0 ? 1 : 2;
+    const nz = cellOf(z + CENTRE_TOLERANCE_M) === z0 ? 1 : 2;
+    let count = 0;
     for (let ox = 0; ox < nx; ox++)
       for (let oy = 0; oy < ny; oy++)
         for (let oz = 0; oz < nz; oz++) {
@@ -138,23 +177,24 @@ export function findOverlappingObjects<T extends OverlapSubject>(
           const cz = z0 + oz;
           for (let j = head[slotOf(cx, cy, cz, mask)]; j !== -1; j = next[j]) {
             if (j > i && cell[3 * j] === cx && cell[3 * j + 1] === cy && cell[3 * j + 2] === cz)
-              later.push(j);
+              near[count++] = j;
           }
         }
-    if (later.length === 0) continue;
+    if (count === 0) continue;
     // a centre on a cell's edge reads several cells, each chain ascending on its own
-    if (nx * ny * nz > 1 && later.length > 1) later.sort((m, k) => m - k);
+    if (count > 1 && nx * ny * nz > 1) near.subarray(0, count).sort();
     const a = objects[i];
-    for (const j of later) {
+    for (let k = 0; k < count; k++) {
+      const j = near[k];
       const b = objects[j];
       if (!coincide(a, b)) continue;
       if (a.groupId === 0 && b.groupId !== 0) {
-        marked[i] = 1;
+        state[i] = MARKED;
         found.push(a);
         break;
       }
-      if (!marked[j]) {
-        marked[j] = 1;
+      if (state[j] === OPEN) {
+        state[j] = MARKED;
         found.push(b);
       }
     }
