@@ -63,7 +63,7 @@ interface Measured {
 
 const nextFrame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
 
-async function measure(run: (i: number) => void, steps: number): Promise<Measured> {
+async function measure(run: (i: number) => void, steps: number, label = ''): Promise<Measured> {
   await settle();
   // what the switch left (mounting a bar, its first style and layout) is done before the clock starts
   await nextFrame();
@@ -71,6 +71,8 @@ async function measure(run: (i: number) => void, steps: number): Promise<Measure
   document.body.getBoundingClientRect();
   const before = renders;
   let stepMs = 0;
+  // each case a user-timing span, so a Chrome trace of the page shows where it ran
+  performance.mark(`${label} start`);
   const start = performance.now();
   for (let i = 0; i < steps; i++) {
     const stepStart = performance.now();
@@ -81,17 +83,18 @@ async function measure(run: (i: number) => void, steps: number): Promise<Measure
     await yieldTask();
   }
   const ms = performance.now() - start;
+  performance.measure(label, `${label} start`);
   return { ms, stepMs, renders: renders - before };
 }
 
-async function writes(id: string, round: number): Promise<Measured> {
+async function writes(id: string, round: number, label: string): Promise<Measured> {
   const base = useObjectStore.getState().objects.find((o) => o.id === id)!.size;
   return measure((i) => {
     useObjectStore.getState().updateObject(id, { size: { ...base, z: base.z + 0.001 * (i + 1 + round * 200) } });
-  }, 200);
+  }, 200, label);
 }
 
-async function orbit(): Promise<Measured> {
+async function orbit(label: string): Promise<Measured> {
   const controls = EditorViewport.getInstance().controls!;
   const camera = controls.object;
   return measure(() => {
@@ -99,7 +102,7 @@ async function orbit(): Promise<Measured> {
     const a = 0.01;
     camera.position.set(x * Math.cos(a) - z * Math.sin(a), camera.position.y, x * Math.sin(a) + z * Math.cos(a));
     controls.update();
-  }, 200);
+  }, 200, label);
 }
 
 async function runFrameBarsBench(objects: number, rounds: number) {
@@ -134,7 +137,7 @@ async function runFrameBarsBench(objects: number, rounds: number) {
     const onFirst = r % 2 === 1;
     const writesWith = async (shown: boolean, k: number) => {
       setBarsShown(shown);
-      return writes(id, 2 * r + k);
+      return writes(id, 2 * r + k, `writes ${shown ? 'on' : 'off'} ${r}`);
     };
     let on: Measured, off: Measured;
     if (onFirst) {
@@ -146,9 +149,11 @@ async function runFrameBarsBench(objects: number, rounds: number) {
     }
     note(write, on, off);
 
+    // the writes leave the bars unmounted every other round; the align bar is only there with them
     const orbitWith = async (open: boolean) => {
+      setBarsShown(true);
       usePanelLayoutStore.getState().setAlignOpen(open);
-      return orbit();
+      return orbit(`orbit ${open ? 'open' : 'closed'} ${r}`);
     };
     let open: Measured, closed: Measured;
     if (onFirst) {
