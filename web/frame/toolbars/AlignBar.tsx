@@ -200,7 +200,7 @@ export function AlignBar() {
                   disabled={selectedCount < (kind === 'distrib' ? 3 : 2)}
                   onClick={run(world, kind)}
                 >
-                  <Icon path={icon} size="16px" style={turn ? { transform: turn } : undefined} />
+                  <Icon path={icon} size="16px" style={turn ? { transform: turn, willChange: 'transform' } : undefined} />
                 </Button>
               </Tooltip>
             );

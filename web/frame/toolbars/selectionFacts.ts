@@ -34,8 +34,38 @@ export function selectionFacts(
   return facts;
 }
 
+type FactSource = Parameters<typeof selectionFacts>[0][number];
+
+let last: { objects: readonly FactSource[]; selectedIds: readonly string[]; facts: SelectionFacts } | null = null;
+
+/**
+ * `selectionFacts`, carried over from the last list asked about when every part the new list
+ * replaced keeps its id, type, group and visibility (a resize, a move, a recolour): a drag's
+ * write then costs a reference compare per part, not a pass of set lookups.
+ */
+export function selectionFactsAfterWrite(
+  objects: readonly FactSource[],
+  selectedIds: readonly string[],
+): SelectionFacts {
+  if (last && last.selectedIds === selectedIds && last.objects.length === objects.length) {
+    const before = last.objects;
+    let same = true;
+    for (let i = 0; i < objects.length && same; i++) {
+      const a = objects[i];
+      const b = before[i];
+      same = a === b || (a.id === b.id && a.type === b.type && a.groupId === b.groupId && a.visible === b.visible);
+    }
+    if (same) {
+      last = { objects, selectedIds, facts: last.facts };
+      return last.facts;
+    }
+  }
+  last = { objects, selectedIds, facts: selectionFacts(objects, selectedIds) };
+  return last.facts;
+}
+
 /** The facts as plain values: a write that changes none of them renders nothing. */
 export function useSelectionFacts(): SelectionFacts {
   const selectedIds = useEditorStore((s) => s.selectedObjectIds);
-  return useObjectStore(useShallow((s) => selectionFacts(s.objects, selectedIds)));
+  return useObjectStore(useShallow((s) => selectionFactsAfterWrite(s.objects, selectedIds)));
 }
