@@ -36,7 +36,13 @@ export function selectionFacts(
 
 type FactSource = Parameters<typeof selectionFacts>[0][number];
 
-let last: { objects: readonly FactSource[]; selectedIds: readonly string[]; facts: SelectionFacts } | null = null;
+interface Counted {
+  objects: readonly FactSource[];
+  selectedIds: readonly string[];
+  facts: SelectionFacts;
+}
+
+let last: Counted | null = null;
 
 /**
  * `selectionFacts`, carried over from the last list asked about when every part the new list
@@ -53,7 +59,8 @@ export function selectionFactsAfterWrite(
     for (let i = 0; i < objects.length && same; i++) {
       const a = objects[i];
       const b = before[i];
-      same = a === b || (a.id === b.id && a.type === b.type && a.groupId === b.groupId && a.visible === b.visible);
+      same =
+        a === b || (a.id === b.id && a.type === b.type && a.groupId === b.groupId && a.visible === b.visible);
     }
     if (same) {
       last = { objects, selectedIds, facts: last.facts };
