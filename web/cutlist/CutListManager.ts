@@ -62,7 +62,7 @@ import {
   type LegacyBaseOverride,
   type SummarizeContext,
 } from './summary';
-import { CutListPendingState } from './summaryState';
+import { CutListPendingState, type PendingDocumentState } from './summaryState';
 
 export const CLICK_THRESHOLD_PX = 4;
 export type PartsOperation = 'reverseTB' | 'reverseLR' | 'rotate90';
@@ -1115,6 +1115,13 @@ export class CutListManager {
   /** A document was applied (or started, with no data): its cut-list data wait for the sheet. */
   applyDocumentCutList(data: Parameters<CutListPendingState['applyDocument']>[0]): void {
     this.persistence.applyDocument(data);
+  }
+
+  documentCutListState(): PendingDocumentState {
+    return this.persistence.documentState();
+  }
+  restoreDocumentCutListState(state: PendingDocumentState): void {
+    this.persistence.restoreDocumentState(state);
   }
 
   /** Custom lengths by standard and ordinal; not a change of the document. */

@@ -8,6 +8,16 @@ import {
   type LegacyBaseOverride,
 } from './summary';
 
+/** Everything kept for the open document, as `documentState` hands it out. */
+export interface PendingDocumentState {
+  layouts: CutListLayout[] | null;
+  baseOverrides: CutListBaseOverride[] | null;
+  legacyBaseOverrides: LegacyBaseOverride[] | null;
+  cutCountOverride: number | null;
+  built: boolean;
+  generation: number;
+}
+
 export class CutListPendingState {
   private pendingLayouts: CutListLayout[] | null = null;
   private pendingBaseOverrides: CutListBaseOverride[] | null = null;
@@ -75,6 +85,28 @@ export class CutListPendingState {
     this.SetPendingBaseOverrides(data.baseOverrides);
     this.SetPendingLegacyBaseOverrides(data.legacyBaseOverrides);
     this.RestoreCutCountOverride(data.cutCountOverride);
+  }
+
+  documentState(): PendingDocumentState {
+    return {
+      layouts: this.pendingLayouts,
+      baseOverrides: this.pendingBaseOverrides,
+      legacyBaseOverrides: this.pendingLegacyBaseOverrides,
+      cutCountOverride: this.cutCountOverride,
+      built: this.built,
+      generation: this.generation,
+    };
+  }
+
+  /** Puts back what `documentState` handed out, when applying another document failed. */
+  restoreDocumentState(state: PendingDocumentState): void {
+    this.pendingLayouts = state.layouts;
+    this.pendingBaseOverrides = state.baseOverrides;
+    this.pendingLegacyBaseOverrides = state.legacyBaseOverrides;
+    this.cutCountOverride = state.cutCountOverride;
+    this.built = state.built;
+    this.generation = state.generation;
+    this.notify();
   }
 
   newDocument(): void {

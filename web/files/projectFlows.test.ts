@@ -5,7 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CutListBase } from '../cutlist/CutListItems';
 import { CutListManager } from '../cutlist/CutListManager';
 import { useCutListSettingsStore } from '../cutlist/cutListSettingsStore';
-import { createBoard, createLumber, createPolygonObject } from '../document/records';
+import { createBoard, createExtrude, createLumber, createPolygonObject } from '../document/records';
 import type { PolygonPlain } from '../document/recordTypes';
 import { i18n } from '../i18n/index';
 import { FakeHost } from '../host/fakeHost';
@@ -18,6 +18,8 @@ import { useHistoryStore } from '../state/historyStore';
 import { useLayerStore } from '../state/layerStore';
 import { useMovableStore } from '../state/movableStore';
 import { useObjectStore } from '../state/objectStore';
+import { engine } from '../state/links';
+import { undoStep } from '../state/snapshot';
 import { useSnapAlbumStore } from '../state/snapAlbumStore';
 import { resetEditorState } from '../state/testing';
 import { useWalkthroughStore } from '../state/walkthroughStore';
@@ -317,7 +319,11 @@ describe('opening a previous-generation file', () => {
     applyLoadedProject(loaded!);
     expect(rootName()).toBe('Old Shelf');
     expect(useLayerStore.getState().layers.map((l) => l.name)).toEqual([
-      'Old Shelf', 'レイヤー7', 'Doors', 'Half camera', 'レイヤー10',
+      'Old Shelf',
+      'レイヤー7',
+      'Doors',
+      'Half camera',
+      'レイヤー10',
     ]);
     expect(useSnapAlbumStore.getState().snaps.map((s) => s.name)).toEqual(['Doors', 'スライド2']);
     expect(usePaintStore.getState().snapshot.paints.map((p) => p.name)).toContain('Walnut');
@@ -378,7 +384,12 @@ describe('a read that fails changes no store', () => {
     ['an object that is not a record', 'a.brenv4', '{"version":1,"objects":[null]}', /1 件目/],
     ['an object its class cannot take', 'a.brenv4', '{"version":1,"objects":[{"type":"lumber"}]}', /1 件目/],
     ['a legacy file that does not parse', 'a.brenv', '<?xml version="1.0"?>', XML_PARSE_FAILED],
-    ['a legacy file with a declaration', 'a.brenv', '<!DOCTYPE x [<!ENTITY a "a">]><_2xModel/>', XML_PARSE_FAILED],
+    [
+      'a legacy file with a declaration',
+      'a.brenv',
+      '<!DOCTYPE x [<!ENTITY a "a">]><_2xModel/>',
+      XML_PARSE_FAILED,
+    ],
   ];
 
   beforeEach(async () => {
@@ -400,6 +411,92 @@ describe('a read that fails changes no store', () => {
     host.files.set(`/x/${name}`, encode(text));
     const before = allStores();
     await expect(loadProjectFromPath(`/x/${name}`)).rejects.toThrow(message);
+    expect(allStores()).toBe(before);
+  });
+});
+
+describe('an open that fails after the read puts the open document back', () => {
+  const OPEN = `${DOCS}/open.brenv4`;
+  const FIXTURE = `${DOCS}/shelf.brenv4`;
+  const BROKEN = `${DOCS}/broken.brenv4`;
+  const manager = CutListManager.getInstance();
+  // Passes the reader: an extrusion whose shape no builder knows throws only as its mesh is built.
+  const brokenText = () => {
+    const design = JSON.parse(fixtureText());
+    design.objects.push({ ...createExtrude({ id: 'broken-extrude' }), extrudeShape: 'spiral' });
+    return JSON.stringify(design);
+  };
+  const userDesign = JSON.stringify({
+    version: 1,
+    objects: [createBoard({ id: 'user-board' }), createLumber({ id: 'user-leg' })],
+    cutList: {
+      cutWidthMm: 4,
+      packingMode: 'guillotine',
+      layouts: [{ baseId: 0, partsId: 'user-board', x: 0.1, z: 0.2 }],
+      cutCountOverride: 3,
+    },
+    annotationTextSize: 'small',
+  });
+  const meshIds = () =>
+    objects()
+      .filter((o) => engine().getMesh(o.id))
+      .map((o) => o.id);
+
+  beforeEach(async () => {
+    host.files.set(OPEN, encode(userDesign));
+    host.files.set(FIXTURE, encode(fixtureText()));
+    host.files.set(BROKEN, encode(brokenText()));
+    applyLoadedProject((await loadProjectFromPath(OPEN))!);
+    // Unsaved work: a part added (one undo step) and a folder.
+    useObjectStore.getState().addObject('lumber');
+    useLayerStore.getState().addLayer('Drawers');
+    useEditorStore.getState().setDirty(true);
+  });
+  afterEach(() => manager.Reset());
+
+  it.each([
+    ['through the open dialog', () => (dialogPaths.push(BROKEN), openProject())],
+    ['by path', () => loadProjectFromPath(BROKEN)],
+  ])('%s: every store, the meshes, the save target and the recent files are as before', async (_, read) => {
+    const before = allStores();
+    const ids = objects().map((o) => o.id);
+    const steps = useHistoryStore.getState().undoStack.length;
+    expect(steps).toBeGreaterThan(0);
+    const loaded = (await read())!;
+    expect(() => applyLoadedProject(loaded)).toThrow('unsupported shape spiral');
+
+    expect(allStores()).toBe(before);
+    expect(meshIds()).toEqual(ids);
+    expect(engine().getMesh('broken-extrude')).toBeUndefined();
+    expect(useRecentFilesStore.getState().list.map((e) => e.path)).toEqual([OPEN]);
+    expect(readRecentFiles().map((e) => e.path)).toEqual([OPEN]);
+    // The undo history still undoes the folder, then the part, added before the open.
+    const folders = () => useLayerStore.getState().layers.map((l) => l.name);
+    expect(folders()).toContain('Drawers');
+    expect([undoStep(), folders().includes('Drawers'), objects().length]).toEqual([true, false, 3]);
+    expect([undoStep(), objects().map((o) => o.id)]).toEqual([true, ids.slice(0, 2)]);
+    expect(useHistoryStore.getState().undoStack).toHaveLength(steps - 2);
+
+    // A save goes to the document's own file, never to the one that failed.
+    await saveProject(objects());
+    expect(host.callsOf('dialog.save')).toHaveLength(0);
+    expect(decode(host.files.get(BROKEN))).toBe(brokenText());
+    expect(JSON.parse(decode(host.files.get(OPEN))).objects.map((o: { id: string }) => o.id)).toEqual(
+      ids.slice(0, 2),
+    );
+
+    applyLoadedProject((await loadProjectFromPath(FIXTURE))!);
+    expect(useDialogStore.getState().lastSavedPath).toBe(FIXTURE);
+    expect(useSnapAlbumStore.getState().snaps.map((s) => s.name)).toEqual(['正面']);
+    expect(meshIds()).toEqual(objects().map((o) => o.id));
+    expect(useEditorStore.getState().isDirty).toBe(false);
+  });
+
+  it('keeps the layout of a cut-list sheet already built from the document', async () => {
+    manager.openSheetSession().build(objects());
+    const before = allStores();
+    const loaded = await readProjectContent(brokenText(), 'broken.brenv4');
+    expect(() => applyLoadedProject(loaded)).toThrow('unsupported shape spiral');
     expect(allStores()).toBe(before);
   });
 });
@@ -527,7 +624,9 @@ describe('the cut-list layout in the design file', () => {
     await open('/d/other.brenv4');
     const earlier = manager.openSheetSession();
     earlier.build(objects());
-    const text = stringifyProjectDocument((await readProjectContent(design(savedCutList), 'a.brenv4')).project);
+    const text = stringifyProjectDocument(
+      (await readProjectContent(design(savedCutList), 'a.brenv4')).project,
+    );
     host.files.set('/d/a.brenv4', encode(text));
     await open('/d/a.brenv4');
     // The view of the earlier document closes because this one was loaded: it hands nothing back.

@@ -31,6 +31,7 @@ import { openProjectDialog, readProjectByPath, saveProjectDialog } from './fileD
 import { isDesktopShell } from './platform';
 import { readLegacyContent } from './legacyContent';
 import { parseProjectText, type ProjectDocument } from './projectFile';
+import { captureDocument, captureView, currentBinding, type OpenBinding } from './openRollback';
 import { checkObjects } from './projectGate';
 import { useRecentFilesStore } from './recentFilesStore';
 import { cameraGoHome, restoreProjectCamera } from './viewportCamera';
@@ -39,6 +40,8 @@ export interface LoadedProject {
   project: ProjectDocument;
   rootName?: string;
   legacyBaseOverrides?: LegacyBaseOverride[];
+  /** The save target and recent files before the read bound this file; a failed apply puts them back. */
+  boundFrom?: OpenBinding;
 }
 
 const PROJECT_EXTENSION = '.brenv4';
@@ -105,9 +108,10 @@ export async function openProject(): Promise<LoadedProject | null> {
   const file = await openProjectDialog();
   if (!file) return null;
   const loaded = await readProjectContent(file.text, file.fileName);
+  const boundFrom = currentBinding();
   useDialogStore.getState().setLastSavedPath(isProjectFileName(file.fileName) ? file.path : null);
   useRecentFilesStore.getState().addRecentFile(file.path, file.fileName, loaded.project.thumbnail);
-  return loaded;
+  return { ...loaded, boundFrom };
 }
 
 export interface LoadFromPathOptions {
@@ -126,12 +130,13 @@ export async function loadProjectFromPath(
     return null;
   }
   const loaded = await readProjectContent(file.text, file.fileName);
+  const boundFrom = currentBinding();
   useDialogStore
     .getState()
     .setLastSavedPath(bindAsLastSaved && isProjectFileName(file.fileName) ? path : null);
   if (addToRecent)
     useRecentFilesStore.getState().addRecentFile(path, file.fileName, loaded.project.thumbnail);
-  return loaded;
+  return { ...loaded, boundFrom };
 }
 
 function leaveToDesign(): void {
@@ -153,14 +158,35 @@ export function newDocument(): void {
   cameraGoHome();
 }
 
+/**
+ * Puts a read design into every store. When any step throws, the open document comes back whole,
+ * with the save target and recent files it had before the read, and the error goes on to the caller.
+ */
 export function applyLoadedProject(loaded: LoadedProject): void {
-  const { project } = loaded;
-  leaveToDesign();
+  const backToView = captureView();
+  let backToDocument: ((cameraMoved: boolean) => void) | null = null;
+  let cameraMoved = false;
+  try {
+    leaveToDesign();
+    // Taken after leaving the cut-list sheet, which hands its layout back as it closes.
+    backToDocument = captureDocument(loaded.boundFrom ?? currentBinding());
+    replaceDocument(loaded, () => (cameraMoved = true));
+  } catch (error) {
+    backToDocument?.(cameraMoved);
+    backToView();
+    throw error;
+  }
+}
+
+function replaceDocument(
+  { project, rootName, legacyBaseOverrides }: LoadedProject,
+  movingCamera: () => void,
+): void {
   useHistoryStore.getState().clearHistory();
 
   const layers = project.layers && project.layers.length > 0 ? project.layers : [createDefaultLayer()];
-  const named = loaded.rootName
-    ? layers.map((l) => (l.id === ROOT_LAYER_ID ? { ...l, name: loaded.rootName as string } : l))
+  const named = rootName
+    ? layers.map((l) => (l.id === ROOT_LAYER_ID ? { ...l, name: rootName } : l))
     : layers;
   useLayerStore.getState().restoreLayers(named);
 
@@ -177,7 +203,7 @@ export function applyLoadedProject(loaded: LoadedProject): void {
   CutListManager.getInstance().applyDocumentCutList({
     layouts: cutList?.layouts ?? null,
     baseOverrides: cutList?.baseOverrides ?? null,
-    legacyBaseOverrides: loaded.legacyBaseOverrides?.length ? loaded.legacyBaseOverrides : null,
+    legacyBaseOverrides: legacyBaseOverrides?.length ? legacyBaseOverrides : null,
     cutCountOverride: cutList?.cutCountOverride ?? null,
   });
 
@@ -186,6 +212,7 @@ export function applyLoadedProject(loaded: LoadedProject): void {
   else paints.clearSnapshot();
   useAnnotationTextSizeStore.getState().setTextSize(project.annotationTextSize ?? 'medium');
   useObjectStore.getState().restoreSnapshot(project.objects, []);
+  movingCamera();
   restoreProjectCamera(project.camera);
   useEditorStore.getState().setDirty(false);
 }

@@ -20,6 +20,8 @@ interface RecentFilesState {
   addRecentFile: (path: string, name?: string, thumbnail?: string) => void;
   removeRecentFile: (path: string) => void;
   clearRecentFiles: () => void;
+  /** Puts back a list read earlier, when opening the file just added failed. */
+  restoreRecentFiles: (list: RecentFileEntry[]) => void;
 }
 
 const isThumbnail = (value: unknown): value is string =>
@@ -66,6 +68,7 @@ export const useRecentFilesStore = create<RecentFilesState>()(
       },
       removeRecentFile: (path) => write(get().list.filter((e) => e.path !== path)),
       clearRecentFiles: () => write([]),
+      restoreRecentFiles: (list) => write(list),
     };
   }),
 );

@@ -1,6 +1,7 @@
 import { create } from 'zustand';
 import { subscribeWithSelector } from 'zustand/middleware';
 import type { Patch } from 'immer';
+import type { Mesh } from 'three';
 import type { Layer } from '../document/layers';
 import type { MergeOperation, ModelPlain, ModelPatch, Quat, Rgb, Vec3 } from '../document/recordTypes';
 import {
@@ -20,6 +21,7 @@ import {
 } from '../document/records';
 import type { Standard } from '../materials/standardTypes';
 import { computeDimensionQuaternion } from '../geometry/annotations/dimensionOrientation';
+import { disposeObjectMesh } from '../geometry/meshes/disposeMesh';
 import { useEditorStore, type PictureImageData } from './editorStore';
 import { useHistoryStore } from './historyStore';
 import { isEffectivelyLocked, isEffectivelyVisible, useLayerStore } from './layerStore';
@@ -524,16 +526,27 @@ export const useObjectStore = create<ObjectState>()(
       commitPendingSnapshot,
 
       restoreSnapshot: (plains, selectedIds) => {
-        for (const object of get().objects) engine().removeMesh(object.id);
+        // Every object and mesh is built before the old ones go: a record whose mesh cannot be
+        // built leaves the scene, the objects and the counter as they were.
+        const counter = nextDisplayId;
         // The counter moves past every number present before records without one are numbered,
         // so a new number never repeats one already in use.
         nextDisplayId = highestDisplayId(plains) + 1;
         const objects: SceneModel[] = [];
-        for (const plain of plains) {
-          const object = instantiateWithDisplayId(plain);
-          if (object) objects.push(object);
+        const meshes: Mesh[] = [];
+        try {
+          for (const plain of plains) {
+            const object = instantiateWithDisplayId(plain);
+            if (object) objects.push(object);
+          }
+          for (const object of objects) meshes.push(object.createMesh());
+        } catch (error) {
+          nextDisplayId = counter;
+          meshes.forEach(disposeObjectMesh);
+          throw error;
         }
-        for (const object of objects) engine().addMesh(object.id, object.createMesh(), object);
+        for (const object of get().objects) engine().removeMesh(object.id);
+        objects.forEach((object, i) => engine().addMesh(object.id, meshes[i], object));
         set({ objects });
         useEditorStore.getState().selectObjects([...selectedIds]);
         dropPendingSnapshot();
