@@ -10,6 +10,8 @@ import {
   within,
 } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { createExtrude, createLumber } from '../document/records';
+import { useRecentFilesStore } from '../files/recentFilesStore';
 import { FakeHost } from '../host/fakeHost';
 import { i18n } from '../i18n';
 import { useDialogStore } from '../state/dialogStore';
@@ -25,7 +27,13 @@ import { SnackbarProvider } from './dialogs/snackbar';
 import { MenuActionId } from './menuActionIds';
 import { isMenuActionRegistered, registerMenuAction, runMenuAction } from './menuController';
 import { runOverlapCheck } from './overlapCheck';
-import { confirmSaveIfDirty, openProjectFromPath, saveFromMenu, type UnsavedReason } from './saveFlows';
+import {
+  confirmSaveIfDirty,
+  openFromMenu,
+  openProjectFromPath,
+  saveFromMenu,
+  type UnsavedReason,
+} from './saveFlows';
 
 const DOCS = '/home/me/Documents/brenvo-v4';
 let host: FakeHost | null = null;
@@ -389,6 +397,53 @@ describe('openProjectFromPath', () => {
     expect(await opening).toBe(false);
     expect(store().objects).toHaveLength(1);
   });
+});
+
+describe('a design the reader takes but whose parts cannot be built', () => {
+  const MINE = `${DOCS}/mine.brenv4`;
+  const BROKEN = `${DOCS}/broken.brenv4`;
+  const brokenText = JSON.stringify({
+    version: 1,
+    objects: [createLumber({ id: 'theirs' }), { ...createExtrude({ id: 'odd' }), extrudeShape: 'spiral' }],
+  });
+  const idsIn = (path: string) =>
+    (
+      JSON.parse(new TextDecoder().decode(host!.files.get(path))) as { objects: { id: string }[] }
+    ).objects.map((o) => o.id);
+
+  it.each([
+    ['from the menu', "Don't save", () => (dialogPaths.push(BROKEN), openFromMenu())],
+    ['by path', 'Discard and open', () => openProjectFromPath(BROKEN)],
+  ])(
+    '%s says why, keeps the document bound to its own file, and a save goes there',
+    async (_, discard, open) => {
+      desktop();
+      useRecentFilesStore.setState({ list: [] });
+      host!.files.set(BROKEN, new TextEncoder().encode(brokenText));
+      store().addObject('lumber');
+      dialogPaths.push(MINE);
+      expect(await saveFromMenu(false, { direct: true })).toBe('saved');
+      store().addObject('board');
+      const ids = store().objects.map((o) => o.id);
+      expect(editor().isDirty).toBe(true);
+
+      const opening = open();
+      await answer(discard);
+      await opening;
+      await shown(
+        i18n.t('dialog.fileOpenFailedReason', { reason: 'buildExtrudeGeometry: unsupported shape spiral' }),
+      );
+      expect(store().objects.map((o) => o.id)).toEqual(ids);
+      expect(editor().isDirty).toBe(true);
+      expect(useDialogStore.getState().lastSavedPath).toBe(MINE);
+      expect(useRecentFilesStore.getState().list.map((e) => e.path)).toEqual([MINE]);
+
+      expect(await saveFromMenu(false, { direct: true })).toBe('saved');
+      expect(host!.callsOf('dialog.save')).toHaveLength(1);
+      expect(idsIn(MINE)).toEqual(ids);
+      expect(idsIn(BROKEN)).toEqual(['theirs', 'odd']);
+    },
+  );
 });
 
 describe('waits', () => {
