@@ -161,6 +161,12 @@ const browserApi = {
   },
   newDocument,
   state,
+  /** The objects whose meshes hang in the drawn scene. */
+  drawnIds: () =>
+    useObjectStore
+      .getState()
+      .objects.filter((o) => EditorViewport.getInstance().getMesh(o.id)?.parent)
+      .map((o) => o.id),
 };
 
 declare global {
