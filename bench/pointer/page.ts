@@ -38,12 +38,12 @@ export interface PointerFigures {
   meshes: number;
   rounds: number;
   frames: number;
-  /** Microseconds per move against microseconds per bare cast. */
-  hover: Comparison;
-  area: Comparison;
+  /** Microseconds per move against microseconds per bare cast; absent when the row was not run. */
+  hover?: Comparison;
+  area?: Comparison;
   /** Milliseconds per frame against the still frame. */
-  moveDrag: Comparison;
-  resizeDrag: Comparison;
+  moveDrag?: Comparison;
+  resizeDrag?: Comparison;
   still: Counters;
   moving: Counters;
   /** Checks that the work measured is the work meant. */
@@ -68,7 +68,8 @@ const figures = (rounds: Rounds): Figures => {
   return { median: quantile(all, 0.5), p90: quantile(all, 0.9) };
 };
 
-function compare(ours: Rounds, peer: Rounds, target: number): Comparison {
+function compare(ours: Rounds, peer: Rounds, target: number): Comparison | undefined {
+  if (ours.length === 0) return undefined;
   const perRound = ours.map((t, r) => median(t) / median(peer[r]));
   return {
     ours: figures(ours),
@@ -182,7 +183,16 @@ function placeNeighbour(viewport: EditorViewport, lumber: string): void {
   viewport.rebuildMesh(neighbour);
 }
 
-async function run(parts: number, rounds: number, frames: number): Promise<PointerFigures> {
+export type Row = 'hover' | 'area' | 'moveDrag' | 'resizeDrag';
+
+/** Runs the rows named (all four unless told); a row left out is skipped, the others measured as ever. */
+async function run(
+  parts: number,
+  rounds: number,
+  frames: number,
+  rows: readonly Row[] = ['hover', 'area', 'moveDrag', 'resizeDrag'],
+): Promise<PointerFigures> {
+  const runs = new Set(rows);
   useSettingsStore.setState({
     graphicsQuality: 'manual',
     manualPixelRatioStep: 1,
@@ -280,7 +290,7 @@ async function run(parts: number, rounds: number, frames: number): Promise<Point
 
     // Hover: moves with no button held over the middle of the view, one part selected.
     select('move', lumber);
-    for (let b = 0; b < 3; b++)
+    for (let b = 0; b < (runs.has('hover') ? 3 : 0); b++)
       inTurn(b, [
         () =>
           push(
@@ -302,45 +312,49 @@ async function run(parts: number, rounds: number, frames: number): Promise<Point
     // Area preview: a press on the view's left edge, then moves that keep the rectangle over the
     // left half of the view (a pixel this way or that); the ids it takes stay the same.
     select('move', null);
-    const x0 = rect.left + 4;
-    const y0 = rect.top + 4;
-    mouse(canvas, 'mousedown', x0, y0, 1);
-    mouse(canvas, 'mousemove', areaCorner(0)[0], areaCorner(0)[1], 1);
-    if (!viewport.pointer.isAreaSelecting) throw new Error('the press and move began no area selection');
-    areaLift ||= stableAreaLift();
-    const writes = useEditorStore.subscribe(
-      (s) => s.selectedObjectIds,
-      () => {
-        if (keep) checks.areaWrites += 1;
-      },
-    );
-    for (let b = 0; b < 3; b++)
-      inTurn(b, [
-        () =>
-          push(
-            out.area[0],
-            perMoveUs(
-              timed(() => {
-                for (let i = 0; i < BATCH; i++) mouse(window, 'mousemove', ...areaCorner(i), 1);
-              }),
+    if (runs.has('area')) {
+      const x0 = rect.left + 4;
+      const y0 = rect.top + 4;
+      mouse(canvas, 'mousedown', x0, y0, 1);
+      mouse(canvas, 'mousemove', areaCorner(0)[0], areaCorner(0)[1], 1);
+      if (!viewport.pointer.isAreaSelecting) throw new Error('the press and move began no area selection');
+      areaLift ||= stableAreaLift();
+      const writes = useEditorStore.subscribe(
+        (s) => s.selectedObjectIds,
+        () => {
+          if (keep) checks.areaWrites += 1;
+        },
+      );
+      for (let b = 0; b < 3; b++)
+        inTurn(b, [
+          () =>
+            push(
+              out.area[0],
+              perMoveUs(
+                timed(() => {
+                  for (let i = 0; i < BATCH; i++) mouse(window, 'mousemove', ...areaCorner(i), 1);
+                }),
+              ),
             ),
-          ),
-        () => push(out.area[1], perMoveUs(timed(peerBatch))),
-      ]);
-    writes();
-    if (keep) checks.areaIds = useEditorStore.getState().selectedObjectIds.length;
-    mouse(window, 'mouseup', ...areaCorner(0), 0);
-    await breathe();
+          () => push(out.area[1], perMoveUs(timed(peerBatch))),
+        ]);
+      writes();
+      if (keep) checks.areaIds = useEditorStore.getState().selectedObjectIds.length;
+      mouse(window, 'mouseup', ...areaCorner(0), 0);
+      await breathe();
+    }
 
     // Drags: a press on a handle, then frames each with a pointer move, against still frames of
     // the same scene between them (the handle still held, nothing moved).
     const drag = async (
+      row: Row,
       tool: ToolMode,
       cone: () => Cone,
       side: Rounds[],
       step: (f: number) => [number, number],
       after: (from: THREE.Vector3, size: THREE.Vector3) => void,
     ) => {
+      if (!runs.has(row)) return;
       select(tool, lumber);
       const mesh = viewport.getMesh(lumber)!;
       const from = mesh.position.clone();
@@ -385,6 +399,7 @@ async function run(parts: number, rounds: number, frames: number): Promise<Point
     // Back and forth along the first arrow, further each frame.
     const manipulator = viewport.manipulator!;
     await drag(
+      'moveDrag',
       'move',
       () => manipulator.gizmos.move.handles[0].cone,
       out.moveDrag,
@@ -394,6 +409,7 @@ async function run(parts: number, rounds: number, frames: number): Promise<Point
       },
     );
     await drag(
+      'resizeDrag',
       'scale',
       () => manipulator.gizmos.resize.handles[1].cone,
       out.resizeDrag,

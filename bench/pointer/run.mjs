@@ -8,6 +8,8 @@ const root = resolve(import.meta.dirname, '..', '..');
 const sizes = (process.argv[2] ?? '500,2000').split(',').map(Number);
 const rounds = Number(process.argv[3] ?? 6);
 const frames = Number(process.argv[4] ?? 12);
+// BENCH_ROWS=area,hover runs only the rows named (hover, area, moveDrag, resizeDrag).
+const rows = process.env.BENCH_ROWS ? process.env.BENCH_ROWS.split(',') : undefined;
 
 // The browser tests' WebGL: Mesa's llvmpipe through ANGLE's GL backend, no multisampling;
 // BENCH_GL=swiftshader goes back to Chromium's own software renderer. Both sides of every ratio
@@ -45,12 +47,16 @@ try {
     if (process.env.BENCH_TRACE) page.on('console', (m) => console.log(m.text()));
     await page.goto(`${server.url}/bench/pointer/page.html`);
     await page.waitForFunction(() => 'runPointerBench' in window);
-    const p = await page.evaluate(([a, b, c]) => window.runPointerBench(a, b, c), [parts, rounds, frames]);
+    const p = await page.evaluate(
+      ([a, b, c, d]) => window.runPointerBench(a, b, c, d),
+      [parts, rounds, frames, rows],
+    );
     console.log(`\n${p.parts} parts (${p.meshes} meshes), ${p.frames} drag frames of each kind per round`);
     console.log(
       ['step'.padEnd(44), 'ours'.padEnd(18), 'peer'.padEnd(18), 'ratio'.padEnd(20), 'target'].join(' '),
     );
     const row = (name, c, digits) =>
+      c &&
       console.log(
         [
           name.padEnd(44),
