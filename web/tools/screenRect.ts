@@ -155,3 +155,98 @@ export function meshIntersectsScreenRect(
   mesh.updateWorldMatrix(true, false);
   return projectedTrianglesTouchRect(projectMeshTriangles(mesh, camera, width, height), corner1, corner2);
 }
+
+function orientationAt(ax: number, ay: number, bx: number, by: number, cx: number, cy: number): number {
+  return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+}
+
+function onSegmentAt(ax: number, ay: number, bx: number, by: number, px: number, py: number): boolean {
+  return px >= Math.min(ax, bx) && px <= Math.max(ax, bx) && py >= Math.min(ay, by) && py <= Math.max(ay, by);
+}
+
+/** `segmentsIntersect` on plain numbers, the same arithmetic in the same order. */
+function segmentsMeetAt(
+  ax: number,
+  ay: number,
+  bx: number,
+  by: number,
+  cx: number,
+  cy: number,
+  dx: number,
+  dy: number,
+): boolean {
+  const o1 = orientationAt(ax, ay, bx, by, cx, cy);
+  const o2 = orientationAt(ax, ay, bx, by, dx, dy);
+  const o3 = orientationAt(cx, cy, dx, dy, ax, ay);
+  const o4 = orientationAt(cx, cy, dx, dy, bx, by);
+  if (((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0))) return true;
+  if (o1 === 0 && onSegmentAt(ax, ay, bx, by, cx, cy)) return true;
+  if (o2 === 0 && onSegmentAt(ax, ay, bx, by, dx, dy)) return true;
+  if (o3 === 0 && onSegmentAt(cx, cy, dx, dy, ax, ay)) return true;
+  if (o4 === 0 && onSegmentAt(cx, cy, dx, dy, bx, by)) return true;
+  return false;
+}
+
+function crossesBorderAt(ax: number, ay: number, bx: number, by: number, r: Rect): boolean {
+  return (
+    segmentsMeetAt(ax, ay, bx, by, r.minX, r.minY, r.maxX, r.minY) ||
+    segmentsMeetAt(ax, ay, bx, by, r.maxX, r.minY, r.maxX, r.maxY) ||
+    segmentsMeetAt(ax, ay, bx, by, r.maxX, r.maxY, r.minX, r.maxY) ||
+    segmentsMeetAt(ax, ay, bx, by, r.minX, r.maxY, r.minX, r.minY)
+  );
+}
+
+/**
+ * Beyond this many pixels from the rectangle a triangle's box can touch it neither exactly nor
+ * by the rounding of the orientation tests, for coordinates under `NEAR_PX`.
+ */
+const BOX_SLACK_PX = 0.5;
+const NEAR_PX = 1e9;
+
+/**
+ * Whether `projectedTrianglesTouchRect` may answer for these triangles by the quicker form:
+ * every corner is either skipped (NaN) or finite and nearer than `NEAR_PX`.
+ */
+export function trianglesNearEnough(triangles: ProjectedTriangles): boolean {
+  for (let i = 0; i + 1 < triangles.length; i += 2) {
+    const x = triangles[i];
+    if (Number.isNaN(x)) continue;
+    if (!(Math.abs(x) < NEAR_PX && Math.abs(triangles[i + 1]) < NEAR_PX)) return false;
+  }
+  return true;
+}
+
+/**
+ * `projectedTrianglesTouchRect` for triangles that `trianglesNearEnough` passed, with the
+ * rectangle already ordered: no corner objects are made, and a triangle whose box lies clear of
+ * the rectangle is passed over without its edge tests (which could not have met it).
+ */
+export function nearTrianglesTouchRect(triangles: ProjectedTriangles, r: Readonly<Rect>): boolean {
+  const left = r.minX - BOX_SLACK_PX;
+  const right = r.maxX + BOX_SLACK_PX;
+  const top = r.minY - BOX_SLACK_PX;
+  const bottom = r.maxY + BOX_SLACK_PX;
+  for (let t = 0; t + 5 < triangles.length; t += 6) {
+    const ax = triangles[t];
+    const bx = triangles[t + 2];
+    const cx = triangles[t + 4];
+    if (Number.isNaN(ax) || Number.isNaN(bx) || Number.isNaN(cx)) continue;
+    if (ax < left && bx < left && cx < left) continue;
+    if (ax > right && bx > right && cx > right) continue;
+    const ay = triangles[t + 1];
+    const by = triangles[t + 3];
+    const cy = triangles[t + 5];
+    if (ay < top && by < top && cy < top) continue;
+    if (ay > bottom && by > bottom && cy > bottom) continue;
+    if (ax >= r.minX && ax <= r.maxX && ay >= r.minY && ay <= r.maxY) return true;
+    if (bx >= r.minX && bx <= r.maxX && by >= r.minY && by <= r.maxY) return true;
+    if (cx >= r.minX && cx <= r.maxX && cy >= r.minY && cy <= r.maxY) return true;
+    if (
+      crossesBorderAt(ax, ay, bx, by, r) ||
+      crossesBorderAt(bx, by, cx, cy, r) ||
+      crossesBorderAt(cx, cy, ax, ay, r)
+    )
+      return true;
+  }
+  return false;
+}

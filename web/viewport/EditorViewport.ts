@@ -658,6 +658,11 @@ export class EditorViewport implements EngineForPointer {
     return this._registry.entries();
   }
 
+  /** Changes whenever a mesh is added or removed. */
+  get registryRevision(): number {
+    return this._registry.revision;
+  }
+
   registryMeshMap(): ReadonlyMap<string, THREE.Object3D> {
     return this._registry.meshMap();
   }

@@ -1,9 +1,15 @@
 // The rectangle dragged over the view, and the objects it takes.
 import * as THREE from 'three';
+import type { Layer } from '../document/layers';
+import type { SceneModel } from '../document/SceneModel';
 import { useEditorStore } from '../state/editorStore';
+import { useLayerStore } from '../state/layerStore';
+import { useObjectStore } from '../state/objectStore';
 import {
+  nearTrianglesTouchRect,
   projectMeshTriangles,
   projectedTrianglesTouchRect,
+  trianglesNearEnough,
   type PixelPoint,
   type ProjectedTriangles,
 } from '../tools/screenRect';
@@ -11,30 +17,18 @@ import { expandWithGroupMembers, isObjectSelectable, objectOf, unionSelectionIds
 
 export interface AreaHost {
   registryEntries(): Iterable<[string, THREE.Object3D]>;
+  /** Changes whenever a mesh is added or removed. */
+  readonly registryRevision: number;
   getActiveCamera(): THREE.Camera;
 }
 
 const centreRay = new THREE.Raycaster();
 const centreNdc = new THREE.Vector2();
+const centreHits: THREE.Intersection[] = [];
 const corner = new THREE.Vector3();
 
 type Bounds = { minX: number; minY: number; maxX: number; maxY: number };
 
-/**
- * What an area needs of a mesh under one view, kept while the view, the mesh's world matrix and
- * its geometry stay: an area drag asks the same of every mesh on each move.
- */
-interface Projection {
-  view: number;
-  matrix: Float64Array;
-  geometry: THREE.BufferGeometry;
-  /** The canvas rectangle its box covers; null when a corner leaves the depth range. */
-  bounds: Bounds | null;
-  /** Its triangles in pixels, once a rectangle's border has met its box. */
-  triangles: ProjectedTriangles | null;
-}
-
-const projections = new WeakMap<THREE.Object3D, Projection>();
 const lastView = { elements: new Float64Array(33), number: 0 };
 
 /** A number for the camera's view and the canvas size, changed whenever either changes. */
@@ -52,52 +46,180 @@ function viewNumber(camera: THREE.Camera, width: number, height: number): number
   return lastView.number;
 }
 
-/** The canvas rectangle that the mesh's box covers, or null when a corner lies outside the depth range. */
-function projectBox(mesh: THREE.Mesh, camera: THREE.Camera, width: number, height: number): Bounds | null {
+/** How a mesh's box projects under the view it was taken for. */
+const enum Box {
+  /** Not taken yet, or the view, the mesh or its geometry changed since. */
+  Stale,
+  /** Within the depth range: `minX`..`maxY` hold the canvas rectangle it covers. */
+  Within,
+  /** A corner leaves the depth range: only the triangles tell. */
+  Beyond,
+  /** No geometry with positions: never taken. */
+  Empty,
+}
+
+/**
+ * What an area asks of one registered mesh on every move, kept while the view, the mesh's world
+ * matrix and its geometry stay: an area drag asks the same of every mesh on each move.
+ */
+interface Entry {
+  readonly id: string;
+  readonly mesh: THREE.Object3D;
+  /** Its object exists and may be taken (shown, not locked, its folders too), as the store stood. */
+  allowed: boolean;
+  box: Box;
+  view: number;
+  readonly matrix: Float64Array;
+  geometry: THREE.BufferGeometry | undefined;
+  position: Attribute | undefined;
+  positionVersion: number;
+  index: THREE.BufferAttribute | null;
+  indexVersion: number;
+  /** Whether it has a whole triangle to take when its box lies inside the rectangle. */
+  faces: boolean;
+  minX: number;
+  minY: number;
+  maxX: number;
+  maxY: number;
+  /** Its triangles in pixels, once a rectangle's border has met its box. */
+  triangles: ProjectedTriangles | null;
+  /** Whether the triangles may be tested by the quicker form. */
+  near: boolean;
+}
+
+type Attribute = THREE.BufferAttribute | THREE.InterleavedBufferAttribute;
+
+const versionOf = (attribute: Attribute | null | undefined): number =>
+  !attribute ? -1 : 'isInterleavedBufferAttribute' in attribute ? attribute.data.version : attribute.version;
+
+/** The mesh's box under the view, or `Box.Beyond` when a corner lies outside the depth range. */
+function projectBox(
+  entry: Entry,
+  mesh: THREE.Mesh,
+  camera: THREE.Camera,
+  width: number,
+  height: number,
+): Box {
   const geometry = mesh.geometry;
   if (!geometry.boundingBox) geometry.computeBoundingBox();
   const box = geometry.boundingBox!;
-  const out: Bounds = { minX: Infinity, minY: Infinity, maxX: -Infinity, maxY: -Infinity };
+  let minX = Infinity;
+  let minY = Infinity;
+  let maxX = -Infinity;
+  let maxY = -Infinity;
   for (let i = 0; i < 8; i++) {
     corner
       .set(i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y, i & 4 ? box.max.z : box.min.z)
       .applyMatrix4(mesh.matrixWorld)
       .project(camera);
-    if (corner.z < -1 || corner.z > 1) return null;
+    if (corner.z < -1 || corner.z > 1) return Box.Beyond;
     const x = (width / 2) * (corner.x + 1);
     const y = (height / 2) * (1 - corner.y);
-    out.minX = Math.min(out.minX, x);
-    out.maxX = Math.max(out.maxX, x);
-    out.minY = Math.min(out.minY, y);
-    out.maxY = Math.max(out.maxY, y);
+    minX = Math.min(minX, x);
+    maxX = Math.max(maxX, x);
+    minY = Math.min(minY, y);
+    maxY = Math.max(maxY, y);
   }
-  return out;
+  entry.minX = minX;
+  entry.minY = minY;
+  entry.maxX = maxX;
+  entry.maxY = maxY;
+  return Box.Within;
 }
 
-/** The mesh's projection under the view, made again when the view or the mesh changed. */
-function projectionOf(
+/** Whether the entry still describes the mesh as it stands under the view. */
+function isCurrent(entry: Entry, mesh: THREE.Mesh, view: number): boolean {
+  if (entry.box === Box.Stale || entry.view !== view) return false;
+  const geometry = mesh.geometry as THREE.BufferGeometry | undefined;
+  if (geometry !== entry.geometry) return false;
+  if (geometry) {
+    const position = geometry.attributes.position;
+    const index = geometry.index;
+    if (position !== entry.position || versionOf(position) !== entry.positionVersion) return false;
+    if (index !== entry.index || versionOf(index) !== entry.indexVersion) return false;
+  }
+  const e = mesh.matrixWorld.elements;
+  const m = entry.matrix;
+  for (let i = 0; i < 16; i += 1) if (e[i] !== m[i]) return false;
+  return true;
+}
+
+function take(
+  entry: Entry,
   mesh: THREE.Mesh,
   view: number,
   camera: THREE.Camera,
   width: number,
   height: number,
-): Projection {
-  const elements = mesh.matrixWorld.elements;
-  const kept = projections.get(mesh);
-  if (kept && kept.view === view && kept.geometry === mesh.geometry) {
-    let same = true;
-    for (let i = 0; i < 16 && same; i += 1) same = kept.matrix[i] === elements[i];
-    if (same) return kept;
+): void {
+  const geometry = mesh.geometry as THREE.BufferGeometry | undefined;
+  const position = geometry?.getAttribute('position');
+  entry.view = view;
+  entry.geometry = geometry;
+  entry.position = position;
+  entry.positionVersion = versionOf(position);
+  entry.index = geometry?.index ?? null;
+  entry.indexVersion = versionOf(entry.index);
+  entry.matrix.set(mesh.matrixWorld.elements);
+  entry.triangles = null;
+  if (!geometry || !position) {
+    entry.box = Box.Empty;
+    return;
   }
-  const fresh: Projection = {
-    view,
-    matrix: Float64Array.from(elements),
-    geometry: mesh.geometry,
-    bounds: projectBox(mesh, camera, width, height),
-    triangles: null,
-  };
-  projections.set(mesh, fresh);
-  return fresh;
+  entry.faces = (geometry.getIndex()?.count ?? position.count) >= 3;
+  entry.box = projectBox(entry, mesh, camera, width, height);
+}
+
+/** The registered meshes in the registry's order, kept while no mesh comes or goes. */
+const scan = {
+  revision: NaN,
+  objects: null as readonly SceneModel[] | null,
+  layers: null as readonly Layer[] | null,
+  entries: [] as Entry[],
+  /** The last move's ids before group expansion, and what they expanded to. */
+  taken: [] as string[],
+  expanded: [] as string[],
+  expandedFor: null as readonly SceneModel[] | null,
+};
+
+function syncScan(host: AreaHost): Entry[] {
+  if (host.registryRevision !== scan.revision) {
+    scan.revision = host.registryRevision;
+    scan.entries = [];
+    for (const [id, mesh] of host.registryEntries())
+      scan.entries.push({
+        id,
+        mesh,
+        allowed: false,
+        box: Box.Stale,
+        view: -1,
+        matrix: new Float64Array(16),
+        geometry: undefined,
+        position: undefined,
+        positionVersion: -1,
+        index: null,
+        indexVersion: -1,
+        faces: false,
+        minX: 0,
+        minY: 0,
+        maxX: 0,
+        maxY: 0,
+        triangles: null,
+        near: false,
+      });
+    scan.objects = null;
+  }
+  const objects = useObjectStore.getState().objects;
+  const layers = useLayerStore.getState().layers;
+  if (objects !== scan.objects || layers !== scan.layers) {
+    scan.objects = objects;
+    scan.layers = layers;
+    for (const entry of scan.entries) {
+      const object = objectOf(entry.id);
+      entry.allowed = object !== undefined && isObjectSelectable(object);
+    }
+  }
+  return scan.entries;
 }
 
 /**
@@ -106,31 +228,42 @@ function projectionOf(
  * centre (a rectangle drawn inside one face touches no edge or corner of it).
  */
 function areaTakes(
+  entry: Entry,
   mesh: THREE.Mesh,
-  a: PixelPoint,
-  b: PixelPoint,
   rect: Bounds,
   view: number,
   camera: THREE.Camera,
   width: number,
   height: number,
 ): boolean {
-  const geometry = mesh.geometry;
-  const position = geometry?.getAttribute('position');
-  if (!position) return false;
-  const projection = projectionOf(mesh, view, camera, width, height);
-  const p = projection.bounds;
-  if (p) {
-    if (p.maxX < rect.minX || p.minX > rect.maxX || p.maxY < rect.minY || p.minY > rect.maxY) return false;
+  if (!isCurrent(entry, mesh, view)) take(entry, mesh, view, camera, width, height);
+  if (entry.box === Box.Empty) return false;
+  if (entry.box === Box.Within) {
+    if (entry.maxX < rect.minX || entry.minX > rect.maxX || entry.maxY < rect.minY || entry.minY > rect.maxY)
+      return false;
     // The whole box lies within the depth range and the rectangle: so does every triangle.
-    if (p.minX >= rect.minX && p.maxX <= rect.maxX && p.minY >= rect.minY && p.maxY <= rect.maxY)
-      return (geometry.getIndex()?.count ?? position.count) >= 3;
+    if (
+      entry.minX >= rect.minX &&
+      entry.maxX <= rect.maxX &&
+      entry.minY >= rect.minY &&
+      entry.maxY <= rect.maxY
+    )
+      return entry.faces;
   }
-  projection.triangles ??= projectMeshTriangles(mesh, camera, width, height);
-  return (
-    projectedTrianglesTouchRect(projection.triangles, a, b) ||
-    centreRay.intersectObject(mesh, false).length > 0
-  );
+  if (!entry.triangles) {
+    entry.triangles = projectMeshTriangles(mesh, camera, width, height);
+    entry.near = trianglesNearEnough(entry.triangles);
+  }
+  const touches = entry.near
+    ? nearTrianglesTouchRect(entry.triangles, rect)
+    : projectedTrianglesTouchRect(
+        entry.triangles,
+        { x: rect.minX, y: rect.minY },
+        { x: rect.maxX, y: rect.maxY },
+      );
+  if (touches) return true;
+  centreHits.length = 0;
+  return centreRay.intersectObject(mesh, false, centreHits).length > 0;
 }
 
 /** The page element of the rectangle: fixed on the body, it never takes the pointer. */
@@ -199,13 +332,24 @@ export function areaSelectionIds(
     maxY: Math.max(a.y, b.y),
   };
   const view = viewNumber(camera, width, height);
+  const entries = syncScan(host);
+  const before = scan.taken;
   const taken: string[] = [];
-  for (const [id, mesh] of host.registryEntries()) {
-    if (!isMeshSelectableByArea(id, mesh)) continue;
-    if (areaTakes(mesh as THREE.Mesh, a, b, rect, view, camera, width, height)) taken.push(id);
+  let same = true;
+  for (let i = 0; i < entries.length; i += 1) {
+    const entry = entries[i];
+    if (!entry.allowed || !entry.mesh.visible) continue;
+    if (!areaTakes(entry, entry.mesh as THREE.Mesh, rect, view, camera, width, height)) continue;
+    same &&= before[taken.length] === entry.id;
+    taken.push(entry.id);
   }
-  const expanded = expandWithGroupMembers(taken);
-  return shift ? unionSelectionIds(baseIds, expanded) : expanded;
+  // Group expansion is asked again only when the ids or the objects changed.
+  if (!same || taken.length !== before.length || scan.expandedFor !== scan.objects) {
+    scan.taken = taken;
+    scan.expanded = expandWithGroupMembers(taken);
+    scan.expandedFor = scan.objects;
+  }
+  return shift ? unionSelectionIds(baseIds, scan.expanded) : [...scan.expanded];
 }
 
 const sameIds = (x: readonly string[], y: readonly string[]): boolean =>

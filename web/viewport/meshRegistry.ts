@@ -139,6 +139,9 @@ function holdsAnnotation(mesh: THREE.Object3D): boolean {
  * One mesh per design object, keyed by its id. Every mesh in the registry is in the scene; the
  * object store is its only normal writer.
  */
+/** Revisions are counted over all registries, so a list kept for one is never taken for another's. */
+let revisions = 0;
+
 export class MeshRegistry {
   private readonly _scene: THREE.Scene;
   private readonly _meshes = new Map<string, THREE.Object3D>();
@@ -210,7 +213,7 @@ export class MeshRegistry {
     // A second mesh for the same id replaces the first instead of leaving it in the scene.
     if (this._meshes.has(id)) this.removeMesh(id);
     this._meshes.set(id, mesh);
-    this._revision += 1;
+    this._revision = ++revisions;
     if (holdsAnnotation(mesh)) this._annotationIds.add(id);
     this._scene.add(mesh);
     for (const child of overlayChildrenOf(mesh)) this._scene.add(child);
@@ -234,7 +237,7 @@ export class MeshRegistry {
     }
     disposeObjectMesh(mesh);
     this._meshes.delete(id);
-    this._revision += 1;
+    this._revision = ++revisions;
     this._annotationIds.delete(id);
     this._onRemoved?.(id, mesh);
   }

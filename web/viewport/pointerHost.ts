@@ -14,6 +14,7 @@ export interface EngineForPointer {
   activeCommentHandle: string | null;
   getMesh(id: string): THREE.Object3D | undefined;
   registryEntries(): Iterable<[string, THREE.Object3D]>;
+  readonly registryRevision: number;
   getActiveCamera(): THREE.PerspectiveCamera | THREE.OrthographicCamera;
   setSelectedMesh(mesh: THREE.Object3D | null): void;
   reattachManipulatorToSelection(): void;
@@ -45,6 +46,9 @@ export function pointerHostOf(engine: EngineForPointer): PointerHost {
     },
     set activeCommentHandle(handle: string | null) {
       engine.activeCommentHandle = handle;
+    },
+    get registryRevision() {
+      return engine.registryRevision;
     },
     getMesh: (id) => engine.getMesh(id),
     registryEntries: () => engine.registryEntries(),

@@ -89,7 +89,11 @@ describe('area picks', () => {
   const host = () => {
     const camera = topCamera();
     const vp = EditorViewport.getInstance();
-    return { registryEntries: () => vp.registryEntries(), getActiveCamera: () => camera };
+    return {
+      registryEntries: () => vp.registryEntries(),
+      registryRevision: vp.registryRevision,
+      getActiveCamera: () => camera,
+    };
   };
 
   it.each([
