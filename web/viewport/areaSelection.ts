@@ -71,10 +71,6 @@ interface Entry {
   view: number;
   readonly matrix: Float64Array;
   geometry: THREE.BufferGeometry | undefined;
-  position: Attribute | undefined;
-  positionVersion: number;
-  index: THREE.BufferAttribute | null;
-  indexVersion: number;
   /** Whether it has a whole triangle to take when its box lies inside the rectangle. */
   faces: boolean;
   minX: number;
@@ -86,11 +82,6 @@ interface Entry {
   /** Whether the triangles may be tested by the quicker form. */
   near: boolean;
 }
-
-type Attribute = THREE.BufferAttribute | THREE.InterleavedBufferAttribute;
-
-const versionOf = (attribute: Attribute | null | undefined): number =>
-  !attribute ? -1 : 'isInterleavedBufferAttribute' in attribute ? attribute.data.version : attribute.version;
 
 /** The mesh's box under the view, or `Box.Beyond` when a corner lies outside the depth range. */
 function projectBox(
@@ -132,12 +123,6 @@ function isCurrent(entry: Entry, mesh: THREE.Mesh, view: number): boolean {
   if (entry.box === Box.Stale || entry.view !== view) return false;
   const geometry = mesh.geometry as THREE.BufferGeometry | undefined;
   if (geometry !== entry.geometry) return false;
-  if (geometry) {
-    const position = geometry.attributes.position;
-    const index = geometry.index;
-    if (position !== entry.position || versionOf(position) !== entry.positionVersion) return false;
-    if (index !== entry.index || versionOf(index) !== entry.indexVersion) return false;
-  }
   const e = mesh.matrixWorld.elements;
   const m = entry.matrix;
   for (let i = 0; i < 16; i += 1) if (e[i] !== m[i]) return false;
@@ -156,10 +141,6 @@ function take(
   const position = geometry?.getAttribute('position');
   entry.view = view;
   entry.geometry = geometry;
-  entry.position = position;
-  entry.positionVersion = versionOf(position);
-  entry.index = geometry?.index ?? null;
-  entry.indexVersion = versionOf(entry.index);
   entry.matrix.set(mesh.matrixWorld.elements);
   entry.triangles = null;
   if (!geometry || !position) {
@@ -195,10 +176,6 @@ function syncScan(host: AreaHost): Entry[] {
         view: -1,
         matrix: new Float64Array(16),
         geometry: undefined,
-        position: undefined,
-        positionVersion: -1,
-        index: null,
-        indexVersion: -1,
         faces: false,
         minX: 0,
         minY: 0,
