@@ -86,6 +86,9 @@ export class PointerInput {
   private areaSelecting = false;
   private areaBaseIds: string[] = [];
   private selectionBox: HTMLDivElement | null = null;
+  /** The canvas as measured by the last move before an area began; the area measures by it. */
+  private lastCanvasRect: DOMRect | null = null;
+  private areaCanvasRect: DOMRect | null = null;
   private windowListening = false;
   private canvasEl: HTMLCanvasElement | null = null;
 
@@ -176,7 +179,10 @@ export class PointerInput {
   private context(event: MouseEvent): PointerContext | null {
     const canvas = this.host.canvas;
     if (!canvas) return null;
-    const rect = canvas.getBoundingClientRect();
+    // An area measures the canvas once: each of its moves writes the rectangle's style, and a
+    // measure after that would lay the page out again on every move. A resize cancels the area.
+    const rect = (this.areaSelecting ? this.areaCanvasRect : null) ?? canvas.getBoundingClientRect();
+    this.lastCanvasRect = rect;
     const width = Math.max(1, rect.width);
     const height = Math.max(1, rect.height);
     setRayFromEvent(
@@ -267,6 +273,7 @@ export class PointerInput {
       const dy = Math.abs(event.clientY - press.client.y);
       if (dx <= AREA_START_PX && dy <= AREA_START_PX) return;
       this.areaSelecting = true;
+      this.areaCanvasRect = this.lastCanvasRect;
       this.selectionBox ??= createSelectionBox();
     }
     placeSelectionBox(this.selectionBox!, press.client, { x: event.clientX, y: event.clientY });
@@ -291,6 +298,7 @@ export class PointerInput {
   cancelArea(): void {
     this.areaSelecting = false;
     this.areaArmed = false;
+    this.areaCanvasRect = null;
     removeSelectionBox(this.selectionBox);
     this.selectionBox = null;
   }
