@@ -25,6 +25,8 @@ export interface AreaHost {
 const centreRay = new THREE.Raycaster();
 const centreNdc = new THREE.Vector2();
 const centreHits: THREE.Intersection[] = [];
+/** The rectangle of the move being asked, in canvas pixels. */
+const areaRect: Bounds = { minX: 0, minY: 0, maxX: 0, maxY: 0 };
 const corner = new THREE.Vector3();
 
 type Bounds = { minX: number; minY: number; maxX: number; maxY: number };
@@ -159,9 +161,22 @@ const scan = {
   entries: [] as Entry[],
   /** The last move's ids before group expansion, and what they expanded to. */
   taken: [] as string[],
-  expanded: [] as string[],
+  expanded: [] as readonly string[],
+  /** The list the next move fills, swapped with `taken` when the ids changed. */
+  spare: [] as string[],
   expandedFor: null as readonly SceneModel[] | null,
 };
+
+/** Lets go of the kept meshes when an area ends, so removed ones are not held until the next. */
+export function releaseAreaScan(): void {
+  scan.revision = NaN;
+  scan.objects = null;
+  scan.layers = null;
+  scan.entries = [];
+  scan.taken = [];
+  scan.expanded = [];
+  scan.expandedFor = null;
+}
 
 function syncScan(host: AreaHost): Entry[] {
   if (host.registryRevision !== scan.revision) {
@@ -297,21 +312,21 @@ export function areaSelectionIds(
   height: number,
   shift: boolean,
   baseIds: readonly string[],
-): string[] {
+): readonly string[] {
   const camera = host.getActiveCamera();
   // A rectangle drawn inside one face touches no edge or corner of it: the ray through its centre
   // tells that case.
   centreRay.setFromCamera(centreNdc.set((a.x + b.x) / width - 1, 1 - (a.y + b.y) / height), camera);
-  const rect: Bounds = {
-    minX: Math.min(a.x, b.x),
-    minY: Math.min(a.y, b.y),
-    maxX: Math.max(a.x, b.x),
-    maxY: Math.max(a.y, b.y),
-  };
+  const rect = areaRect;
+  rect.minX = Math.min(a.x, b.x);
+  rect.minY = Math.min(a.y, b.y);
+  rect.maxX = Math.max(a.x, b.x);
+  rect.maxY = Math.max(a.y, b.y);
   const view = viewNumber(camera, width, height);
   const entries = syncScan(host);
   const before = scan.taken;
-  const taken: string[] = [];
+  const taken = scan.spare;
+  taken.length = 0;
   let same = true;
   for (let i = 0; i < entries.length; i += 1) {
     const entry = entries[i];
@@ -323,19 +338,24 @@ export function areaSelectionIds(
   // Group expansion is asked again only when the ids or the objects changed.
   if (!same || taken.length !== before.length || scan.expandedFor !== scan.objects) {
     scan.taken = taken;
+    scan.spare = before;
     scan.expanded = expandWithGroupMembers(taken);
     scan.expandedFor = scan.objects;
   }
-  return shift ? unionSelectionIds(baseIds, scan.expanded) : [...scan.expanded];
+  return shift ? unionSelectionIds(baseIds, scan.expanded) : scan.expanded;
 }
 
-const sameIds = (x: readonly string[], y: readonly string[]): boolean =>
-  x.length === y.length && x.every((id, i) => id === y[i]);
+function sameIds(x: readonly string[], y: readonly string[]): boolean {
+  if (x === y) return true;
+  if (x.length !== y.length) return false;
+  for (let i = 0; i < x.length; i += 1) if (x[i] !== y[i]) return false;
+  return true;
+}
 
 /** Selects the area's ids unless the store already holds exactly them. */
-export function applyAreaSelection(ids: string[]): boolean {
+export function applyAreaSelection(ids: readonly string[]): boolean {
   const editor = useEditorStore.getState();
   if (sameIds(editor.selectedObjectIds, ids)) return false;
-  editor.selectObjects(ids);
+  editor.selectObjects([...ids]);
   return true;
 }

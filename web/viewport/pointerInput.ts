@@ -10,6 +10,7 @@ import {
   areaSelectionIds,
   createSelectionBox,
   placeSelectionBox,
+  releaseAreaScan,
   removeSelectionBox,
   type AreaHost,
 } from './areaSelection';
@@ -296,6 +297,11 @@ export class PointerInput {
 
   /** Stops a running area selection and removes its rectangle (a resize of the view does this). */
   cancelArea(): void {
+    this.endArea();
+    releaseAreaScan();
+  }
+
+  private endArea(): void {
     this.areaSelecting = false;
     this.areaArmed = false;
     this.areaCanvasRect = null;
@@ -322,9 +328,10 @@ export class PointerInput {
     if (event.button !== 0 || !press) return;
     this.areaArmed = false;
     if (this.areaSelecting) {
-      this.cancelArea();
-      if (this.run(this.upSteps, ['areaEdgeSelect'], event, c)) return;
-      this.applyArea(press, c, event.shiftKey);
+      this.endArea();
+      // The release asks the kept meshes once more before they are let go.
+      if (!this.run(this.upSteps, ['areaEdgeSelect'], event, c)) this.applyArea(press, c, event.shiftKey);
+      releaseAreaScan();
       return;
     }
     const moved = Math.hypot(event.clientX - press.client.x, event.clientY - press.client.y);
