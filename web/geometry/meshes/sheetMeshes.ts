@@ -42,10 +42,14 @@ export interface ProfilePoint {
   y: number;
 }
 
+// No sheet comes near this many waves (64 m of the finest profile); a wider one read from a file
+// draws this many stretched waves, so its point count stays bounded by the waves and not the width.
+const MAX_PROFILE_WAVES = 2000;
+
 export function waveProfilePoints(width: number, profile: WaveProfile): ProfilePoint[] {
   const h = profile.depth / 2,
     x0 = -width / 2,
-    p = profile.pitch;
+    p = Math.max(profile.pitch, width / MAX_PROFILE_WAVES);
   const pts: ProfilePoint[] = [];
   if (profile.shape === 'sine') {
     const n = Math.max(2, Math.ceil(width / (p / profile.segmentsPerWave)) + 1);
