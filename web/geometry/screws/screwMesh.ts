@@ -34,6 +34,9 @@ export const SEAT_LIFT = 0.0001;
 export const THREAD_PITCH = 0.002;
 export const THREAD_POINTS_PER_TURN = 16;
 const THREAD_CLEARANCE = 0.00005;
+// The longest listed screw has some 30 turns; a length far beyond any screw, read from a file,
+// draws this many turns rather than a thread point per 0.125 mm of its length.
+const MAX_THREAD_TURNS = 1000;
 const GUIDE_DASH = 0.002;
 const GUIDE_GAP = 0.0012;
 const GUIDE_REACH = 0.015;
@@ -90,7 +93,10 @@ export function createScrewBodyGeometry(standard: ScrewStandard, length: number)
 /** Thread helix points; a screw shorter than about three shaft diameters gets none. */
 export function screwThreadPoints(standard: ScrewStandard, length: number): number[] {
   const { a } = sizesOf(standard);
-  const turns = Math.max(0, Math.floor((length * (2 / 3) - 2 * a) / THREAD_PITCH));
+  const turns = Math.min(
+    MAX_THREAD_TURNS,
+    Math.max(0, Math.floor((length * (2 / 3) - 2 * a) / THREAD_PITCH)),
+  );
   const count = THREAD_POINTS_PER_TURN * turns;
   const radius = a + THREAD_CLEARANCE;
   const out: number[] = [];
