@@ -42,9 +42,9 @@ export interface ProfilePoint {
   y: number;
 }
 
-// No sheet comes near this many waves (64 m of the finest profile); a wider one read from a file
+// No sheet comes near this many waves (16 m of the finest profile); a wider one read from a file
 // draws this many stretched waves, so its point count stays bounded by the waves and not the width.
-const MAX_PROFILE_WAVES = 2000;
+const MAX_PROFILE_WAVES = 500;
 
 export function waveProfilePoints(width: number, profile: WaveProfile): ProfilePoint[] {
   const h = profile.depth / 2,
