@@ -25,7 +25,11 @@ describe('an open that fails as the parts are built', () => {
 
   it('leaves the design drawn where it was, with its view', async () => {
     const { page, errors } = await browser.open('/e2e/pages/files-host.html', async (ctx) => {
-      await ctx.addInitScript(() => localStorage.setItem('brenv4.welcomeShowOnStartup', 'false'));
+      await ctx.addInitScript(() => {
+        localStorage.setItem('brenv4.welcomeShowOnStartup', 'false');
+        // A loaded machine would otherwise lower the quality mid-test and say so in a notice.
+        localStorage.setItem('brenv4.graphicsQuality', 'manual');
+      });
     });
     await waitUntil(page, 'the test page', () => window.filesHost !== undefined);
     await page.evaluate(() => window.filesHost.ready());
