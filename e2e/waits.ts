@@ -54,3 +54,55 @@ export async function waitForFrames(
     throw err;
   }
 }
+
+interface ShownTextsWindow {
+  shownTexts?: string[];
+}
+
+/**
+ * Keeps every text the page shows from now on. A short notification can come and go between two
+ * polls on a loaded machine, so waiting for it to be visible may miss it.
+ */
+export async function keepShownTexts(page: Page): Promise<void> {
+  await page.evaluate(() => {
+    const w = window as never as ShownTextsWindow;
+    if (w.shownTexts) return;
+    const shown: string[] = [];
+    w.shownTexts = shown;
+    new MutationObserver((records) => {
+      for (const r of records) {
+        if (r.type === 'characterData') {
+          if (r.target.textContent) shown.push(r.target.textContent);
+          continue;
+        }
+        for (const n of r.addedNodes) if (n.textContent) shown.push(n.textContent);
+      }
+    }).observe(document.body, { childList: true, subtree: true, characterData: true });
+  });
+}
+
+/** Waits until `text` was shown since `keepShownTexts`, whether or not it is still there. */
+export async function waitForShownText(page: Page, text: string, timeoutMs = 90_000): Promise<void> {
+  try {
+    await waitUntil(
+      page,
+      `"${text}" to be shown`,
+      (t) => (window as never as ShownTextsWindow).shownTexts?.some((s) => s.includes(t)) ?? false,
+      text,
+      timeoutMs,
+    );
+  } catch (err) {
+    const shown = await page
+      .evaluate(() => ((window as never as ShownTextsWindow).shownTexts ?? []).slice(-12))
+      .catch(() => []);
+    if (err instanceof Error) err.message += `; the last texts shown: ${JSON.stringify(shown)}`;
+    throw err;
+  }
+}
+
+/** Forgets the texts kept so far, so that the next wait sees only what comes after. */
+export function forgetShownTexts(page: Page): Promise<void> {
+  return page.evaluate(() => {
+    (window as never as ShownTextsWindow).shownTexts?.splice(0);
+  });
+}

@@ -2,7 +2,7 @@ import type { BrowserContext, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
 import { withSharedPage } from '../sharedPage';
-import { waitForFrames } from '../waits';
+import { keepShownTexts, waitForFrames } from '../waits';
 import { keepViewportStart, viewportBackToStart } from './viewportReset';
 
 function fixedSettings(extra: Record<string, string> = {}) {
@@ -186,17 +186,9 @@ describe('dropping a design file on the viewport', () => {
   it('replaces an unsaved document without a question and binds it to no path; a broken file changes nothing', async () => {
     const { page, errors } = await browser.open('/e2e/pages/viewport.html', fixedSettings());
     await ready(page);
-    // A notification may come and go between two polls on a loaded machine: keep every text
-    // that appeared.
-    await page.evaluate(() => {
-      const seen: string[] = [];
-      new MutationObserver((records) => {
-        for (const r of records) for (const n of r.addedNodes) if (n.textContent) seen.push(n.textContent);
-      }).observe(document.body, { childList: true, subtree: true, characterData: true });
-      (window as never as { seenTexts: string[] }).seenTexts = seen;
-    });
+    await keepShownTexts(page);
     const seen = (text: string) =>
-      page.evaluate((t) => (window as never as { seenTexts: string[] }).seenTexts.some((s) => s.includes(t)), text);
+      page.evaluate((t) => (window as never as { shownTexts: string[] }).shownTexts.some((s) => s.includes(t)), text);
     const before = await page.evaluate(async () => {
       const t = (window as never as { viewportTest: DropApi }).viewportTest;
       t.setObjects([t.lumber(0, 0), t.lumber(0.3, 0), t.lumber(0.6, 0)]);

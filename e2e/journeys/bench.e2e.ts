@@ -2,6 +2,7 @@
 // empty profile; then undo and redo over the whole build, copy and paste, unite and unmerge.
 import { describe, expect, it } from 'vitest';
 import { useBrowser } from '../browser';
+import { keepShownTexts, waitForShownText } from '../waits';
 import {
   addStandard,
   balloonText,
@@ -276,8 +277,9 @@ describe('journey: a small bench', () => {
     // The parts go through the system clipboard, which the browser opens only when allowed.
     await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
     await page.locator('[data-testid^="tree.object."]').filter({ hasText: 'Bench rail' }).click();
+    await keepShownTexts(page);
     await page.keyboard.press('Control+c');
-    await page.getByText('Copied 1').waitFor();
+    await waitForShownText(page, 'Copied 1');
     await page.keyboard.press('Control+v');
     await expect
       .poll(async () => (await treeRows(page)).filter((r) => r.includes('Bench rail')).length, {

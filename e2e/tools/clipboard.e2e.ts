@@ -3,6 +3,7 @@
 import type { BrowserContext, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
+import { keepShownTexts, waitForShownText } from '../waits';
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
 type Api = any;
@@ -57,15 +58,16 @@ describe('object clipboard in the browser', () => {
         ]);
         t.stores.useHistoryStore.getState().clearHistory();
       });
+      await keepShownTexts(page);
       await page.keyboard.press('Control+a');
       await page.keyboard.press('Control+c');
-      await page.getByText('Copied 2').waitFor();
+      await waitForShownText(page, 'Copied 2');
       const text = await page.evaluate(() => navigator.clipboard.readText());
       expect(Object.keys(JSON.parse(text))).toEqual(['ciphertext', 'iv']);
       expect(text).not.toContain('lumber');
 
       await page.keyboard.press('Control+v');
-      await page.getByText('Pasted 2').waitFor();
+      await waitForShownText(page, 'Pasted 2');
       await page.keyboard.press('Control+v');
       await expect.poll(async () => (await objects(page)).length, { message: 'two sets pasted' }).toBe(6);
       const all = await objects(page);
@@ -76,7 +78,7 @@ describe('object clipboard in the browser', () => {
 
       await page.evaluate(() => navigator.clipboard.writeText('{"ciphertext":"AAAA","iv":"AAAA"}'));
       await page.keyboard.press('Control+v');
-      await page.getByText('Clipboard empty').waitFor();
+      await waitForShownText(page, 'Clipboard empty');
       expect(await objects(page)).toHaveLength(6);
 
       await page.keyboard.press('Control+x');
@@ -106,9 +108,10 @@ describe('object clipboard in the browser', () => {
         ]);
         t.stores.useObjectStore.getState().selectAll();
       });
+      await keepShownTexts(page);
       await page.getByText('Select', { exact: true }).first().click();
       await page.getByText('Copy for parts diagram').click();
-      await page.getByText('Copied 2 for parts diagram').waitFor({ timeout: 20_000 });
+      await waitForShownText(page, 'Copied 2 for parts diagram');
       const figure = await page.evaluate(() => {
         const t = (window as never as { viewportTest: Api }).viewportTest;
         const layers = t.stores.useLayerStore.getState().layers.map((l: Api) => l.name);
