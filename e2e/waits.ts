@@ -66,7 +66,10 @@ interface ShownTextsWindow {
 export async function keepShownTexts(page: Page): Promise<void> {
   await page.evaluate(() => {
     const w = window as never as ShownTextsWindow;
-    if (w.shownTexts) return;
+    if (w.shownTexts) {
+      w.shownTexts.splice(0);
+      return;
+    }
     const shown: string[] = [];
     w.shownTexts = shown;
     new MutationObserver((records) => {
@@ -75,20 +78,35 @@ export async function keepShownTexts(page: Page): Promise<void> {
           if (r.target.textContent) shown.push(r.target.textContent);
           continue;
         }
-        for (const n of r.addedNodes) if (n.textContent) shown.push(n.textContent);
+        for (const n of r.addedNodes) {
+          if (!n.textContent) continue;
+          shown.push(n.textContent);
+          if (n.nodeType !== Node.ELEMENT_NODE) continue;
+          const texts = document.createTreeWalker(n, NodeFilter.SHOW_TEXT);
+          for (let t = texts.nextNode(); t; t = texts.nextNode()) if (t.textContent) shown.push(t.textContent);
+        }
       }
     }).observe(document.body, { childList: true, subtree: true, characterData: true });
   });
 }
 
-/** Waits until `text` was shown since `keepShownTexts`, whether or not it is still there. */
-export async function waitForShownText(page: Page, text: string, timeoutMs = 90_000): Promise<void> {
+/**
+ * Waits until `text` was shown since `keepShownTexts`, whether or not it is still there; `exact`
+ * asks for an element or text node holding just that text.
+ */
+export async function waitForShownText(
+  page: Page,
+  text: string,
+  { exact = false, timeoutMs = 90_000 }: { exact?: boolean; timeoutMs?: number } = {},
+): Promise<void> {
   try {
     await waitUntil(
       page,
       `"${text}" to be shown`,
-      (t) => (window as never as ShownTextsWindow).shownTexts?.some((s) => s.includes(t)) ?? false,
-      text,
+      ({ text: t, exact: whole }) =>
+        (window as never as ShownTextsWindow).shownTexts?.some((s) => (whole ? s.trim() === t : s.includes(t))) ??
+        false,
+      { text, exact },
       timeoutMs,
     );
   } catch (err) {
@@ -98,11 +116,4 @@ export async function waitForShownText(page: Page, text: string, timeoutMs = 90_
     if (err instanceof Error) err.message += `; the last texts shown: ${JSON.stringify(shown)}`;
     throw err;
   }
-}
-
-/** Forgets the texts kept so far, so that the next wait sees only what comes after. */
-export function forgetShownTexts(page: Page): Promise<void> {
-  return page.evaluate(() => {
-    (window as never as ShownTextsWindow).shownTexts?.splice(0);
-  });
 }

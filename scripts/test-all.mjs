@@ -18,24 +18,6 @@ function run(label, cmd, args, env = {}) {
   return r.status === 0;
 }
 
-// Like run, but answers a promise, so that another step may run beside it with its output held.
-function runLive(label, cmd, args) {
-  console.log(`\n=== ${label}: ${[cmd, ...args].join(' ')}`);
-  const started = Date.now();
-  return new Promise((done) => {
-    const child = spawn(cmd, args, { stdio: ['ignore', 'inherit', 'inherit'] });
-    const finish = (ok) => {
-      console.log(`=== ${label}: ${ok ? 'ok' : 'FAILED'} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
-      done(ok);
-    };
-    child.on('error', (error) => {
-      console.log(error.message);
-      finish(false);
-    });
-    child.on('close', (code) => finish(code === 0));
-  });
-}
-
 // Like run, beside other steps: the output is held and printed whole when the step ends.
 function runBeside(label, cmd, args) {
   const started = Date.now();
@@ -90,6 +72,9 @@ function countVitest(label, ok, jsonFile) {
   if (!ok || report.numFailedTests || brokenSuites) failures.push(label);
 }
 
+function vitest(label, args, jsonFile) {
+  countVitest(label, run(label, 'npx', vitestArgs(args, jsonFile)), jsonFile);
+}
 
 function junitCounts(file) {
   const xml = readFileSync(file, 'utf8');
@@ -99,14 +84,12 @@ function junitCounts(file) {
   return { tests, bad, failedNames };
 }
 
-function ctestArgs(buildDir, junit, extra) {
-  return ['--test-dir', buildDir, '--output-on-failure', '--output-junit', `${process.cwd()}/${junit}`, ...extra];
-}
-
 // A scenario of the real program that fails among others side by side is run once more alone:
 // those that pass then are named, so that a scenario that needs the machine to itself is seen,
 // and only one that fails alone too counts as failed.
-function countCtest(label, buildDir, ok, junit) {
+function ctest(label, buildDir, extra = []) {
+  const junit = `${results}/${label}.xml`;
+  const ok = run(label, 'ctest', ['--test-dir', buildDir, '--output-on-failure', '--output-junit', `${process.cwd()}/${junit}`, ...extra]);
   if (!existsSync(junit)) {
     failed += 1;
     failures.push(`${label} (no report)`);
@@ -116,7 +99,7 @@ function countCtest(label, buildDir, ok, junit) {
   let bad = first.bad;
   if (!ok && bad) {
     const again = `${results}/${label}-again.xml`;
-    const rerunOk = run(`${label} (failed ones again, alone)`, 'ctest', ['--rerun-failed', ...ctestArgs(buildDir, again, [])]);
+    const rerunOk = run(`${label} (failed ones again, alone)`, 'ctest', ['--test-dir', buildDir, '--rerun-failed', '--output-on-failure', '--output-junit', `${process.cwd()}/${again}`]);
     if (existsSync(again)) {
       const second = junitCounts(again);
       const recovered = first.failedNames.filter((n) => !second.failedNames.includes(n));
@@ -154,25 +137,12 @@ count('typecheck', typechecked);
 count('lint', linted);
 count('host build', hostBuilt);
 countVitest('unit', unitOk, unitReport);
+if (built) vitest('browser', ['-c', 'vitest.e2e.config.ts'], `${results}/browser.json`);
 
-// Both stages spend much of their time waiting on frames, windows and dialogs, so on a machine
-// with cores to spare they share it; on a small one each has the machine to itself.
-const cores = availableParallelism();
-const browserReport = `${results}/browser.json`;
-const browserStage = () => runLive('browser', 'npx', vitestArgs(['-c', 'vitest.e2e.config.ts'], browserReport));
-// Each host test has its own X server and window manager; two cores drive one program.
-const hostJobs = String(Math.max(1, Math.min(4, Math.floor(cores / 2))));
-const hostJunit = `${results}/host.xml`;
-const hostStage = (beside) =>
-  (beside ? runBeside : runLive)('host', 'ctest', ctestArgs('build', hostJunit, ['-j', hostJobs]));
-if (cores >= 8 && built && hostBuilt) {
-  const [browserOk, hostOk] = await Promise.all([browserStage(), hostStage(true)]);
-  countVitest('browser', browserOk, browserReport);
-  countCtest('host', 'build', hostOk, hostJunit);
-} else {
-  if (built) countVitest('browser', await browserStage(), browserReport);
-  if (hostBuilt) countCtest('host', 'build', await hostStage(false), hostJunit);
-}
+// Each host test has its own X server and window manager, and keeps about one and a half cores
+// busy while it waits on windows, dialogs and files: two scenarios for every three cores.
+const hostJobs = Math.max(1, Math.min(6, Math.floor((availableParallelism() * 2) / 3)));
+if (hostBuilt) ctest('host', 'build', ['-j', String(hostJobs)]);
 
 if (failures.length) console.log(`\nfailed steps: ${failures.join(', ')}`);
 console.log(`\n${passed} passed, ${failed} failed`);

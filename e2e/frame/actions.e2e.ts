@@ -2,6 +2,7 @@ import type { BrowserContext, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
 import { withSharedPage } from '../sharedPage';
+import { keepShownTexts, waitForShownText } from '../waits';
 import { dismissNotices, letGo } from './pageReset';
 
 interface ActionsApi {
@@ -111,6 +112,7 @@ describe('the real frame on one page', () => {
     it('Save with two coincident lumbers: the dialog says 1, then the download; undo restores', async () => {
       const { page, errors } = shared;
       const ids = await page.evaluate(() => window.actionsPage.coincidentPair());
+      await keepShownTexts(page);
       const download = page.waitForEvent('download');
       void page.evaluate(() => window.actionsPage.runMenuAction('menu_save'));
       await expect
@@ -123,9 +125,7 @@ describe('the real frame on one page', () => {
       await dialog(page).getByRole('button', { name: 'OK' }).click();
       const file = await download;
       expect(file.suggestedFilename()).toMatch(/\.brenv4$/);
-      await expect
-        .poll(() => page.getByText('Saved', { exact: true }).count(), { message: 'the saved notice' })
-        .toBe(1);
+      await waitForShownText(page, 'Saved', { exact: true });
       expect((await state(page)).dirty).toBe(false);
       await page.evaluate(() => window.actionsPage.runMenuAction('menu_undo'));
       expect((await state(page)).selected).toEqual([]);
@@ -212,12 +212,11 @@ describe('the real frame on one page', () => {
       await expect.poll(() => dialog(page).count(), { message: 'the question to close' }).toBe(0);
       expect((await state(page)).objects).toHaveLength(3);
 
+      await keepShownTexts(page);
       const download = page.waitForEvent('download');
       await page.keyboard.press('Control+s');
       expect((await download).suggestedFilename()).toMatch(/\.brenv4$/);
-      await expect
-        .poll(() => page.getByText('Saved', { exact: true }).count(), { message: 'the saved notice' })
-        .toBe(1);
+      await waitForShownText(page, 'Saved', { exact: true });
       expect(await dialog(page).count()).toBe(0);
       expect((await state(page)).dirty).toBe(false);
 
@@ -275,11 +274,10 @@ describe('the backups tab', () => {
       .toContain('This action cannot be undone.');
     await dialog(page).getByRole('button', { name: 'Delete' }).click();
     await expect.poll(() => tiles.count(), { message: 'three tiles after the delete' }).toBe(3);
+    await keepShownTexts(page);
     await tiles.first().click();
     await page.waitForSelector('body[data-welcome-closed="true"]');
-    await expect
-      .poll(() => page.getByText('Opened', { exact: true }).count(), { message: 'the opened notice' })
-      .toBe(1);
+    await waitForShownText(page, 'Opened', { exact: true });
     expect(errors).toEqual([]);
   });
 });

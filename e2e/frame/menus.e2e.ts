@@ -3,6 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { seriousAxeViolations } from '../axe';
 import { saveScreenshot, useBrowser } from '../browser';
 import { withSharedPage } from '../sharedPage';
+import { keepShownTexts, waitForShownText } from '../waits';
 import { backToStart, bars, keepStart, menuRow, openMenu, ready, settings, storeValue } from './barsPage';
 
 const PAGE = '/e2e/pages/frame-bars.html';
@@ -217,10 +218,12 @@ describe('menu bar', () => {
     await expect.poll(async () => (await objects())[0].visible, { message: 'undone' }).toBe(true);
     await pick('Edit', ['Redo']);
     await expect.poll(async () => (await objects())[0].visible, { message: 'redone' }).toBe(false);
+    await keepShownTexts(page);
     await pick('Select', ['Show all']);
-    await expect.poll(() => page.getByText('Showed 1').count(), { message: 'show-all notice' }).toBeGreaterThan(0);
+    await waitForShownText(page, 'Showed 1');
+    await keepShownTexts(page);
     await pick('Edit', ['Check overlaps']);
-    await expect.poll(() => page.getByText('No overlapping materials found.').count(), { message: 'overlap notice' }).toBeGreaterThan(0);
+    await waitForShownText(page, 'No overlapping materials found.');
     await bars(page, `(fb, ids) => fb.select(ids)`, ids.slice(0, 2));
     await pick('Select', ['Merge / Subtract', 'Merge (Union)']);
     await expect.poll(async () => (await objects()).map((o) => o.type).sort(), { message: 'merged', timeout: 60_000 }).toEqual(['lumber', 'merged']);
