@@ -3,16 +3,17 @@
 import { Raycaster, Vector2, Vector3, type Intersection, type Mesh, type Object3D, type Sphere } from 'three';
 import { castObjects, anyHitBefore } from './rayCast';
 import {
-  cachedReachSphere,
   isMeshShown,
   meshSnapEdges,
   meshSnapPoints,
   objectIdOf,
+  reachEntryOf,
   storeSnapWorld,
   type SnapModel,
   type SnapWorld,
 } from './snapWorld';
 import { isPerspective, type GizmoCamera } from './gizmoCommon';
+import { KeptReaches } from './keptReaches';
 
 export const SCREEN_SNAP_RADIUS_PX = 10;
 export const OCCLUSION_MARGIN_M = 0.001;
@@ -47,6 +48,9 @@ interface Candidate {
   sphere: Sphere | null;
 }
 
+/** What the last walk met, so that meshes that stood still are passed by on their kept spheres. */
+const walked = new KeptReaches();
+
 const raycaster = new Raycaster();
 raycaster.params.Line.threshold = 0;
 raycaster.params.Points.threshold = 0;
@@ -62,6 +66,15 @@ function worldPerPixel(camera: GizmoCamera, depth: number, height: number): numb
   if (isPerspective(camera))
     return (2 * Math.max(depth, 0) * Math.tan((camera.fov * Math.PI) / 360)) / (camera.zoom || 1) / height;
   return (camera.top - camera.bottom) / (camera.zoom || 1) / height;
+}
+
+/**
+ * World length of one pixel along the screen's more stretched axis, at unit depth (a perspective)
+ * or at any depth (orthographic), as the projection matrix scales it.
+ */
+function pixelLength(camera: GizmoCamera, width: number, height: number): number {
+  const p = camera.projectionMatrix.elements;
+  return Math.max(2 / (width * Math.abs(p[0])), 2 / (height * Math.abs(p[5])));
 }
 
 function toPixels(p: Vector3, camera: GizmoCamera, width: number, height: number, out: Vector2): boolean {
@@ -179,25 +192,7 @@ export function findScreenSnap(
   const o = ray.origin;
   const d = ray.direction;
   const near: Candidate[] = [];
-  for (const mesh of meshes) {
-    const id = objectIdOf(mesh);
-    if (!id || id === ignoreObjectId || !isMeshShown(mesh)) continue;
-    const hasOverlay = Array.isArray(mesh.userData.overlayChildren);
-    let reachSphere: Sphere | null = null;
-    if (!hasOverlay) {
-      const sphere = cachedReachSphere(mesh, world, false);
-      reachSphere = sphere;
-      const c = sphere.center;
-      const dx = c.x - o.x;
-      const dy = c.y - o.y;
-      const dz = c.z - o.z;
-      const along = dx * d.x + dy * d.y + dz * d.z;
-      if (along + sphere.radius < 0) continue;
-      const reach = sphere.radius + fixedMargin + marginPerDepth * (along + sphere.radius);
-      // Squared distance of the centre from the ray (the ray starts behind it when along < 0).
-      const off = along > 0 ? dx * dx + dy * dy + dz * dz - along * along : dx * dx + dy * dy + dz * dz;
-      if (off > reach * reach) continue;
-    }
+  const pushCandidate = (mesh: Object3D, id: string, reachSphere: Sphere | null) => {
     const model = world.modelOf(id);
     near.push({
       mesh,
@@ -206,18 +201,81 @@ export function findScreenSnap(
       locked: model ? world.isLocked(model) : false,
       sphere: reachSphere && isPlainMesh(mesh) ? reachSphere : null,
     });
+  };
+  walked.begin(world.revision);
+  const kept = walked.sphereNumbers;
+  let k = -1;
+  for (const mesh of meshes) {
+    k += 1;
+    let id: string | null;
+    let reachSphere: Sphere | null = null;
+    let cx: number;
+    let cy: number;
+    let cz: number;
+    let radius: number;
+    if (walked.isCurrent(k, mesh)) {
+      id = walked.idAt(k);
+      if (id === ignoreObjectId || !isMeshShown(mesh)) continue;
+      cx = kept[4 * k];
+      cy = kept[4 * k + 1];
+      cz = kept[4 * k + 2];
+      radius = kept[4 * k + 3];
+    } else {
+      id = objectIdOf(mesh);
+      if (!id || id === ignoreObjectId || !isMeshShown(mesh)) {
+        walked.keep(k, mesh, id ?? '', null);
+        continue;
+      }
+      const entry = Array.isArray(mesh.userData.overlayChildren) ? null : reachEntryOf(mesh, world, false);
+      walked.keep(k, mesh, id, entry);
+      if (!entry) {
+        pushCandidate(mesh, id, null);
+        continue;
+      }
+      reachSphere = entry.sphere;
+      ({ x: cx, y: cy, z: cz } = reachSphere.center);
+      radius = reachSphere.radius;
+    }
+    const dx = cx - o.x;
+    const dy = cy - o.y;
+    const dz = cz - o.z;
+    const along = dx * d.x + dy * d.y + dz * d.z;
+    if (along + radius < 0) continue;
+    const reach = radius + fixedMargin + marginPerDepth * (along + radius);
+    // Squared distance of the centre from the ray (the ray starts behind it when along < 0).
+    const off = along > 0 ? dx * dx + dy * dy + dz * dz - along * along : dx * dx + dy * dy + dz * dz;
+    if (off > reach * reach) continue;
+    pushCandidate(mesh, id, reachSphere ?? walked.entryAt(k).sphere);
   }
+  walked.end(k + 1);
   const occluders = near;
   const hint = { last: null as Candidate | null };
   const targets = near.filter((c) => !c.locked);
   const radius2 = SCREEN_SNAP_RADIUS_PX * SCREEN_SNAP_RADIUS_PX;
   const px = new Vector2();
 
+  // A point within the snap radius on screen lies within `reach` of the pointer's ray (in a
+  // perspective, a share of its depth along the ray, widened for the ray's slant), so points and
+  // edges farther out are passed by without projecting them.
+  const reach = SCREEN_SNAP_RADIUS_PX * pixelLength(camera, width, height);
+  const reachPerDepth = perspective ? (reach < 1 ? reach / (1 - reach) : Infinity) : 0;
+  const reachFixed = perspective ? 0 : reach;
+  /** Whether nothing within `radius` of the point can come within the snap radius on screen. */
+  const beyondReach = (x: number, y: number, z: number, radius: number): boolean => {
+    const dx = x - o.x;
+    const dy = y - o.y;
+    const dz = z - o.z;
+    const along = dx * d.x + dy * d.y + dz * d.z;
+    if (perspective && !(along + radius > 0)) return false;
+    const bound = (radius + reachFixed + reachPerDepth * (along + radius)) * (1 + 1e-6) + 1e-9;
+    return dx * dx + dy * dy + dz * dz - along * along > bound * bound;
+  };
+
   if (!edgesOnly && includeVertices) {
     const found: { d2: number; id: string; p: Vector3 }[] = [];
     for (const c of targets) {
       for (const p of meshSnapPoints(c.mesh, world, false)) {
-        if (!toPixels(p, camera, width, height, px)) continue;
+        if (beyondReach(p.x, p.y, p.z, 0) || !toPixels(p, camera, width, height, px)) continue;
         const d2 = px.distanceToSquared(pointerPx);
         if (d2 <= radius2) found.push({ d2, id: c.id, p });
       }
@@ -236,12 +294,20 @@ export function findScreenSnap(
     for (const c of targets) {
       if (options.edgeObjectFilter && !options.edgeObjectFilter(c.id)) continue;
       for (const [a, b] of meshSnapEdges(c.mesh, world, false)) {
+        const half = a.distanceTo(b) / 2;
+        if (beyondReach((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2, half)) continue;
         if (!toPixels(a, camera, width, height, pa) || !toPixels(b, camera, width, height, pb)) continue;
-        const seg = pb.clone().sub(pa);
-        const len2 = seg.lengthSq();
-        const t = len2 > 0 ? Math.min(1, Math.max(0, pointerPx.clone().sub(pa).dot(seg) / len2)) : 0;
-        const closest = pa.clone().addScaledVector(seg, t);
-        const d2 = closest.distanceToSquared(pointerPx);
+        // As Vector2 reckons it: the segment, the share t along it, the point nearest the pointer.
+        const sx = pb.x - pa.x;
+        const sy = pb.y - pa.y;
+        const len2 = sx * sx + sy * sy;
+        const t =
+          len2 > 0
+            ? Math.min(1, Math.max(0, ((pointerPx.x - pa.x) * sx + (pointerPx.y - pa.y) * sy) / len2))
+            : 0;
+        const ex = pa.x + sx * t - pointerPx.x;
+        const ey = pa.y + sy * t - pointerPx.y;
+        const d2 = ex * ex + ey * ey;
         if (d2 <= radius2) found.push({ d2, id: c.id, a, b, point: a.clone().lerp(b, t) });
       }
     }

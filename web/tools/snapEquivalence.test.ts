@@ -209,7 +209,7 @@ describe.each(SEEDS)('snapping with every shortcut gives the plain results (seed
   });
 
   it('screen snaps near every kind of point, as the camera, the parts and the canvas change', HEAVY, () => {
-    const { meshes, world, random } = design(seed);
+    const { meshes, world, random, resized } = design(seed);
     const W = 900;
     const H = 600;
     const perspective = new PerspectiveCamera(40, W / H, 0.01, 100);
@@ -234,11 +234,16 @@ describe.each(SEEDS)('snapping with every shortcut gives the plain results (seed
       { includeEdges: true, ignoreObjectId: ids[Math.floor(random() * ids.length)] },
     ];
     const kinds = new Set<string>();
-    const pass = (camera: PerspectiveCamera | OrthographicCamera, width: number, height: number) => {
-      // Pointers within a few pixels of snap points, and some anywhere.
+    const pass = (
+      camera: PerspectiveCamera | OrthographicCamera,
+      width: number,
+      height: number,
+      aimedAt: Object3D[] = [],
+    ) => {
+      // Pointers within a few pixels of snap points (of the parts aimed at first), and some anywhere.
       const pointers: { x: number; y: number }[] = [];
       for (let k = 0; k < 24; k += 1) {
-        const mesh = meshes[Math.floor(random() * meshes.length)];
+        const mesh = aimedAt[k % 8] ?? meshes[Math.floor(random() * meshes.length)];
         const points = plainSnapPoints(mesh, world);
         const p = points[Math.floor(random() * points.length)].clone().project(camera);
         pointers.push({
@@ -270,6 +275,21 @@ describe.each(SEEDS)('snapping with every shortcut gives the plain results (seed
       hidden.visible = !hidden.visible;
       pass(camera, W, H);
       hidden.visible = !hidden.visible;
+      // Parts that grow where they stand: a new record, or (mid-drag) only the mesh's size told.
+      const grown = meshes.filter((m) => m.userData.objectSize instanceof Vector3).slice(0, 2);
+      const size = (m: Object3D) => m.userData.objectSize as Vector3;
+      resized(grown[0], { x: size(grown[0]).x * 3, y: size(grown[0]).y, z: size(grown[0]).z * 2 });
+      grown[1].userData.objectSize = size(grown[1]).clone().multiplyScalar(2.5);
+      pass(camera, W, H, grown);
+      // A part that leaves and comes back to the very same place.
+      const away = meshes[Math.floor(random() * meshes.length)];
+      const was = away.position.clone();
+      away.position.y += 0.5;
+      away.updateMatrixWorld(true);
+      pass(camera, W, H, [away]);
+      away.position.copy(was);
+      away.updateMatrixWorld(true);
+      pass(camera, W, H, [away]);
       // A resized canvas, then another view.
       pass(camera, W / 2, H);
       aim(camera);

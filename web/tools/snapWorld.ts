@@ -84,9 +84,17 @@ interface CacheEntry {
   box: OrientedBox | null;
   aabb: Box3 | null;
   sphere: Sphere | null;
+  /** Set once another entry took its place: a holder of this one must look again. */
+  replaced: boolean;
 }
 
 const cache = new WeakMap<Object3D, CacheEntry>();
+/** Counts the entries replaced, so holders of kept entries can tell that none of theirs was. */
+let replacements = 0;
+
+export function entryReplacements(): number {
+  return replacements;
+}
 
 /** Whether the mesh's `objectSize` is still the size kept (read without making a vector). */
 export function sameObjectSize(kept: Vector3 | null, mesh: Object3D): boolean {
@@ -119,6 +127,10 @@ function entryOf(mesh: Object3D, world: SnapWorld, refresh = true): CacheEntry {
       return entry;
     }
   }
+  if (entry) {
+    entry.replaced = true;
+    replacements += 1;
+  }
   const fresh: CacheEntry = {
     model,
     revision,
@@ -129,6 +141,7 @@ function entryOf(mesh: Object3D, world: SnapWorld, refresh = true): CacheEntry {
     box: null,
     aabb: null,
     sphere: null,
+    replaced: false,
   };
   cache.set(mesh, fresh);
   return fresh;
@@ -194,12 +207,26 @@ export function isMeshShown(mesh: Object3D): boolean {
 
 /** A sphere around everything of the mesh a screen query may meet: its drawn bounds and its snap points. */
 export function cachedReachSphere(mesh: Object3D, world: SnapWorld, refresh = true): Sphere {
+  return reachEntryOf(mesh, world, refresh).sphere;
+}
+
+/** The cache entry behind a mesh's reach sphere, for a walk that keeps it instead of looking it up. */
+export interface KeptReach {
+  readonly sphere: Sphere;
+  /** Another entry took its place (the mesh moved, resized or got another object). */
+  readonly replaced: boolean;
+}
+
+export function reachEntryOf(mesh: Object3D, world: SnapWorld, refresh = true): KeptReach {
   const entry = entryOf(mesh, world, refresh);
-  if (entry.sphere) return entry.sphere;
+  entry.sphere ??= reachSphereOf(mesh, world);
+  return entry as KeptReach;
+}
+
+function reachSphereOf(mesh: Object3D, world: SnapWorld): Sphere {
   const box = new Box3().setFromObject(mesh);
   for (const p of meshSnapPoints(mesh, world, false)) box.expandByPoint(p);
-  entry.sphere = box.isEmpty()
+  return box.isEmpty()
     ? new Sphere(new Vector3().setFromMatrixPosition(mesh.matrixWorld), 0)
     : box.getBoundingSphere(new Sphere());
-  return entry.sphere;
 }
