@@ -9,6 +9,8 @@ import { cachedBoxAndBounds, objectIdOf, type SnapModel, type SnapWorld } from '
 const CELL_M = 0.5;
 /** A part whose box covers more cells than this is tested on every query instead. */
 const MAX_CELLS = 256;
+/** How far past a box's reach the parts kept for it are gathered, in metres. */
+const AROUND_M = 0.1;
 
 interface Target {
   mesh: Object3D;
@@ -24,6 +26,15 @@ interface Target {
 /** The world-aligned reach of the box being asked about. */
 const reach = new Box3();
 
+/**
+ * The parts whose bounds meet a reach grown by AROUND_M, kept for one box: a dragged part's box
+ * moves a little on each step, and while its reach stays inside the grown one only these can meet it.
+ */
+interface Around {
+  reach: Box3;
+  indices: Int32Array;
+}
+
 const cellKey = (ix: number, iz: number): number => ix * 1_000_003 + iz;
 const cellOf = (v: number): number => Math.floor(v / CELL_M);
 
@@ -38,6 +49,8 @@ export class SnapTargets {
   private readonly taken: Int32Array;
   private query = 0;
   private call = 0;
+  /** Keyed by the box asked about, which a drag keeps (and replaces when its part changes). */
+  private readonly around = new WeakMap<OrientedBox, Around>();
 
   /** Every shown part of `meshes`, with `skip` leaving out the dragged ones. */
   constructor(
@@ -95,18 +108,37 @@ export class SnapTargets {
       const ez = Math.abs(e[2]) * h.x + Math.abs(e[5]) * h.y + Math.abs(e[8]) * h.z + r;
       reach.min.set(box.center.x - ex, box.center.y - ey, box.center.z - ez);
       reach.max.set(box.center.x + ex, box.center.y + ey, box.center.z + ez);
-      for (const index of this.large) this.offer(index, box, r, skip, found);
-      const x1 = cellOf(reach.max.x);
-      const z1 = cellOf(reach.max.z);
-      for (let ix = cellOf(reach.min.x); ix <= x1; ix += 1) {
-        for (let iz = cellOf(reach.min.z); iz <= z1; iz += 1) {
-          const list = this.cells.get(cellKey(ix, iz));
-          if (list) for (const index of list) this.offer(index, box, r, skip, found);
-        }
+      let around = this.around.get(box);
+      if (!around || !around.reach.containsBox(reach)) {
+        around = this.gatherAround(reach);
+        this.around.set(box, around);
       }
+      for (const index of around.indices) this.offer(index, box, r, skip, found);
     }
     // In the order of the meshes given, as a pass over all of them would list them.
     return found.sort((a, b) => a - b).map((index) => this.targets[index].mesh);
+  }
+
+  /** Every part whose bounds meet `reach` grown by AROUND_M, in the order gathered. */
+  private gatherAround(reach: Box3): Around {
+    const grown = reach.clone().expandByScalar(AROUND_M);
+    const picked = new Uint8Array(this.targets.length);
+    const out: number[] = [];
+    const take = (index: number) => {
+      if (picked[index] === 1) return;
+      picked[index] = 1;
+      if (grown.intersectsBox(this.targets[index].bounds)) out.push(index);
+    };
+    for (const index of this.large) take(index);
+    const x1 = cellOf(grown.max.x);
+    const z1 = cellOf(grown.max.z);
+    for (let ix = cellOf(grown.min.x); ix <= x1; ix += 1) {
+      for (let iz = cellOf(grown.min.z); iz <= z1; iz += 1) {
+        const list = this.cells.get(cellKey(ix, iz));
+        if (list) for (const index of list) take(index);
+      }
+    }
+    return { reach: grown, indices: Int32Array.from(out) };
   }
 
   /** Tests a target once per box query (within `reach`) and lists it once per call. */
