@@ -257,6 +257,8 @@ function closestPairs(destinations: readonly DestinationRun[], r: number): [numb
 
 const pointAt = (i: number) => new Vector3(xs[i], ys[i], zs[i]);
 
+let reachNumbers = new Float64Array(6 * MAX_SNAP_DRAGGED);
+
 /**
  * The snap of dragged parts onto the others: `meshes` is every part, or the targets a drag
  * gathered at its start (then their world is the one used).
@@ -307,14 +309,38 @@ export function findMoveSnap(
     });
   });
   const reaches = runs.map((run) => run.reach);
+  // The reaches as flat numbers (min x, y, z, max x, y, z): each nearby part meets them all.
+  if (reachNumbers.length < 6 * runs.length) reachNumbers = new Float64Array(6 * runs.length);
+  const R = reachNumbers;
+  runs.forEach(({ reach: { min, max } }, j) => {
+    R[6 * j] = min.x;
+    R[6 * j + 1] = min.y;
+    R[6 * j + 2] = min.z;
+    R[6 * j + 3] = max.x;
+    R[6 * j + 4] = max.y;
+    R[6 * j + 5] = max.z;
+  });
   const destinations: DestinationRun[] = [];
   for (const mesh of candidates) {
     const theirs = meshSnapPoints(mesh, world);
     const n = theirs.length;
     if (n === 0) continue;
     const index = pointIndexOf(theirs);
+    const { min, max } = index.bounds;
     let near: SourceRun[] | null = null;
-    for (const run of runs) if (run.reach.intersectsBox(index.bounds)) (near ??= []).push(run);
+    for (let j = 0; j < runs.length; j += 1) {
+      const at = 6 * j;
+      // As Box3.intersectsBox asks it of the run's reach.
+      if (
+        max.x >= R[at] &&
+        min.x <= R[at + 3] &&
+        max.y >= R[at + 1] &&
+        min.y <= R[at + 4] &&
+        max.z >= R[at + 2] &&
+        min.z <= R[at + 5]
+      )
+        (near ??= []).push(runs[j]);
+    }
     if (!near) continue;
     const start = count;
     if (n <= 64) {
