@@ -8,7 +8,7 @@ import { ResizeDirection } from '../../web/tools/ResizeGizmo';
 import { findScreenSnap } from '../../web/tools/screenSnap';
 import { SnapTargets } from '../../web/tools/snapTargets';
 import type { SnapModel, SnapWorld } from '../../web/tools/snapWorld';
-import { median, time } from '../stats';
+import { median, spread, time } from '../stats';
 import { makeSnapWorkload } from './workload';
 
 const ROUNDS = 7;
@@ -106,6 +106,7 @@ function figures(count: number) {
     startPerCast: median(startRatios),
     peerMsPerQuery: median(peerMs) / QUERIES,
     ratios: Object.fromEntries(Object.entries(ratios).map(([k, v]) => [k, median(v)])),
+    spreads: Object.fromEntries(Object.entries(ratios).map(([k, v]) => [k, spread(v)])),
   };
 }
 
@@ -120,7 +121,10 @@ it('snapping figures', { timeout: 600_000 }, () => {
     ['2,000 parts', large],
   ] as const) {
     lines.push(`${label}: peer ${f.peerMsPerQuery.toFixed(3)} ms per cast`);
-    for (const [k, v] of Object.entries(f.ratios)) lines.push(`  ${k.padEnd(7)} ${v.toFixed(2)}x`);
+    for (const [k, v] of Object.entries(f.ratios)) {
+      const { min, max } = f.spreads[k];
+      lines.push(`  ${k.padEnd(7)} ${v.toFixed(2)}x  (rounds ${min.toFixed(2)}-${max.toFixed(2)}x)`);
+    }
     lines.push(
       `  (a drag's start gathering its targets: ${f.startPerCast.toFixed(2)} bare casts, once per drag)`,
     );
