@@ -104,6 +104,8 @@ interface PointIndex {
   /** The points' indices sorted by x, and their x values in that order. */
   byX: Uint32Array;
   xs: Float64Array;
+  /** x, y, z of each point in the list's order. */
+  flat: Float64Array;
 }
 
 const pointIndexes = new WeakMap<readonly Vector3[], PointIndex>();
@@ -117,6 +119,10 @@ function pointIndexOf(points: readonly Vector3[]): PointIndex {
       bounds: new Box3().setFromPoints(points as Vector3[]),
       byX,
       xs: Float64Array.from(byX, (i) => points[i].x),
+      flat: Float64Array.from({ length: points.length * 3 }, (_, k) => {
+        const p = points[Math.floor(k / 3)];
+        return k % 3 === 0 ? p.x : k % 3 === 1 ? p.y : p.z;
+      }),
     };
     pointIndexes.set(points, index);
   }
@@ -258,6 +264,8 @@ function closestPairs(destinations: readonly DestinationRun[], r: number): [numb
 const pointAt = (i: number) => new Vector3(xs[i], ys[i], zs[i]);
 
 let reachNumbers = new Float64Array(6 * MAX_SNAP_DRAGGED);
+/** Where in `reachNumbers` the reaches meeting one nearby part start. */
+const nearAt: number[] = [];
 
 /**
  * The snap of dragged parts onto the others: `meshes` is every part, or the targets a drag
@@ -328,6 +336,7 @@ export function findMoveSnap(
     const index = pointIndexOf(theirs);
     const { min, max } = index.bounds;
     let near: SourceRun[] | null = null;
+    nearAt.length = 0;
     for (let j = 0; j < runs.length; j += 1) {
       const at = 6 * j;
       // As Box3.intersectsBox asks it of the run's reach.
@@ -338,18 +347,31 @@ export function findMoveSnap(
         min.y <= R[at + 4] &&
         max.z >= R[at + 2] &&
         min.z <= R[at + 5]
-      )
+      ) {
         (near ??= []).push(runs[j]);
+        nearAt.push(6 * j);
+      }
     }
     if (!near) continue;
     const start = count;
     if (n <= 64) {
       // A short list is quicker looked through in its order than halved and sorted back.
+      const f = index.flat;
       for (let i = 0; i < n; i += 1) {
-        const p = theirs[i];
-        for (const { reach } of near) {
-          if (reach.containsPoint(p)) {
-            addPoint(p.x, p.y, p.z);
+        const x = f[3 * i];
+        const y = f[3 * i + 1];
+        const z = f[3 * i + 2];
+        for (const at of nearAt) {
+          // As Box3.containsPoint asks it of the run's reach.
+          if (
+            x >= R[at] &&
+            x <= R[at + 3] &&
+            y >= R[at + 1] &&
+            y <= R[at + 4] &&
+            z >= R[at + 2] &&
+            z <= R[at + 5]
+          ) {
+            addPoint(x, y, z);
             break;
           }
         }
