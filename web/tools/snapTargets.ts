@@ -26,9 +26,12 @@ interface Target {
 /** The world-aligned reach of the box being asked about. */
 const reach = new Box3();
 
+/** How many gatherings are kept: one for each dragged box and some over. */
+const AROUNDS_KEPT = 32;
+
 /**
- * The parts whose bounds meet a reach grown by AROUND_M, kept for one box: a dragged part's box
- * moves a little on each step, and while its reach stays inside the grown one only these can meet it.
+ * The parts whose bounds meet a reach grown by AROUND_M: a dragged or resized part's box moves a
+ * little on each step, and while its reach stays inside the grown one only these can meet it.
  */
 interface Around {
   reach: Box3;
@@ -49,8 +52,11 @@ export class SnapTargets {
   private readonly taken: Int32Array;
   private query = 0;
   private call = 0;
-  /** Keyed by the box asked about, which a drag keeps (and replaces when its part changes). */
-  private readonly around = new WeakMap<OrientedBox, Around>();
+  /** Gatherings made, the newest last; any whose grown reach holds a query's reach serves it. */
+  private readonly arounds: Around[] = [];
+  /** Per target, the gathering that took it, so it is listed once however many cells hold it. */
+  private readonly gathered: Int32Array;
+  private gathering = 0;
 
   /** Every shown part of `meshes`, with `skip` leaving out the dragged ones. */
   constructor(
@@ -83,6 +89,7 @@ export class SnapTargets {
     }
     this.seen = new Int32Array(this.targets.length);
     this.taken = new Int32Array(this.targets.length);
+    this.gathered = new Int32Array(this.targets.length);
   }
 
   get size(): number {
@@ -108,10 +115,11 @@ export class SnapTargets {
       const ez = Math.abs(e[2]) * h.x + Math.abs(e[5]) * h.y + Math.abs(e[8]) * h.z + r;
       reach.min.set(box.center.x - ex, box.center.y - ey, box.center.z - ez);
       reach.max.set(box.center.x + ex, box.center.y + ey, box.center.z + ez);
-      let around = this.around.get(box);
-      if (!around || !around.reach.containsBox(reach)) {
+      let around = this.arounds.find((a) => a.reach.containsBox(reach));
+      if (!around) {
         around = this.gatherAround(reach);
-        this.around.set(box, around);
+        if (this.arounds.length === AROUNDS_KEPT) this.arounds.shift();
+        this.arounds.push(around);
       }
       for (const index of around.indices) this.offer(index, box, r, skip, found);
     }
@@ -122,11 +130,11 @@ export class SnapTargets {
   /** Every part whose bounds meet `reach` grown by AROUND_M, in the order gathered. */
   private gatherAround(reach: Box3): Around {
     const grown = reach.clone().expandByScalar(AROUND_M);
-    const picked = new Uint8Array(this.targets.length);
     const out: number[] = [];
+    this.gathering += 1;
     const take = (index: number) => {
-      if (picked[index] === 1) return;
-      picked[index] = 1;
+      if (this.gathered[index] === this.gathering) return;
+      this.gathered[index] = this.gathering;
       if (grown.intersectsBox(this.targets[index].bounds)) out.push(index);
     };
     for (const index of this.large) take(index);
