@@ -19,7 +19,9 @@ import { fixtureBoard, fixtureProcessedBoard, fixtureSheet, frameBoxes, lBoxes }
 import {
   layoutShift,
   offsetOutlines,
+  offsetRings,
   ringArea,
+  sortRings,
   uniteTriangles,
   outlinesFromPaths,
   type Point,
@@ -89,6 +91,41 @@ describe('part outlines', () => {
     expect(gb.maxX - gb.minX).toBeCloseTo(59.5, 3);
     expect(gb.maxY - gb.minY).toBeCloseTo(29.5, 3);
     expect(ringArea(grown.outer)).toBeGreaterThan(200 * 100);
+  });
+
+  it('answers each kept offset for its own rings, distance and join only', () => {
+    const square = (size: number, dx = 0) =>
+      sortRings([
+        [
+          { x: dx, y: 0 },
+          { x: dx + size, y: 0 },
+          { x: dx + size, y: size },
+          { x: dx, y: size },
+        ],
+      ]);
+    const frame = sortRings([
+      ...square(10_000).outers,
+      [
+        { x: 2000, y: 2000 },
+        { x: 2000, y: 8000 },
+        { x: 8000, y: 8000 },
+        { x: 8000, y: 2000 },
+      ],
+    ]);
+    const cases = [
+      { rings: square(10_000), distance: 0.5, join: 'round' as const },
+      { rings: square(10_000), distance: 0.25, join: 'round' as const },
+      { rings: square(10_000), distance: 0.5, join: 'miter' as const },
+      { rings: square(10_001), distance: 0.5, join: 'round' as const },
+      { rings: square(10_000, 1), distance: 0.5, join: 'round' as const },
+      { rings: frame, distance: 0.5, join: 'round' as const },
+    ];
+    const first = cases.map((c) => offsetRings(c.rings, c.distance, c.join));
+    const again = [...cases].reverse().map((c) => offsetRings(c.rings, c.distance, c.join)).reverse();
+    expect(again).toEqual(first);
+    const texts = first.map((r) => JSON.stringify(r));
+    expect(new Set(texts).size).toBe(cases.length);
+    expect(first[5].holes).toHaveLength(1);
   });
 
   it('drops triangles of no area and the collinear corners of the union', () => {
@@ -282,11 +319,38 @@ describe('sheets, names and files', () => {
       '  <rect x="0" y="0" width="600" height="300" stroke="#999999" stroke-width="1" fill="none"/>',
     );
     expect(preview).toContain('stroke-width="1.5"');
-    expect([formatSvgNumber(1.23456), formatSvgNumber(-0.0004), formatSvgNumber(2.5)]).toEqual([
-      '1.235',
-      '0',
-      '2.5',
-    ]);
+  });
+
+  it.each<[number, string]>([
+    [1.23456, '1.235'],
+    [-0.0004, '0'],
+    [-0.0005, '0'],
+    [0.0005, '0.001'],
+    [2.5, '2.5'],
+    [0.1 + 0.2, '0.3'],
+    [-0.01, '-0.01'],
+    [0.05, '0.05'],
+    [-7.0001, '-7'],
+    [1405.0749, '1405.075'],
+    [100, '100'],
+    [123456789012.3456, '123456789012.346'],
+    [1e21, '1e+21'],
+    [Number.NaN, 'NaN'],
+    [Number.NEGATIVE_INFINITY, '-Infinity'],
+  ])('writes %s as %s in both files', (value, text) => {
+    expect(formatSvgNumber(value)).toBe(text);
+    const dxf = writeLaserDxf([{ type: 'polyline', closed: false, points: [[value, 0]] }]).split('\n');
+    expect(dxf[dxf.indexOf('AcDbPolyline') + 14]).toBe(text);
+  });
+
+  it('writes a number as the shortest text of its value rounded to thousandths', () => {
+    // Sizes a sheet can have, from a thousandth to kilometres, both signs.
+    let seed = 7;
+    for (let i = 0; i < 20_000; i++) {
+      seed = (Math.imul(seed, 1664525) + 1013904223) >>> 0;
+      const value = (seed / 2 ** 32 - 0.5) * 10 ** ((i % 10) - 3);
+      expect(formatSvgNumber(value)).toBe(String(Math.round(value * 1000) / 1000 || 0));
+    }
   });
 
   it('writes the DXF text: AutoCAD 2007, millimetres, layer CUT, closed and open polylines, lines', () => {

@@ -125,9 +125,23 @@ const copyRing = (ring: readonly Point[]): Point[] => ring.map(([x, y]): Point =
 
 const JOIN_TYPES = { round: JoinType.Round, miter: JoinType.Miter, square: JoinType.Square } as const;
 
+/** Offsets kept for rings seen lately: both files of a sheet, the preview, equal parts. */
+const OFFSETS_KEPT = 512;
+const offsetsKept = new Map<string, PartRings>();
+
+const offsetKey = (paths: readonly Path64[], distanceMm: number, join: string): string => {
+  let key = `${distanceMm} ${join}`;
+  for (const path of paths) {
+    key += ';';
+    for (const p of path) key += `${p.x},${p.y} `;
+  }
+  return key;
+};
+
 /**
  * Grows sorted integer rings (outer rings counter-clockwise, holes clockwise, as `sortRings`
- * leaves them) by `distanceMm`, so that holes shrink, and sorts the result again.
+ * leaves them) by `distanceMm`, so that holes shrink, and sorts the result again. The answer
+ * may be shared with earlier calls on equal rings: read it, never change it.
  */
 export function offsetRings(
   rings: PartRings,
@@ -137,7 +151,20 @@ export function offsetRings(
   if (distanceMm === 0) return rings;
   const paths = ringsInOrder(rings);
   if (paths.length === 0) return { outers: [], holes: [] };
-  return sortRings(Clipper.inflatePaths(paths, distanceMm * UNITS_PER_MM, JOIN_TYPES[join], EndType.Polygon));
+  const key = offsetKey(paths, distanceMm, join);
+  const kept = offsetsKept.get(key);
+  if (kept) {
+    // Seen again: now the latest, the last to be dropped.
+    offsetsKept.delete(key);
+    offsetsKept.set(key, kept);
+    return kept;
+  }
+  const grown = sortRings(
+    Clipper.inflatePaths(paths, distanceMm * UNITS_PER_MM, JOIN_TYPES[join], EndType.Polygon),
+  );
+  offsetsKept.set(key, grown);
+  if (offsetsKept.size > OFFSETS_KEPT) offsetsKept.delete(offsetsKept.keys().next().value!);
+  return grown;
 }
 
 /** Grows outlines and shrinks their holes by `distanceMm`, with round joins. */
