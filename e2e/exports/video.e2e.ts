@@ -148,6 +148,22 @@ describe('video export in the browser', () => {
     LONG,
   );
 
+  it('draws frames from the read-back view to the same pixels as from the WebGL canvas', async () => {
+    const { page } = shared;
+    await page.evaluate(() => window.exportsTest.slideDesign());
+    const frames = [
+      { width: 1280, height: 720, fit: 'contain' as const },
+      { width: 320, height: 180, fit: 'cover' as const },
+      { width: 720, height: 1280, fit: 'contain' as const },
+      { width: 1278, height: 720, fit: 'cover' as const },
+    ];
+    const opaque = await page.evaluate((f) => window.exportsTest.viewFrames(f), frames);
+    expect(opaque).toEqual(frames.map(() => ({ readBack: true, differing: 0 })));
+    // A view that lets the page through is drawn from the canvas, its colours premultiplied.
+    const seeThrough = await page.evaluate((f) => window.exportsTest.viewFrames(f, 0.5), frames.slice(0, 1));
+    expect(seeThrough).toEqual([{ readBack: false, differing: 0 }]);
+  });
+
   it(
     'flies through two slides with the stays and transitions, waiting for a 3 s motion',
     async () => {

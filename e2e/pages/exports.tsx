@@ -19,7 +19,8 @@ import { pickVideoCodec } from '../../web/exports/videoCodecs';
 import { ArrayBufferTarget, Muxer } from 'mp4-muxer';
 import { ArrayBufferTarget as WebmTarget, Muxer as WebmMuxer } from 'webm-muxer';
 import { recordAndSaveVideo, type VideoRequest } from '../../web/exports/videoExport';
-import type { RecordResult } from '../../web/exports/videoSession';
+import { drawFitted, type FitMode, type RecordResult } from '../../web/exports/videoSession';
+import { ViewPixels } from '../../web/exports/viewPixels';
 import { useDialogStore } from '../../web/state/dialogStore';
 import { useMovableStore } from '../../web/state/movableStore';
 import { useSnapAlbumStore } from '../../web/state/snapAlbumStore';
@@ -207,6 +208,53 @@ const api = {
     };
   },
   /** The dialog's start step with an abort at the given frame. */
+  /**
+   * The view drawn into a frame of each size and fit twice, from the pixels read back and from the
+   * WebGL canvas itself: whether the read-back was used and how many bytes of the frames differ.
+   * With `clearAlpha` below 1, nothing drawn and no background, the view is not opaque.
+   */
+  viewFrames(
+    frames: { width: number; height: number; fit: FitMode }[],
+    clearAlpha = 1,
+  ): { readBack: boolean; differing: number }[] {
+    const v = EditorViewport.getInstance();
+    const renderer = v.getRenderer()!;
+    const scene = v.getScene();
+    const background = scene.background;
+    const alpha = renderer.getClearAlpha();
+    const shown = scene.children.filter((child) => child.visible);
+    if (clearAlpha < 1) {
+      scene.background = null;
+      for (const child of shown) child.visible = false;
+    }
+    renderer.setClearAlpha(clearAlpha);
+    const pixels = new ViewPixels();
+    const frame = (width: number, height: number, fit: FitMode, source: HTMLCanvasElement) => {
+      const canvas = document.createElement('canvas');
+      canvas.width = width;
+      canvas.height = height;
+      const ctx = canvas.getContext('2d')!;
+      drawFitted(ctx, source, fit);
+      return ctx.getImageData(0, 0, width, height).data;
+    };
+    try {
+      return frames.map(({ width, height, fit }) => {
+        // Both drawings in the task of the render: the buffer is not kept past it.
+        v.renderOnce();
+        const read = pixels.read(renderer);
+        const ours = frame(width, height, fit, read ?? renderer.domElement);
+        const direct = frame(width, height, fit, renderer.domElement);
+        let differing = 0;
+        for (let i = 0; i < ours.length; i++) if (ours[i] !== direct[i]) differing++;
+        return { readBack: read !== null, differing };
+      });
+    } finally {
+      scene.background = background;
+      for (const child of shown) child.visible = true;
+      renderer.setClearAlpha(alpha);
+      v.renderOnce();
+    }
+  },
   async recordAndAbort(abortAtFrame: number): Promise<string> {
     const controller = new AbortController();
     let frames = 0;

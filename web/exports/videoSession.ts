@@ -3,6 +3,7 @@ import { ArrayBufferTarget as Mp4Target, Muxer as Mp4Muxer } from 'mp4-muxer';
 import { ArrayBufferTarget as WebmTarget, Muxer as WebmMuxer } from 'webm-muxer';
 import { EditorViewport } from '../viewport/EditorViewport';
 import { evenSize, pickVideoCodec, type CodecCandidate } from './videoCodecs';
+import { ViewPixels } from './viewPixels';
 
 export type FitMode = 'contain' | 'cover';
 export type RecordPhase = 'recording' | 'finalizing';
@@ -95,6 +96,7 @@ export class VideoSession {
   private readonly pixelRatio: number;
   private readonly output: HTMLCanvasElement | null = null;
   private readonly ctx: CanvasRenderingContext2D | null = null;
+  private readonly viewPixels = new ViewPixels();
   private encoder: VideoEncoder | null = null;
   private packer: Packer | null = null;
   private candidate: CodecCandidate | null = null;
@@ -187,7 +189,10 @@ export class VideoSession {
     // The view's own loop may lower the resolution while recording runs slowly: keep it.
     if (this.renderer.getPixelRatio() !== this.pixelRatio) this.renderer.setPixelRatio(this.pixelRatio);
     this.viewport.renderOnce();
-    if (this.ctx) drawFitted(this.ctx, this.renderer.domElement, this.options.fitMode ?? 'contain');
+    if (this.ctx) {
+      const view = this.viewPixels.read(this.renderer) ?? this.renderer.domElement;
+      drawFitted(this.ctx, view, this.options.fitMode ?? 'contain');
+    }
     const n = this.frames;
     const fps = this.options.fps;
     const frame = new VideoFrame(this.source, {
