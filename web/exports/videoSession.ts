@@ -35,7 +35,19 @@ export class Mp4RecordAbortedError extends Error {
 }
 
 const QUEUE_LIMIT = 8;
-const yieldToPage = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+/**
+ * Lets the page take its clicks and paint the progress between frames. A posted message, not a
+ * zero timeout: timeouts set from timeouts wait at least 4 ms, a tenth of a frame's work here.
+ */
+const yieldToPage = () =>
+  new Promise<void>((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
 const pause = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
 /** Fills the canvas white and draws the source scaled to fit (or fill) it, centred. */
