@@ -60,6 +60,12 @@ const grouping = async (page: Page) =>
   (await stocks(page)).map((s) => [...s.parts].sort().join('+')).sort();
 const partPoint = (page: Page, id: string): Promise<Point | null> =>
   page.evaluate((part) => window.panelsTest.cutlist.partPoint(part), id);
+
+/** Where a part is drawn, once it is: the sheet lists its stock before it draws the parts' meshes. */
+async function drawnAt(page: Page, id: string): Promise<Point> {
+  await expect.poll(() => partPoint(page, id), { message: `${id} drawn on the sheet` }).not.toBeNull();
+  return (await partPoint(page, id))!;
+}
 const mode = (page: Page) => page.getByTestId('app').getAttribute('data-mode');
 const summaryText = async (page: Page) => (await page.getByTestId('cutlist-summary-panel').textContent()) ?? '';
 
@@ -95,9 +101,8 @@ async function partOnSharedStock(page: Page): Promise<string> {
 }
 
 async function openLengthMenu(page: Page, part: string): Promise<void> {
-  const at = await partPoint(page, part);
-  expect(at, `${part} drawn on the sheet`).not.toBeNull();
-  await page.mouse.click(at!.x, at!.y, { button: 'right' });
+  const at = await drawnAt(page, part);
+  await page.mouse.click(at.x, at.y, { button: 'right' });
   await page.getByTestId('base-length-menu').waitFor();
 }
 
@@ -144,9 +149,10 @@ describe('the cut-list sheet in the real frame', () => {
 
     // The part dropped away from every stock piece gets one of its own.
     const part = await partOnSharedStock(page);
+    const from = await drawnAt(page, part);
     const target = (await page.evaluate(() => window.panelsTest.cutlist.emptyPoint())) as Point | null;
     expect(target, 'an empty spot on the sheet').not.toBeNull();
-    await pressAndMove(page, (await partPoint(page, part))!, target!);
+    await pressAndMove(page, from, target!);
     await page.mouse.up();
     await expect
       .poll(async () => (await stocks(page)).some((s) => s.parts.length === 1 && s.parts[0] === part), {
@@ -225,8 +231,9 @@ describe('the cut-list sheet in the real frame', () => {
 
     // During a drag Escape cancels it: the release then changes nothing.
     const before = await grouping(page);
+    const from = await drawnAt(page, 'rail-b');
     const target = (await page.evaluate(() => window.panelsTest.cutlist.emptyPoint())) as Point;
-    await pressAndMove(page, (await partPoint(page, 'rail-b'))!, target);
+    await pressAndMove(page, from, target);
     expect(await page.evaluate(() => window.panelsTest.cutlist.isDragging())).toBe(true);
     await page.keyboard.press('Escape');
     expect(await page.evaluate(() => window.panelsTest.cutlist.isDragging())).toBe(false);
