@@ -3,6 +3,7 @@ import type { BrowserContext, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
 import { settings } from '../frame/barsPage';
+import { keepShownTexts, waitForShownText } from '../waits';
 
 const PAGE = '/e2e/pages/exports.html';
 // A small window: software WebGL draws every frame of the view at twice its size.
@@ -21,12 +22,15 @@ const solidPng = (rgb: [number, number, number]) => {
 const RED = solidPng([255, 0, 0]);
 const GREEN = solidPng([0, 255, 0]);
 
-/** Ratio 2 on screen and in the renderer; the browser clipboard open to the page; stand-in logos. */
-async function captureContext(ctx: BrowserContext, logoDelayMs = 0): Promise<void> {
+/**
+ * Ratio 2 on screen and in the renderer; the browser clipboard open to the page; stand-in logos,
+ * answered once `logoHeld` settles when it is given.
+ */
+async function captureContext(ctx: BrowserContext, logoHeld?: Promise<void>): Promise<void> {
   await settings({ 'brenv4.manualPixelRatioStep': '5' })(ctx);
   await ctx.grantPermissions(['clipboard-read', 'clipboard-write']);
   const serve = (body: Buffer) => async (route: Parameters<Parameters<BrowserContext['route']>[1]>[0]) => {
-    if (logoDelayMs > 0) await new Promise((r) => setTimeout(r, logoDelayMs));
+    if (logoHeld) await logoHeld;
     await route.fulfill({ body, contentType: 'image/png' });
   };
   await ctx.route('**/v4-main-logo-w.png', serve(RED));
@@ -89,14 +93,10 @@ describe('viewport capture in the browser', () => {
       await page.mouse.down();
       await page.mouse.move(x + 100, y + 50);
       await saveScreenshot(page, 'capture-overlay-drag');
+      await keepShownTexts(page);
       await page.mouse.up();
-      await expect
-        .poll(() => page.getByText('Image copied to the clipboard').count(), {
-          message: 'the copied notice',
-          ...WAIT,
-        })
-        .toBe(1);
-      expect(await captureActive(page)).toBe(false);
+      await waitForShownText(page, 'Image copied to the clipboard', { timeoutMs: WAIT.timeout });
+      await expect.poll(() => captureActive(page), { message: 'the mode ends with the capture' }).toBe(false);
 
       // For a 200 × 100 picture the logo box is 96 × 20 at (98, 74).
       const probe: [number, number][] = [
@@ -130,7 +130,11 @@ describe('viewport capture in the browser', () => {
   it(
     'swallows Escape during a capture and ends the mode with it otherwise, reaching no other listener',
     async () => {
-      const { page } = await browser.open(PAGE, (ctx) => captureContext(ctx, 4000), SMALL_RATIO_2);
+      let releaseLogo: () => void = () => undefined;
+      const logoHeld = new Promise<void>((release) => {
+        releaseLogo = release;
+      });
+      const { page } = await browser.open(PAGE, (ctx) => captureContext(ctx, logoHeld), SMALL_RATIO_2);
       await ready(page);
       const box = await page.evaluate(() => window.exportsTest.canvasBox());
       const x = box.left + box.width / 2;
@@ -143,7 +147,7 @@ describe('viewport capture in the browser', () => {
       await expect.poll(() => captureActive(page), { message: 'Escape ends the mode' }).toBe(false);
       expect(await heard()).toBe(before);
 
-      // The logo answers after 4 s: the capture is still running when Escape comes.
+      // The logo is held back until Escape has come, so the capture is still running then.
       await beginCapture(page);
       await dragIn(page, x, y, 100, 50);
       await page.getByText('Processing the image...').waitFor(WAIT);
@@ -151,13 +155,10 @@ describe('viewport capture in the browser', () => {
       await page.keyboard.press('Escape');
       expect(await captureActive(page)).toBe(true);
       expect(await heard()).toBe(before);
-      await expect
-        .poll(() => page.getByText('Image copied to the clipboard').count(), {
-          message: 'the capture finishes',
-          ...WAIT,
-        })
-        .toBe(1);
-      expect(await captureActive(page)).toBe(false);
+      await keepShownTexts(page);
+      releaseLogo();
+      await waitForShownText(page, 'Image copied to the clipboard', { timeoutMs: WAIT.timeout });
+      await expect.poll(() => captureActive(page), { message: 'the mode ends with the capture' }).toBe(false);
     },
     LONG,
   );
