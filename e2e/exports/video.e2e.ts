@@ -7,6 +7,7 @@ import { saveScreenshot } from '../browser';
 import { menuRow, openMenu, settings } from '../frame/barsPage';
 import { dismissNotices, letGo } from '../frame/pageReset';
 import { withSharedPage } from '../sharedPage';
+import { keepShownTexts, waitForShownText } from '../waits';
 
 const OUT = resolve(import.meta.dirname, '..', '..', 'test-results', 'video');
 const PAGE = '/e2e/pages/exports.html';
@@ -217,10 +218,9 @@ describe('video export in the browser', () => {
         expect(run.before.loopRunning).toBe(true);
         expect(run.after).toEqual(run.before);
       }
+      await keepShownTexts(page);
       expect(await page.evaluate(() => window.exportsTest.recordAndAbort(2))).toBe('aborted');
-      await expect
-        .poll(() => page.getByText('Recording aborted').count(), { message: 'the abort notice' })
-        .toBe(1);
+      await waitForShownText(page, 'Recording aborted');
     },
     LONG,
   );

@@ -7,6 +7,7 @@ import { decode } from 'fast-png';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { useBrowser } from '../browser';
+import { keepShownTexts, waitForShownText } from '../waits';
 import {
   addStandard,
   canvasCentre,
@@ -250,13 +251,9 @@ describe('journey: save, open again, video and capture', () => {
       await page.mouse.move(from.x + 100, from.y + 50, { steps: 4 });
       await page.mouse.move(from.x + 200, from.y + 100, { steps: 4 });
       await shot(page, 'file-6-capture-drag');
+      await keepShownTexts(page);
       await page.mouse.up();
-      await expect
-        .poll(() => page.getByText('Image copied to the clipboard').count(), {
-          message: 'the copied notice',
-          timeout: 60_000,
-        })
-        .toBe(1);
+      await waitForShownText(page, 'Image copied to the clipboard', { timeoutMs: 60_000 });
       const copied = await clipboardPicture(page);
       expect(copied.type).toBe('image/png');
       const png = Buffer.from(copied.b64, 'base64');
