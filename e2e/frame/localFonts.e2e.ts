@@ -161,7 +161,9 @@ async function waitForTextIn(page: Page, id: string, font: string | null): Promi
     `the text board laid out in ${font ?? 'the built-in font'}`,
     ([i, f]) => {
       const text = window.panelsTest.EditorViewport.getInstance().getMesh(i)?.userData.textBoardText;
-      if (!text?.textRenderInfo) return false;
+      // A new font only marks the text for a layout, which runs later and off the page's thread:
+      // until it is in, the old layout (or a part of the new) is what is drawn.
+      if (!text?.textRenderInfo || text._needsSync || text._isSyncing) return false;
       return f === null ? !String(text.font).startsWith('blob:') : text.font === f;
     },
     [id, font] as const,
