@@ -2,7 +2,7 @@ import type { BrowserContext, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
 import { withSharedPage } from '../sharedPage';
-import { keepShownTexts, waitForFrames } from '../waits';
+import { keepShownTexts, waitForFrames, waitForShownText } from '../waits';
 import { keepViewportStart, viewportBackToStart } from './viewportReset';
 
 function fixedSettings(extra: Record<string, string> = {}) {
@@ -187,8 +187,6 @@ describe('dropping a design file on the viewport', () => {
     const { page, errors } = await browser.open('/e2e/pages/viewport.html', fixedSettings());
     await ready(page);
     await keepShownTexts(page);
-    const seen = (text: string) =>
-      page.evaluate((t) => (window as never as { shownTexts: string[] }).shownTexts.some((s) => s.includes(t)), text);
     const before = await page.evaluate(async () => {
       const t = (window as never as { viewportTest: DropApi }).viewportTest;
       t.setObjects([t.lumber(0, 0), t.lumber(0.3, 0), t.lumber(0.6, 0)]);
@@ -199,9 +197,9 @@ describe('dropping a design file on the viewport', () => {
       t.dropFiles([new File([text], 'shelf.brenv4', { type: 'application/json' })]);
       return text.slice(0, 80);
     });
-    await expect
-      .poll(() => seen('Project loaded'), { message: `the dropped file loaded (${before})`, timeout: 60_000 })
-      .toBe(true);
+    await waitForShownText(page, 'Project loaded', { timeoutMs: 60_000 }).catch((err: Error) => {
+      throw new Error(`the dropped file loaded (${before}): ${err.message}`, { cause: err });
+    });
     const loaded = await page.evaluate(() => {
       const t = (window as never as { viewportTest: DropApi }).viewportTest;
       return {
@@ -217,9 +215,7 @@ describe('dropping a design file on the viewport', () => {
         new File(['{ not json'], 'broken.brenv4'),
       ]),
     );
-    await expect
-      .poll(() => seen('Failed to open the project'), { message: 'the broken file refused', timeout: 60_000 })
-      .toBe(true);
+    await waitForShownText(page, 'Failed to open the project', { timeoutMs: 60_000 });
     const broken = await page.evaluate(
       () => (window as never as { viewportTest: DropApi }).viewportTest.stores.useObjectStore.getState().objects.length,
     );
