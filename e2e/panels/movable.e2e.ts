@@ -76,6 +76,20 @@ function poseCheck(page: Page, id: string, value: number | 'at-elapsed', started
   );
 }
 
+/**
+ * Waits until the view has drawn what the page holds now: a click picks what was drawn, and a
+ * marker or part added since the last frame is not there yet.
+ */
+async function drawn(page: Page): Promise<void> {
+  const frames = await page.evaluate(() => window.panelsTest.EditorViewport.getInstance().framesRendered);
+  await waitUntil(
+    page,
+    'the view to draw the scene as it stands',
+    (n) => window.panelsTest.EditorViewport.getInstance().framesRendered >= n,
+    frames + 2,
+  );
+}
+
 async function screenPoint(page: Page, p: { x: number; y: number; z: number }) {
   return page.evaluate((w) => {
     const v = window.panelsTest.EditorViewport.getInstance();
@@ -200,6 +214,7 @@ describe('movable playback in the real frame', () => {
         'the door marker',
         () => window.panelsTest.EditorViewport.getInstance().movable.markers.markerCount === 1,
       );
+      await drawn(page);
       const marker = await screenPoint(page, { x: -0.6, y: 0.1, z: 0.6 });
       await page.mouse.click(marker.x, marker.y);
       await expect
@@ -219,6 +234,7 @@ describe('movable playback in the real frame', () => {
         api.stores.useMovableStore.getState().setSelectedGroupId(null);
         return plain.id as string;
       }, door);
+      await drawn(page);
       await page.mouse.click(marker.x, marker.y);
       await expect
         .poll(() => page.evaluate(() => window.panelsTest.stores.useEditorStore.getState().selectedObjectIds))
@@ -232,6 +248,7 @@ describe('movable playback in the real frame', () => {
         window.panelsTest.stores.useMovableStore.getState().setSelectedGroupId('door'),
       );
       await page.getByTestId('motion-capture-axis').click();
+      await drawn(page);
       const part = await screenPoint(page, { x: 1.56, y: 1.55, z: 2.04 });
       await page.mouse.click(part.x, part.y);
       await expect
