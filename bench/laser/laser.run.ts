@@ -11,11 +11,13 @@ import { modelFromPlain } from '../../web/document/modelFromPlain';
 import type { SceneModel } from '../../web/document/SceneModel';
 import { laserFileText, listLaserSheets, placeSheetWithStats } from '../../web/exports/laserExporter';
 import { fixtureBoard, fixtureProcessedBoard, frameBoxes } from '../../web/exports/laserFixture';
-import { uniteTriangles } from '../../web/exports/laserGeometry';
+import { forgetKeptOffsets, uniteTriangles } from '../../web/exports/laserGeometry';
 import { FontManager } from '../../web/geometry/drawing/FontManager';
 import { disposeObjectMesh } from '../../web/geometry/meshes/disposeMesh';
 
-const ROUNDS = 5;
+// Enough warm-up for the compiled code to settle, enough rounds for a median on a busy machine.
+const WARM_UPS = 5;
+const ROUNDS = 31;
 const BOARDS = 100;
 
 /** A small linear congruential generator: the same design on every machine. */
@@ -88,12 +90,20 @@ it('laser figures', () => {
     bareWork(parts);
     bareWork(parts);
   };
-  ours();
-  bare();
+  // Each round exports as a first export does: the SVG works out the offsets, the DXF reuses them.
+  const oursCold = () => {
+    forgetKeptOffsets();
+    ours();
+  };
+  for (let w = 0; w < WARM_UPS; w++) {
+    oursCold();
+    bare();
+  }
   const ratios: number[] = [];
   const oursMs: number[] = [];
   const bareMs: number[] = [];
   for (let r = 0; r < ROUNDS; r++) {
+    forgetKeptOffsets();
     const o = time(ours);
     const b = time(bare);
     oursMs.push(o);
@@ -110,7 +120,7 @@ it('laser figures', () => {
       '[bench/laser]',
       `design: ${BOARDS} boards on ${sheets.length} sheets (${sheets.map((s) => s.base.PartsList.length).join(', ')} parts)`,
       `every sheet's SVG and DXF: ${median(oursMs).toFixed(1)} ms; bare meshes and unions: ${median(bareMs).toFixed(1)} ms`,
-      `ratio (median of ${ROUNDS} rounds): ${median(ratios).toFixed(3)} (target at most 1.3)`,
+      `ratio (median of ${ROUNDS} rounds after ${WARM_UPS} warm-ups): ${median(ratios).toFixed(3)} [${Math.min(...ratios).toFixed(3)}-${Math.max(...ratios).toFixed(3)}] (target at most 1.3)`,
       `kerf change on the largest sheet (${largest.base.PartsList.length} parts): ${kerfMs.toFixed(1)} ms (median of ${kerfs.length})`,
       '[end]',
     ].join('\n'),

@@ -167,6 +167,11 @@ export function offsetRings(
   return grown;
 }
 
+/** Drops the kept offsets, so that the next files of a design work them out anew. */
+export function forgetKeptOffsets(): void {
+  offsetsKept.clear();
+}
+
 /** Grows outlines and shrinks their holes by `distanceMm`, with round joins. */
 export function offsetOutlines(
   outlines: readonly LaserOutline[],
