@@ -103,8 +103,7 @@ it('laser figures', () => {
   const oursMs: number[] = [];
   const bareMs: number[] = [];
   for (let r = 0; r < ROUNDS; r++) {
-    forgetKeptOffsets();
-    const o = time(ours);
+    const o = time(oursCold);
     const b = time(bare);
     oursMs.push(o);
     bareMs.push(b);

@@ -102,6 +102,8 @@ const api = {
 };
 
 (window as unknown as { panelsTest: typeof api }).panelsTest = api;
+// The shared frame waits read the engine from here.
+(window as unknown as { viewportTest: { EditorViewport: typeof EditorViewport } }).viewportTest = { EditorViewport };
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
     <AppRoot />

@@ -1,7 +1,7 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { saveScreenshot, useBrowser } from '../browser';
-import { waitUntil } from '../waits';
+import { waitForFrames, waitUntil } from '../waits';
 import { openPanels } from './panelPage';
 import { sharedPanelsPage } from './panelReset';
 
@@ -76,19 +76,8 @@ function poseCheck(page: Page, id: string, value: number | 'at-elapsed', started
   );
 }
 
-/**
- * Waits until the view has drawn what the page holds now: a click picks what was drawn, and a
- * marker or part added since the last frame is not there yet.
- */
-async function drawn(page: Page): Promise<void> {
-  const frames = await page.evaluate(() => window.panelsTest.EditorViewport.getInstance().framesRendered);
-  await waitUntil(
-    page,
-    'the view to draw the scene as it stands',
-    (n) => window.panelsTest.EditorViewport.getInstance().framesRendered >= n,
-    frames + 2,
-  );
-}
+// A click picks what the view has drawn: a marker or part added since the last frame is not there yet.
+const drawn = (page: Page) => waitForFrames(page, 2, { more: true });
 
 async function screenPoint(page: Page, p: { x: number; y: number; z: number }) {
   return page.evaluate((w) => {
