@@ -9,9 +9,14 @@ import { cloneAtIdentityPose } from '../../web/cutlist/CutListItems';
 import { useCutListSettingsStore } from '../../web/cutlist/cutListSettingsStore';
 import { modelFromPlain } from '../../web/document/modelFromPlain';
 import type { SceneModel } from '../../web/document/SceneModel';
-import { laserFileText, listLaserSheets, placeSheetWithStats } from '../../web/exports/laserExporter';
+import {
+  forgetKeptOutlines,
+  laserFileText,
+  listLaserSheets,
+  placeSheetWithStats,
+} from '../../web/exports/laserExporter';
 import { fixtureBoard, fixtureProcessedBoard, frameBoxes } from '../../web/exports/laserFixture';
-import { forgetKeptOffsets, uniteTriangles } from '../../web/exports/laserGeometry';
+import { uniteTriangles } from '../../web/exports/laserGeometry';
 import { FontManager } from '../../web/geometry/drawing/FontManager';
 import { disposeObjectMesh } from '../../web/geometry/meshes/disposeMesh';
 
@@ -85,14 +90,11 @@ it('laser figures', () => {
       laserFileText(sheet, params, 'dxf');
     }
   };
-  const bare = () => {
-    // Both files of a sheet place its parts once each.
-    bareWork(parts);
-    bareWork(parts);
-  };
-  // Each round exports as a first export does: the SVG works out the offsets, the DXF reuses them.
+  const bare = () => bareWork(parts);
+  // Each round exports as a first export does: the SVG works out each part's rings and offsets,
+  // the DXF reuses them.
   const oursCold = () => {
-    forgetKeptOffsets();
+    forgetKeptOutlines();
     ours();
   };
   for (let w = 0; w < WARM_UPS; w++) {

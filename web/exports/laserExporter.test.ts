@@ -2,7 +2,7 @@
 import { beforeAll, describe, expect, it } from 'vitest';
 import { CutListBase, CutListParts } from '../cutlist/CutListItems';
 import { modelFromPlain } from '../document/modelFromPlain';
-import { createLumber } from '../document/records';
+import { createBoard, createLumber } from '../document/records';
 import type { ModelPlain } from '../document/recordTypes';
 import type { SceneModel } from '../document/SceneModel';
 import { setLanguage } from '../i18n/index';
@@ -13,6 +13,7 @@ import {
   laserFileName,
   laserSheetStats,
   listLaserSheets,
+  partRingsFromMesh,
   placeSheetOutlines,
 } from './laserExporter';
 import { fixtureBoard, fixtureProcessedBoard, fixtureSheet, frameBoxes, lBoxes } from './laserFixture';
@@ -24,6 +25,7 @@ import {
   sortRings,
   uniteTriangles,
   outlinesFromPaths,
+  outlinesFromRings,
   type Point,
 } from './laserGeometry';
 import { formatSvgNumber, writeLaserDxf, writeLaserSvg, type LaserEntity } from './laserWriters';
@@ -76,6 +78,26 @@ describe('part outlines', () => {
       expect(Math.hypot(dx, dy)).toBeGreaterThan(d - 0.002);
       expect(Math.hypot(dx, dy)).toBeLessThan(d + 0.002);
     }
+  });
+
+  // Lumber and boards are outlined from their solid without building the mesh: the same rings.
+  it.each([
+    { name: 'a board', plain: createBoard({ size: { x: 0.3, y: 0.018, z: 0.6 } }) },
+    { name: 'a turned board', plain: createBoard({ quaternion: { x: 0, y: 0.7071068, z: 0, w: 0.7071068 } }) },
+    { name: 'lumber with angled ends', plain: createLumber({ cutAngles: [30, 0, 0, 15, 0, 0, 0, 0] }) },
+    {
+      name: 'a board with a chamfered, a rounded and a cut edge',
+      plain: createBoard({
+        edgeCuts: [
+          { edgeIndex: 0, mode: 'chamfer45', faceADist: 0.01, faceBDist: 0.01 },
+          { edgeIndex: 4, mode: 'round', faceADist: 0.02, faceBDist: 0.02 },
+          { edgeIndex: 9, mode: 'cut', faceADist: 0.005, faceBDist: 0.03 },
+        ],
+      }),
+    },
+  ])('outlines $name as its drawn mesh does', ({ plain }) => {
+    const part = model(plain);
+    expect(extractPartOutlines(part)).toEqual(outlinesFromRings(partRingsFromMesh(part)));
   });
 
   it('gives a cut-out as a hole that shrinks by the compensation', () => {

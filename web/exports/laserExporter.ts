@@ -9,14 +9,18 @@ import {
   cloneAtIdentityPose,
   type CutListParts,
 } from '../cutlist/CutListItems';
+import type { BoardPlain, LumberPlain } from '../document/recordTypes';
 import type { SceneModel } from '../document/SceneModel';
 import { downloadBytes } from '../files/browserFiles';
 import { saveTextFile } from '../files/fileDialogs';
 import { isDesktopShell } from '../files/platform';
 import { disposeObjectMesh } from '../geometry/meshes/disposeMesh';
+import { lumberTextureGroups } from '../geometry/meshes/lumberMesh';
+import { collectSolidPlanes, computePlaneSolid } from '../geometry/planeSolid';
 import { i18n } from '../i18n/index';
 import {
   UNITS_PER_MM,
+  forgetKeptOffsets,
   layoutShift,
   offsetOutlines,
   offsetRings,
@@ -122,8 +126,35 @@ function projectedTriangles(root: THREE.Object3D): number[] {
   return out;
 }
 
+/**
+ * Lumber and boards, projected as `projectedTriangles` does: their mesh is this solid at the root,
+ * triangle for triangle and in the same order, and whatever the part's pose, so the rings come
+ * without building the mesh, its materials and edge lines. Null for every other kind.
+ */
+function lumberTriangles(object: SceneModel): number[] | null {
+  if (object.type !== 'lumber' && object.type !== 'board') return null;
+  const p = object.toPlain() as LumberPlain | BoardPlain;
+  const { positions, index } = computePlaneSolid(
+    collectSolidPlanes(p.size, p.edgeCuts, p.cutAngles),
+    lumberTextureGroups(p.type),
+  );
+  const out = new Array<number>(index.length * 2);
+  for (let i = 0; i < index.length; i++) {
+    const j = index[i] * 3;
+    out[2 * i] = Math.round(-positions[j + 2] * GRID_PER_METRE);
+    out[2 * i + 1] = Math.round(positions[j] * GRID_PER_METRE);
+  }
+  return out;
+}
+
 /** The cleaned integer rings of a part seen along its thickness, about its own origin. */
 function extractPartRings(object: SceneModel): PartRings {
+  const solid = lumberTriangles(object);
+  return solid ? sortRings(uniteTriangles(solid)) : partRingsFromMesh(object);
+}
+
+/** The same rings from the part's drawn mesh: what every kind but lumber and boards is made of. */
+export function partRingsFromMesh(object: SceneModel): PartRings {
   // The cut list's parts are copies at the identity pose already; others are copied there.
   const p = object.position;
   const q = object.quaternion;
@@ -134,6 +165,28 @@ function extractPartRings(object: SceneModel): PartRings {
   } finally {
     disposeObjectMesh(mesh);
   }
+}
+
+/**
+ * Rings of the cut list's parts, kept by the part's own copy: the preview, both files of a
+ * sheet and every kerf change would otherwise build each part's mesh again. The cut list gives
+ * a changed part a new copy and never changes one, so a kept answer cannot go stale.
+ */
+let ringsKept = new WeakMap<SceneModel, PartRings>();
+
+function keptPartRings(object: SceneModel): PartRings {
+  let rings = ringsKept.get(object);
+  if (!rings) {
+    rings = extractPartRings(object);
+    ringsKept.set(object, rings);
+  }
+  return rings;
+}
+
+/** Drops the kept rings and offsets, so that the next files work everything out anew. */
+export function forgetKeptOutlines(): void {
+  ringsKept = new WeakMap();
+  forgetKeptOffsets();
 }
 
 /** Outlines of a part seen along its thickness, in millimetres about its own origin. */
@@ -180,7 +233,7 @@ function placeSheet(sheet: LaserSheet, params: LaserParams): PlacedSheet {
   parts.forEach((part, i) => {
     let rings: PartRings;
     try {
-      rings = extractPartRings(part.PartsObject);
+      rings = keptPartRings(part.PartsObject);
     } catch (error) {
       console.warn('[laserExporter] extractPartOutlines failed for', part.ID, error);
       return;
