@@ -9,8 +9,9 @@ export default defineConfig({
     testTimeout: 120000,
     hookTimeout: 120000,
     fileParallelism: true,
-    // Each page's software WebGL wants about two cores of its own; never fewer than two files at once.
-    maxWorkers: Math.max(2, Math.min(4, Math.floor(availableParallelism() / 2))),
+    // Each page's software WebGL wants more than a core of its own: five files on eight cores,
+    // and never fewer than two at once.
+    maxWorkers: Math.max(2, Math.min(5, Math.floor((availableParallelism() * 5) / 8))),
     // Software WebGL on a busy two-core machine: a page may take seconds to show what it posts.
     expect: { poll: { timeout: 15000 } },
   },

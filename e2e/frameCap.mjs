@@ -1,10 +1,11 @@
 // Test pages, in the browser and in the desktop web view, run their animation frames at a
-// steady ten a second. The view redraws on every frame, and one software frame costs a core tens
+// steady five a second. The view redraws on every frame, and one software frame costs a core tens
 // of milliseconds, so pages that only wait would otherwise keep every core busy drawing the same
-// picture; a loaded machine gives a page fewer frames than this anyway.
+// picture (an idle view page costs half a core at ten frames a second); a loaded machine gives a
+// page fewer frames than this anyway, so the checks never count on more.
 
-/** Ten frames a second. */
-export const FRAME_INTERVAL_MS = 100;
+/** Five frames a second. */
+export const FRAME_INTERVAL_MS = 200;
 
 /**
  * Runs before any page code (it is handed to the page as source, so it uses nothing outside
