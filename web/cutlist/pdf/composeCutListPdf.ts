@@ -145,7 +145,18 @@ export function placeSummaryTable(state: TablePlacement, table: SummaryTable): v
   for (const piece of plan.pieces) {
     const image = table.render(piece.from, piece.to, piece.withFooter);
     if (piece.newPage) addTablePage(state, table.title);
-    state.doc.addImage(image.dataUrl, 'PNG', g.drawLeftMm, piece.topMm, image.widthMm, image.heightMm);
+    // Like the page images: left to itself, a compressed document packs each table with the
+    // slowest filter and level, which took most of the time of writing a large cut list.
+    state.doc.addImage(
+      image.dataUrl,
+      'PNG',
+      g.drawLeftMm,
+      piece.topMm,
+      image.widthMm,
+      image.heightMm,
+      undefined,
+      'FAST',
+    );
     state.bottomMm = piece.topMm + image.heightMm;
   }
 }
