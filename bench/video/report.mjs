@@ -11,7 +11,7 @@ export function printVideoFigures(r, { frames, rounds, where }) {
   const pick = (k) => median(r.rounds.map((x) => x[k]));
   const ratios = r.rounds.map((x) => x.ratio);
   console.log(
-    `video, 1280 x 720 at 30 fps, ${frames} frames a recording, ${rounds} rounds, codec ${r.codec} (${where})`,
+    `video, 1280 x 720 at 30 fps, ${frames} frames a recording, ${rounds} rounds, codec ${r.codec}${r.view ? `, view ${r.view.width} x ${r.view.height}` : ''} (${where})`,
   );
   console.log(`recordTurntable per frame: ${pick('ours').toFixed(1)} ms`);
   console.log(

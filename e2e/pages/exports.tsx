@@ -377,6 +377,7 @@ const api = {
     for (const picture of pictures) picture.close();
     return {
       codec: candidate.codec,
+      view: { width: renderer.domElement.width, height: renderer.domElement.height },
       rounds: out,
       calls: renderer.info.render.calls,
       triangles: renderer.info.render.triangles,
