@@ -165,6 +165,63 @@ describe('video export in the browser', () => {
     expect(seeThrough).toEqual([{ readBack: false, differing: 0 }]);
   });
 
+  it('records the view as it stands fitted on white, upright, in its colours', async () => {
+    const { page } = shared;
+    await page.evaluate(() => window.exportsTest.slideDesign());
+    for (const fit of ['contain', 'cover'] as const) {
+      const run = await page.evaluate(
+        (f) =>
+          window.exportsTest.record('turntable', {
+            width: 320,
+            height: 240,
+            fps: 30,
+            durationSec: 0.1,
+            fitMode: f,
+          }),
+        fit,
+      );
+      expect(run.error).toBe('');
+      // The first frame is the start pose, where the camera is again after the recording.
+      const view = Buffer.from(
+        await page.evaluate((f) => window.exportsTest.fittedView(320, 240, f), fit),
+        'base64',
+      );
+      const path = save(`fitted-${fit}.${run.isMp4 ? 'mp4' : 'webm'}`, run.b64);
+      const first = execFileSync('ffmpeg', [
+        '-v',
+        'error',
+        '-i',
+        path,
+        '-frames:v',
+        '1',
+        '-f',
+        'rawvideo',
+        '-pix_fmt',
+        'rgb24',
+        '-',
+      ]);
+      const upsideDown = Buffer.alloc(view.length);
+      for (let row = 0; row < 240; row++)
+        view.copy(upsideDown, (239 - row) * 960, row * 960, (row + 1) * 960);
+      const differs = (a: Buffer, b: Buffer) => {
+        let sum = 0;
+        for (let i = 0; i < a.length; i++) sum += Math.abs(a[i] - b[i]);
+        return sum / a.length;
+      };
+      const means = (a: Buffer) =>
+        [0, 1, 2].map((c) => a.reduce((sum, v, i) => (i % 3 === c ? sum + v : sum), 0) / (a.length / 3));
+      expect(first.length).toBe(view.length);
+      // The encoder's colour conversion and compression change single pixels, so the pictures
+      // are compared as a whole, against the view and the view upside down.
+      expect(differs(first, view), `${fit}: nearer the view than the view upside down`).toBeLessThan(
+        0.75 * differs(first, upsideDown),
+      );
+      const [frameMeans, viewMeans] = [means(first), means(view)];
+      for (let c = 0; c < 3; c++)
+        expect(Math.abs(frameMeans[c] - viewMeans[c]), `${fit}: channel ${c}`).toBeLessThan(5);
+    }
+  });
+
   it(
     'flies through two slides with the stays and transitions, waiting for a 3 s motion',
     async () => {

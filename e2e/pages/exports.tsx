@@ -153,6 +153,7 @@ const api = {
       abortAtFrame?: number;
       staySec?: number;
       transitionSec?: number;
+      fitMode?: FitMode;
     },
   ) {
     maxQueue = 0;
@@ -166,6 +167,7 @@ const api = {
       bitsPerSec: 2_000_000,
       preferMp4: options.preferMp4 ?? true,
       resolution: { width: options.width, height: options.height },
+      fitMode: options.fitMode,
       signal: controller.signal,
       onProgress: (p: number) => {
         if (EditorViewport.getInstance().isLoopRunning) loopRanWhileRecording = true;
@@ -254,6 +256,24 @@ const api = {
       renderer.setClearAlpha(alpha);
       v.renderOnce();
     }
+  },
+  /** The view as it stands, drawn fitted on white into a frame of the given size: RGB bytes, top down. */
+  fittedView(width: number, height: number, fit: FitMode): string {
+    const v = EditorViewport.getInstance();
+    v.renderOnce();
+    const canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    const ctx = canvas.getContext('2d')!;
+    drawFitted(ctx, v.getRenderer()!.domElement, fit);
+    const rgba = ctx.getImageData(0, 0, width, height).data;
+    const rgb = new Uint8Array(width * height * 3);
+    for (let i = 0, o = 0; i < rgba.length; i += 4) {
+      rgb[o++] = rgba[i];
+      rgb[o++] = rgba[i + 1];
+      rgb[o++] = rgba[i + 2];
+    }
+    return toBase64(rgb);
   },
   async recordAndAbort(abortAtFrame: number): Promise<string> {
     const controller = new AbortController();
