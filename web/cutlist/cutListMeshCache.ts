@@ -5,8 +5,7 @@ import { DoubleSide, LineSegments, Matrix4, Mesh, type Material, type Object3D }
 import type { SceneModel } from '../document/SceneModel';
 import type { BoardPlain, LumberPlain, ModelPlain } from '../document/recordTypes';
 import { disposeObjectMesh } from '../geometry/meshes/disposeMesh';
-import { lumberTextureGroups } from '../geometry/meshes/lumberMesh';
-import { collectSolidPlanes, computePlaneSolid } from '../geometry/planeSolid';
+import { lumberBoardSolid } from '../geometry/meshes/lumberMesh';
 
 type Materials = Material | Material[];
 
@@ -79,11 +78,7 @@ export function solidNodes(root: Object3D): Mesh[] {
 export function lumberSolidPoints(object: SceneModel): (() => SolidPoints[]) | null {
   if (object.type !== 'lumber' && object.type !== 'board') return null;
   return () => {
-    const p = object.toPlain() as LumberPlain | BoardPlain;
-    const solid = computePlaneSolid(
-      collectSolidPlanes(p.size, p.edgeCuts, p.cutAngles),
-      lumberTextureGroups(p.type),
-    );
+    const solid = lumberBoardSolid(object.toPlain() as LumberPlain | BoardPlain);
     // Each drawn vertex once: the outline of a point set does not depend on repeats.
     const index = Uint32Array.from(new Set(solid.index)).sort();
     return [{ positions: solid.positions, index, chain: [new Matrix4()] }];

@@ -15,8 +15,7 @@ import { downloadBytes } from '../files/browserFiles';
 import { saveTextFile } from '../files/fileDialogs';
 import { isDesktopShell } from '../files/platform';
 import { disposeObjectMesh } from '../geometry/meshes/disposeMesh';
-import { lumberTextureGroups } from '../geometry/meshes/lumberMesh';
-import { collectSolidPlanes, computePlaneSolid } from '../geometry/planeSolid';
+import { lumberBoardSolid } from '../geometry/meshes/lumberMesh';
 import { i18n } from '../i18n/index';
 import {
   UNITS_PER_MM,
@@ -133,11 +132,7 @@ function projectedTriangles(root: THREE.Object3D): number[] {
  */
 function lumberTriangles(object: SceneModel): number[] | null {
   if (object.type !== 'lumber' && object.type !== 'board') return null;
-  const p = object.toPlain() as LumberPlain | BoardPlain;
-  const { positions, index } = computePlaneSolid(
-    collectSolidPlanes(p.size, p.edgeCuts, p.cutAngles),
-    lumberTextureGroups(p.type),
-  );
+  const { positions, index } = lumberBoardSolid(object.toPlain() as LumberPlain | BoardPlain);
   const out = new Array<number>(index.length * 2);
   for (let i = 0; i < index.length; i++) {
     const j = index[i] * 3;

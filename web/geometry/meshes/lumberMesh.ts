@@ -5,7 +5,9 @@ import { createPaintMaterial } from '../finishes';
 import {
   buildPlaneSolidGeometry,
   collectSolidPlanes,
+  computePlaneSolid,
   SOLID_FACE_KEYS,
+  type PlaneSolidBuffers,
   type TextureGroups,
 } from '../planeSolid';
 import { getBitmapTexture, getWoodPbrTextures, type WoodPbrTextures } from '../textures';
@@ -18,6 +20,14 @@ export function lumberTextureGroups(type: string): TextureGroups {
     textured: new Set(type === 'board' ? ['yPlus', 'yMinus'] : ['xPlus', 'xMinus', 'yPlus', 'yMinus']),
     longAxis: 'z',
   };
+}
+
+/**
+ * The solid a lumber or board mesh is drawn from, at the root and unturned: its triangles are the
+ * mesh's, in the mesh's order, for those who need the shape without the mesh.
+ */
+export function lumberBoardSolid(p: LumberPlain | BoardPlain): PlaneSolidBuffers {
+  return computePlaneSolid(collectSolidPlanes(p.size, p.edgeCuts, p.cutAngles), lumberTextureGroups(p.type));
 }
 
 /** One material per face key in the order +x, −x, +y, −y, +z, −z. */
