@@ -44,7 +44,7 @@ const { home, remove } = freshHome();
 await startWindowManager();
 let run;
 try {
-  run = launch({ home, stub, probe, capFrames: false, env: { BRENVO_TEST_START_PAGE: '/e2e/pages/exports.html' } });
+  run = launch({ home, stub, probe, capFrames: false, glThreads: null, env: { BRENVO_TEST_START_PAGE: '/e2e/pages/exports.html' } });
   await run.window();
   await waitFor(
     'the page to start the bench',

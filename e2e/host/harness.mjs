@@ -90,8 +90,9 @@ export function freshHome() {
 }
 
 // Starts the program. `probe` is page code run at document start in the app's own pages (test
-// builds only); it reports with console.log('[probe] ' + JSON.stringify(...)).
-export function launch({ home, stub, probe, env = {}, binary = testBuild, args = [], capFrames = true }) {
+// builds only); it reports with console.log('[probe] ' + JSON.stringify(...)). `glThreads` is how
+// many drawing threads the software GL gets; null leaves its own choice, one per core.
+export function launch({ home, stub, probe, env = {}, binary = testBuild, args = [], capFrames = true, glThreads = 0 }) {
   // The test build takes a document-start script: the frame cap of the browser tests, then the probe.
   let script;
   const cap = capFrames && binary === testBuild ? `(${capFrameRate.toString()})(${FRAME_INTERVAL_MS});\n` : '';
@@ -116,6 +117,10 @@ export function launch({ home, stub, probe, env = {}, binary = testBuild, args =
       // registry beside the build serves them all (it is written by rename, so starts side by side
       // never read half a file).
       GST_REGISTRY_1_0: join(buildDir, 'test-gst-registry.bin'),
+      // The web view's software GL draws on one thread per core by default, and their hand-offs
+      // cost more than the drawing: a journey's web process took 186 CPU-seconds so, 63 drawing
+      // on its own threads, in the same time.
+      ...(glThreads === null ? {} : { LP_NUM_THREADS: String(glThreads) }),
       // The page's console goes through the web process's output: make it line-buffered.
       ...(existsSync(STDBUF) ? { LD_PRELOAD: STDBUF, _STDBUF_O: 'L' } : {}),
       ...(stub ? { BRENVO_TEST_PROXY: stub.url } : {}),
