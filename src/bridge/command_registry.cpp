@@ -97,14 +97,18 @@ void CommandRegistry::dispatch(const Caller& caller, const Json& message, Answer
   }
 
   // Answers from any thread are carried to the main thread; an answer given synchronously on the
-  // main thread goes out directly.
+  // main thread goes out directly. The answer holds the page's objects, which only the main thread
+  // may release, and a worker may keep its reply after answering: the answer moves into the call
+  // posted to the main thread, so no copy of it is left elsewhere.
   auto onMain = std::make_shared<std::atomic<bool>>(true);
   PostToMain post = postToMain_;
-  Reply reply([answer, post, onMain](Result result) {
+  Reply reply([answer = std::move(answer), post, onMain](Result result) mutable {
     if (onMain->load()) {
       answer(result);
+      answer = nullptr;
     } else {
-      post([answer, result = std::move(result)] { answer(result); });
+      post([answer = std::move(answer), result = std::move(result)] { answer(result); });
+      answer = nullptr;
     }
   });
 

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "bridge/allow_list.h"
@@ -60,7 +62,8 @@ class BridgeTest : public ::testing::Test {
  protected:
   static constexpr Grant kGrants[] = {{"test.echo", "main"},    {"test.slow", "main"},
                                       {"test.later", "main"},   {"test.throws", "main"},
-                                      {"test.dropped", "main"}, {"test.missing", "main"}};
+                                      {"test.dropped", "main"}, {"test.missing", "main"},
+                                      {"test.lingers", "main"}};
 
   BridgeTest()
       : allowList_(kGrants),
@@ -85,6 +88,15 @@ class BridgeTest : public ::testing::Test {
                    }});
     registry_.add({.name = "test.dropped",
                    .run = [](const Json&, Reply) { return Result::later(); },
+                   .runOn = RunOn::worker});
+    // Answers, then keeps its reply a while on the worker.
+    registry_.add({.name = "test.lingers",
+                   .run =
+                       [](const Json&, Reply reply) {
+                         reply(Result::value(1));
+                         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                         return Result::later();
+                       },
                    .runOn = RunOn::worker});
     registry_.add({.name = "test.ungranted", .run = [this](const Json&, Reply) {
                      ran_ = true;
@@ -131,6 +143,34 @@ TEST_F(BridgeTest, AnswersValuesOnTheMainThreadExactlyOnce) {
   EXPECT_EQ(later.count, 1);
   EXPECT_EQ(later.value, "done");
   EXPECT_EQ(later.thread, std::this_thread::get_id());
+}
+
+// The answer carries the page's objects (its reply, its script context), which may be released
+// on the main thread only, whichever thread answered and whoever kept the reply longest.
+TEST_F(BridgeTest, ReleasesEachAnswerOnTheMainThread) {
+  for (const char* name :
+       {"test.echo", "test.slow", "test.later", "test.dropped", "test.lingers"}) {
+    SCOPED_TRACE(name);
+    std::mutex mutex;
+    std::optional<std::thread::id> releasedOn;
+    std::shared_ptr<int> held(new int(0), [&](int* p) {
+      delete p;
+      std::lock_guard lock(mutex);
+      releasedOn = std::this_thread::get_id();
+    });
+    int answers = 0;
+    registry_.dispatch({"main", "brenvo://localhost/index.html"}, {{"cmd", name}},
+                       [held, &answers](const Result&) { ++answers; });
+    held.reset();
+    main_.pumpUntil([&] {
+      std::lock_guard lock(mutex);
+      return releasedOn.has_value();
+    });
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(answers, 1);
+    ASSERT_TRUE(releasedOn.has_value());
+    EXPECT_EQ(*releasedOn, std::this_thread::get_id());
+  }
 }
 
 struct RefusalCase {
