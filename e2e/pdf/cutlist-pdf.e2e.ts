@@ -2,7 +2,9 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
 import { useBrowser } from '../browser';
+import { withSharedPage } from '../sharedPage';
 import type { PdfCase } from '../pages/pdf';
 
 const OUT = resolve(import.meta.dirname, '..', '..', 'test-results', 'pdf');
@@ -19,12 +21,19 @@ function pageSizes(path: string): [number, number][] {
 const bars = (count: number, length: number, width: number) =>
   Array.from({ length: count }, () => ({ length, width, parts: [0.6, 0.45, 0.3] }));
 
+// The page turns each case into a document of its own (each case sets its language), so the
+// tests of the first group share one.
+const PDF_PAGE = '/e2e/pages/pdf.html';
+const pdfPageReady = {
+  ready: (page: Page) =>
+    page.waitForFunction(() => 'pdfPage' in window, null, { timeout: 30000 }).then(() => undefined),
+};
+
 describe('cut-list PDF written in the browser', () => {
-  const browser = useBrowser();
+  const shared = withSharedPage(PDF_PAGE, pdfPageReady);
 
   async function write(name: string, c: PdfCase) {
-    const { page, errors } = await browser.open('/e2e/pages/pdf.html');
-    await page.waitForFunction(() => 'pdfPage' in window, null, { timeout: 30000 });
+    const { page, errors } = shared;
     const result = await page.evaluate((input) => window.pdfPage.makePdf(input), c);
     mkdirSync(OUT, { recursive: true });
     const path = resolve(OUT, `${name}.pdf`);
@@ -97,12 +106,12 @@ describe('cut-list PDF written in the browser', () => {
   }, 120000);
 
   it('gives no pages for a sheet without stock', async () => {
-    const { page } = await browser.open('/e2e/pages/pdf.html');
-    await page.waitForFunction(() => 'pdfPage' in window, null, { timeout: 30000 });
+    const { page } = shared;
     expect(await page.evaluate(() => window.pdfPage.emptyPages())).toBeNull();
   });
 });
 
+// Each sheet comes from a page of its own: the manager keeps what it was given.
 describe('cut-list PDF from the cut-list manager', () => {
   const browser = useBrowser();
 
@@ -112,8 +121,8 @@ describe('cut-list PDF from the cut-list manager', () => {
   ] as const)(
     'renders the manager sheet of %s bars (%f m) in %s with the material table',
     async (name, length, orientation) => {
-      const { page, errors } = await browser.open('/e2e/pages/pdf.html');
-      await page.waitForFunction(() => 'pdfPage' in window, null, { timeout: 30000 });
+      const { page, errors } = await browser.open(PDF_PAGE);
+      await pdfPageReady.ready(page);
       const parts = [
         ...Array.from({ length: 5 }, () => ({
           kind: 'lumber' as const,
