@@ -105,11 +105,10 @@ void CommandRegistry::dispatch(const Caller& caller, const Json& message, Answer
   Reply reply([answer = std::move(answer), post, onMain](Result result) mutable {
     if (onMain->load()) {
       answer(result);
-      answer = nullptr;
     } else {
       post([answer = std::move(answer), result = std::move(result)] { answer(result); });
-      answer = nullptr;
     }
+    answer = nullptr;
   });
 
   if (command.runOn == RunOn::mainThread) {
