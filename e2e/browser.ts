@@ -12,7 +12,9 @@ import { capFrameRate, FRAME_INTERVAL_MS } from './frameCap.mjs';
 
 export { capFrameRate, FRAME_INTERVAL_MS };
 
-export const CHROMIUM_PATH = process.env.CHROMIUM_PATH ?? '/usr/bin/chromium';
+// Chromium's headless shell, without the full browser's window and interface: the same engine
+// took a third less CPU for the same files. CHROMIUM_PATH=/usr/bin/chromium runs the full browser.
+export const CHROMIUM_PATH = process.env.CHROMIUM_PATH ?? '/usr/lib/chromium/chromium-headless-shell';
 // WebGL on the CPU: Mesa's llvmpipe through ANGLE's GL backend compiles the view's shaders in
 // half the time SwiftShader takes, and every test page compiles them anew. The page itself is
 // still composited in software: compositing it through llvmpipe redrew the whole window each frame.
