@@ -166,6 +166,10 @@ export default defineConfig({
     environment: 'node',
     // Worker threads start and load modules faster than child processes: a fifth less work.
     pool: 'threads',
+    // The files one worker runs share the modules it loaded, stores included (mocks and page
+    // globals stay each file's own), so every test sets up the state it reads: loading three.js
+    // and the rest anew for every file was a quarter of the unit tests' work.
+    isolate: false,
     restoreMocks: true,
     testTimeout: 20000,
   },
