@@ -1,7 +1,7 @@
 // Runs every check in order, keeps going after a failure so one run shows everything,
 // and ends with one line counting every test of every runner.
-import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { spawn } from 'node:child_process';
+import { closeSync, existsSync, mkdirSync, openSync, readFileSync } from 'node:fs';
 import { availableParallelism } from 'node:os';
 
 const results = 'test-results';
@@ -10,34 +10,46 @@ let passed = 0;
 let failed = 0;
 const failures = [];
 
+const seconds = (started) => ((Date.now() - started) / 1000).toFixed(1);
+
 function run(label, cmd, args, env = {}) {
   console.log(`\n=== ${label}: ${[cmd, ...args].join(' ')}`);
   const started = Date.now();
-  const r = spawnSync(cmd, args, { stdio: 'inherit', env: { ...process.env, ...env } });
-  console.log(`=== ${label}: ${r.status === 0 ? 'ok' : 'FAILED'} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
-  return r.status === 0;
-}
-
-// Like run, beside other steps: the output is held and printed whole when the step ends.
-function runBeside(label, cmd, args) {
-  const started = Date.now();
   return new Promise((done) => {
-    const child = spawn(cmd, args, { stdio: ['ignore', 'pipe', 'pipe'] });
-    const output = [];
-    child.stdout.on('data', (chunk) => output.push(chunk));
-    child.stderr.on('data', (chunk) => output.push(chunk));
+    const child = spawn(cmd, args, { stdio: 'inherit', env: { ...process.env, ...env } });
     const finish = (ok) => {
-      console.log(`\n=== ${label}: ${[cmd, ...args].join(' ')}`);
-      process.stdout.write(Buffer.concat(output));
-      console.log(`=== ${label}: ${ok ? 'ok' : 'FAILED'} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+      console.log(`=== ${label}: ${ok ? 'ok' : 'FAILED'} (${seconds(started)} s)`);
       done(ok);
     };
     child.on('error', (error) => {
-      output.push(Buffer.from(`${error.message}\n`));
+      console.log(error.message);
       finish(false);
     });
     child.on('close', (code) => finish(code === 0));
   });
+}
+
+// A step at the lowest priority beside the others, its output kept in a file (a pipe left
+// unread while another step runs would stall it) and printed whole by `report`.
+function background(label, cmd, args) {
+  const log = `${results}/${label.replace(/\W+/g, '-')}.log`;
+  const started = Date.now();
+  const out = openSync(log, 'w');
+  const done = new Promise((finish) => {
+    const child = spawn('nice', ['-n', '19', cmd, ...args], { stdio: ['ignore', out, out] });
+    child.on('error', (error) => finish({ ok: false, error: error.message, took: seconds(started) }));
+    child.on('close', (code) => finish({ ok: code === 0, took: seconds(started) }));
+  }).finally(() => closeSync(out));
+  return { label, cmd, args, log, done };
+}
+
+async function report(step) {
+  const { ok, error, took } = await step.done;
+  console.log(`\n=== ${step.label}: ${[step.cmd, ...step.args].join(' ')}`);
+  process.stdout.write(readFileSync(step.log));
+  if (error) console.log(error);
+  console.log(`=== ${step.label}: ${ok ? 'ok' : 'FAILED'} (${took} s)`);
+  return ok;
 }
 
 function count(label, ok) {
@@ -48,8 +60,8 @@ function count(label, ok) {
   }
 }
 
-function check(label, cmd, args) {
-  count(label, run(label, cmd, args));
+async function check(label, cmd, args) {
+  count(label, await run(label, cmd, args));
 }
 
 function vitestArgs(args, jsonFile) {
@@ -72,8 +84,8 @@ function countVitest(label, ok, jsonFile) {
   if (!ok || report.numFailedTests || brokenSuites) failures.push(label);
 }
 
-function vitest(label, args, jsonFile) {
-  countVitest(label, run(label, 'npx', vitestArgs(args, jsonFile)), jsonFile);
+async function vitest(label, args, jsonFile) {
+  countVitest(label, await run(label, 'npx', vitestArgs(args, jsonFile)), jsonFile);
 }
 
 function junitCounts(file) {
@@ -87,9 +99,9 @@ function junitCounts(file) {
 // A scenario of the real program that fails among others side by side is run once more alone:
 // those that pass then are named, so that a scenario that needs the machine to itself is seen,
 // and only one that fails alone too counts as failed.
-function ctest(label, buildDir, extra = []) {
+async function ctest(label, buildDir, extra = []) {
   const junit = `${results}/${label}.xml`;
-  const ok = run(label, 'ctest', ['--test-dir', buildDir, '--output-on-failure', '--output-junit', `${process.cwd()}/${junit}`, ...extra]);
+  const ok = await run(label, 'ctest', ['--test-dir', buildDir, '--output-on-failure', '--output-junit', `${process.cwd()}/${junit}`, ...extra]);
   if (!existsSync(junit)) {
     failed += 1;
     failures.push(`${label} (no report)`);
@@ -99,7 +111,7 @@ function ctest(label, buildDir, extra = []) {
   let bad = first.bad;
   if (!ok && bad) {
     const again = `${results}/${label}-again.xml`;
-    const rerunOk = run(`${label} (failed ones again, alone)`, 'ctest', ['--test-dir', buildDir, '--rerun-failed', '--output-on-failure', '--output-junit', `${process.cwd()}/${again}`]);
+    const rerunOk = await run(`${label} (failed ones again, alone)`, 'ctest', ['--test-dir', buildDir, '--rerun-failed', '--output-on-failure', '--output-junit', `${process.cwd()}/${again}`]);
     if (existsSync(again)) {
       const second = junitCounts(again);
       const recovered = first.failedNames.filter((n) => !second.failedNames.includes(n));
@@ -117,32 +129,31 @@ function ctest(label, buildDir, extra = []) {
   if (bad || (!ok && !first.bad)) failures.push(label);
 }
 
-check('deps', 'node', ['scripts/check-deps.mjs']);
+await check('deps', 'node', ['scripts/check-deps.mjs']);
 // The large fonts are generated (cached by their inputs), not committed; the page build serves them.
-check('fonts', 'scripts/data/build-fonts', []);
-// The host embeds the built page, so the page build comes first; then these four read only
-// what exists and write nothing the others read, so they share the machine.
-const built = run('build', 'npx', ['vite', 'build', '--logLevel', 'warn']);
+await check('fonts', 'scripts/data/build-fonts', []);
+// The host embeds the built page, so the page build comes first.
+const built = await run('build', 'npx', ['vite', 'build', '--logLevel', 'warn']);
 count('build', built);
-const unitReport = `${results}/unit.json`;
-const [typechecked, linted, hostBuilt, unitOk] = await Promise.all([
-  runBeside('typecheck', 'npx', ['tsc', '--noEmit', '-p', 'tsconfig.json']),
-  runBeside('lint', 'npx', ['eslint', '--max-warnings=0', '.']),
-  built
-    ? runBeside('host build', 'bash', ['-c', 'cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null && cmake --build build'])
-    : false,
-  runBeside('unit', 'npx', vitestArgs(['--passWithNoTests'], unitReport)),
-]);
-count('typecheck', typechecked);
-count('lint', linted);
+// The host build, the typecheck and the lint read only what exists and write nothing the tests
+// read: they run at the lowest priority beside the unit and browser tests, on the cores those
+// leave idle (an eighth of the machine in the browser stage).
+const hostBuild = built
+  ? background('host build', 'bash', ['-c', 'cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null && cmake --build build'])
+  : null;
+const typecheck = background('typecheck', 'npx', ['tsc', '--noEmit', '-p', 'tsconfig.json']);
+const lint = background('lint', 'npx', ['eslint', '--max-warnings=0', '.']);
+await vitest('unit', ['--passWithNoTests'], `${results}/unit.json`);
+if (built) await vitest('browser', ['-c', 'vitest.e2e.config.ts'], `${results}/browser.json`);
+const hostBuilt = hostBuild ? await report(hostBuild) : false;
 count('host build', hostBuilt);
-countVitest('unit', unitOk, unitReport);
-if (built) vitest('browser', ['-c', 'vitest.e2e.config.ts'], `${results}/browser.json`);
 
 // Each host test has its own X server and window manager, and keeps about one and a half cores
 // busy while it waits on windows, dialogs and files: two scenarios for every three cores.
 const hostJobs = Math.max(1, Math.min(6, Math.floor((availableParallelism() * 2) / 3)));
-if (hostBuilt) ctest('host', 'build', ['-j', String(hostJobs)]);
+if (hostBuilt) await ctest('host', 'build', ['-j', String(hostJobs)]);
+count('typecheck', await report(typecheck));
+count('lint', await report(lint));
 
 if (failures.length) console.log(`\nfailed steps: ${failures.join(', ')}`);
 console.log(`\n${passed} passed, ${failed} failed`);
