@@ -29,14 +29,33 @@ function run(label, cmd, args, env = {}) {
   });
 }
 
+// Steps beside the others, at the lowest priority, whose process groups go when this run ends.
+const backgroundGroups = new Set();
+process.on('exit', () => {
+  for (const pid of backgroundGroups) {
+    try {
+      process.kill(-pid, 'SIGTERM');
+    } catch {
+      // ended already
+    }
+  }
+});
+for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => process.exit(130));
+
 // A step at the lowest priority beside the others, its output kept in a file (a pipe left
-// unread while another step runs would stall it) and printed whole by `report`.
+// unread while another step runs would stall it) and printed whole by `report`. The kernel
+// shares the processor between sessions before it weighs the processes of one, and the
+// browser tests start a session for each browser, so the step gets a session of its own
+// whose weight is the lowest too: otherwise it took a browser's share.
 function background(label, cmd, args) {
   const log = `${results}/${label.replace(/\W+/g, '-')}.log`;
   const started = Date.now();
   const out = openSync(log, 'w');
   const done = new Promise((finish) => {
-    const child = spawn('nice', ['-n', '19', cmd, ...args], { stdio: ['ignore', out, out] });
+    const lowest = 'echo 19 > /proc/self/autogroup 2>/dev/null; exec nice -n 19 "$@"';
+    const child = spawn('sh', ['-c', lowest, 'sh', cmd, ...args], { stdio: ['ignore', out, out], detached: true });
+    if (child.pid) backgroundGroups.add(child.pid);
+    child.on('exit', () => backgroundGroups.delete(child.pid));
     child.on('error', (error) => finish({ ok: false, error: error.message, took: seconds(started) }));
     child.on('close', (code) => finish({ ok: code === 0, took: seconds(started) }));
   }).finally(() => closeSync(out));
@@ -137,12 +156,15 @@ const built = await run('build', 'npx', ['vite', 'build', '--logLevel', 'warn'])
 count('build', built);
 // The host build, the typecheck and the lint read only what exists and write nothing the tests
 // read: they run at the lowest priority beside the unit and browser tests, on the cores those
-// leave idle (an eighth of the machine in the browser stage).
+// leave idle (an eighth of the machine in the browser stage). The host build goes first, as the
+// host stage waits for it.
 const hostBuild = built
   ? background('host build', 'bash', ['-c', 'cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null && cmake --build build'])
   : null;
-const typecheck = background('typecheck', 'npx', ['tsc', '--noEmit', '-p', 'tsconfig.json']);
-const lint = background('lint', 'npx', ['eslint', '--max-warnings=0', '.']);
+const checks = (hostBuild?.done ?? Promise.resolve()).then(() => [
+  background('typecheck', 'npx', ['tsc', '--noEmit', '-p', 'tsconfig.json']),
+  background('lint', 'npx', ['eslint', '--max-warnings=0', '.']),
+]);
 await vitest('unit', ['--passWithNoTests'], `${results}/unit.json`);
 if (built) await vitest('browser', ['-c', 'vitest.e2e.config.ts'], `${results}/browser.json`);
 const hostBuilt = hostBuild ? await report(hostBuild) : false;
@@ -152,8 +174,7 @@ count('host build', hostBuilt);
 // busy while it waits on windows, dialogs and files: two scenarios for every three cores.
 const hostJobs = Math.max(1, Math.min(6, Math.floor((availableParallelism() * 2) / 3)));
 if (hostBuilt) await ctest('host', 'build', ['-j', String(hostJobs)]);
-count('typecheck', await report(typecheck));
-count('lint', await report(lint));
+for (const step of await checks) count(step.label, await report(step));
 
 if (failures.length) console.log(`\nfailed steps: ${failures.join(', ')}`);
 console.log(`\n${passed} passed, ${failed} failed`);

@@ -6,7 +6,7 @@ import { chmodSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileS
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { explainFailure as explain, findDialog, keys, launchPage, screenshot as shoot } from '../bridge/bridge-harness.mjs';
-import { dropGoFile, geometry, waitFor, x } from '../host/harness.mjs';
+import { dropGoFile, geometry, grabScreen, waitFor, x } from '../host/harness.mjs';
 
 
 /**
@@ -17,10 +17,7 @@ import { dropGoFile, geometry, waitFor, x } from '../host/harness.mjs';
 export async function screenshot(run, name) {
   await run.cmd('frames');
   const picture = () => {
-    const g = geometry(run.id);
-    return execFileSync('import', ['-window', 'root', '-crop', `${g.width}x${g.height}+${g.x}+${g.y}`, 'rgb:-'], {
-      maxBuffer: 1 << 26,
-    });
+    return grabScreen(geometry(run.id));
   };
   let last = picture();
   await waitFor(

@@ -3,10 +3,9 @@
 // input through xdotool. The shipped build takes no test hooks, so every condition is one a
 // person could see: a window, a file on disk, or pixels.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
-import { consoleErrors, geometry, kill, launch, shippedBuild, waitFor, x } from '../host/harness.mjs';
+import { consoleErrors, geometry, grabScreen, kill, launch, shippedBuild, waitFor, x } from '../host/harness.mjs';
 import { findDialog, keys } from '../bridge/bridge-harness.mjs';
 
 export { screenshot } from '../bridge/bridge-harness.mjs';
@@ -59,9 +58,7 @@ function placeOf(win) {
 /** One picture of the screen, read by window-relative coordinates. */
 export function grab(win) {
   const place = placeOf(win);
-  const raw = execFileSync('import', ['-window', 'root', '-depth', '8', 'rgb:-'], {
-    maxBuffer: 64 * 1024 * 1024,
-  });
+  const raw = grabScreen();
   const screenWidth = screenSize().width;
   return {
     win,

@@ -1,10 +1,9 @@
 // What the interface scenarios in the real host share: the test build started on a page of the
 // app with a watcher script that reports what the page shows (element boxes, texts, store values)
 // whenever it changes, and real pointer and key input by xdotool at the places it reports.
-import { execFileSync } from 'node:child_process';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { screenshot } from '../bridge/bridge-harness.mjs';
-import { geometry, launch, waitFor, x } from '../host/harness.mjs';
+import { geometry, grabScreen, launch, waitFor, x } from '../host/harness.mjs';
 
 /**
  * Page code run at document start: stored settings first (before the app reads them), then
@@ -269,8 +268,7 @@ export function windowPlace(id, what, check, timeoutMs = 15000) {
 export async function settledShot(run, name) {
   const frame = run.ui()?.frame ?? 0;
   await run.until('the page to draw its last change', (u) => u.frame >= frame + 2, 15000).catch(() => null);
-  const grab = () =>
-    execFileSync('import', ['-window', 'root', '-depth', '8', 'rgb:-'], { maxBuffer: 64 * 1024 * 1024 });
+  const grab = () => grabScreen();
   let last = grab();
   for (let i = 0; i < 12; i += 1) {
     await sleep(250);

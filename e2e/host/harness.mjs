@@ -11,6 +11,7 @@ import { capFrameRate, FRAME_INTERVAL_MS } from '../frameCap.mjs';
 export const buildDir = resolve(process.env.BRENVO_BUILD_DIR ?? 'build');
 export const testBuild = join(buildDir, 'src', 'brenvo-test');
 export const shippedBuild = join(buildDir, 'src', 'brenvo');
+const screenGrabber = join(buildDir, 'src', 'brenvo-screen-grab');
 export const identifier = 'com.kaltor.brenvo.desktop';
 const STDBUF = '/usr/libexec/coreutils/libstdbuf.so';
 
@@ -216,6 +217,15 @@ function crashBacktrace(binary, since) {
   } finally {
     rmSync(core, { force: true });
   }
+}
+
+/**
+ * The screen, or the part of a rectangle ({x, y, width, height}) on it, as raw RGB rows: what
+ * `import -window root rgb:-` gives, at a small part of its cost, for scenarios that poll it.
+ */
+export function grabScreen(rect) {
+  const args = rect ? [rect.x, rect.y, rect.width, rect.height].map((n) => String(Math.round(n))) : [];
+  return execFileSync(screenGrabber, args, { maxBuffer: 64 * 1024 * 1024, stdio: ['ignore', 'pipe', 'pipe'] });
 }
 
 export function findWindow(pid, name = '^Brenvo$') {
