@@ -60,7 +60,7 @@ await scenario('every host operation through the bridge', async () => {
   mkdirSync(join(home, 'work'));
   writeFileSync(argFile, '{"起動":1}');
 
-  const run = launchPage({ home, dataDir, stub, scenario: 'main', args: [relative(process.cwd(), argFile)] });
+  const run = launchPage({ home, dataDir, stub, scenario: 'main', args: [relative(home, argFile)] });
   try {
     const id = await run.window();
 

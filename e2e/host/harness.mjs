@@ -92,7 +92,8 @@ export function freshHome() {
 
 // Starts the program. `probe` is page code run at document start in the app's own pages (test
 // builds only); it reports with console.log('[probe] ' + JSON.stringify(...)). `glThreads` is how
-// many drawing threads the software GL gets; null leaves its own choice, one per core.
+// many drawing threads the software GL gets; null leaves its own choice, one per core. The program
+// runs in `home`, so relative command-line paths are read from there.
 export function launch({ home, stub, probe, env = {}, binary = testBuild, args = [], capFrames = true, glThreads = 0 }) {
   // The test build takes a document-start script: the frame cap of the browser tests, then the probe.
   let script;
@@ -101,10 +102,14 @@ export function launch({ home, stub, probe, env = {}, binary = testBuild, args =
     script = join(home, `probe-${Date.now()}.js`);
     writeFileSync(script, cap + (probe ?? ''));
   }
-  // A program that crashes leaves a core (in this folder: the kernel names it "core"), so the
-  // scenario's failure can show where it crashed; exec keeps the program's own process id.
+  // A program that crashes leaves a core in its working folder (the kernel names it "core"), so
+  // the scenario's failure can show where it crashed; exec keeps the program's own process id.
+  // The scenario's own home as that folder keeps scenarios side by side from reading each
+  // other's cores.
   const started = Date.now();
+  const core = join(home, 'core');
   const child = spawn('/bin/sh', ['-c', 'ulimit -c unlimited 2>/dev/null; exec "$0" "$@"', binary, ...args], {
+    cwd: home,
     env: {
       PATH: process.env.PATH,
       DISPLAY: process.env.DISPLAY,
@@ -137,13 +142,13 @@ export function launch({ home, stub, probe, env = {}, binary = testBuild, args =
     child.on('exit', (code, signal) => {
       run.exit = { code, signal };
       if (CRASH_SIGNALS.has(signal)) {
-        const where = crashBacktrace(binary, started);
+        const where = crashBacktrace(core, binary, started);
         run.exit.backtrace = where;
         run.stderr += `\n[harness] the program ended by ${signal}; ${where}\n`;
         console.error(`[harness] ${binary} ended by ${signal}; ${where}`);
-      } else if (freshCore(started)) {
+      } else if (freshCore(core, started)) {
         // one of its own processes (the web view's) crashed, which the program may live through
-        const where = crashBacktrace(null, started);
+        const where = crashBacktrace(core, null, started);
         run.stderr += `\n[harness] a process of the program crashed; ${where}\n`;
         console.error(`[harness] a process of ${binary} crashed; ${where}`);
       }
@@ -178,9 +183,9 @@ export function launch({ home, stub, probe, env = {}, binary = testBuild, args =
 
 const CRASH_SIGNALS = new Set(['SIGSEGV', 'SIGABRT', 'SIGBUS', 'SIGFPE', 'SIGILL']);
 
-function freshCore(since) {
+function freshCore(core, since) {
   try {
-    return statSync(resolve('core')).mtimeMs >= since - 1000;
+    return statSync(core).mtimeMs >= since - 1000;
   } catch {
     return false;
   }
@@ -195,12 +200,11 @@ function coreExecutable(core) {
   }
 }
 
-// The crashed thread's stack from the core left in the working folder (by the program, or by a
-// process it started when `binary` is null), which is then removed: a core of the web view's
-// process is hundreds of megabytes.
-function crashBacktrace(binary, since) {
-  const core = resolve('core');
-  if (!freshCore(since)) return 'no core was written';
+// The crashed thread's stack from the core (left by the program, or by a process it started when
+// `binary` is null), which is then removed: a core of the web view's process is hundreds of
+// megabytes.
+function crashBacktrace(core, binary, since) {
+  if (!freshCore(core, since)) return 'no core was written';
   const program = binary ?? coreExecutable(core);
   try {
     const out = execFileSync('gdb', ['-batch', '-nx', '-ex', 'bt 40', ...(program ? [program] : []), core], {
