@@ -191,6 +191,20 @@ function freshCore(core, since) {
   }
 }
 
+// The web view's process may still be writing its core when the program's exit is seen (it
+// crashes because the program went), and gdb cannot read half a core.
+function waitWhileGrowing(file, timeoutMs = 20000) {
+  const pause = new Int32Array(new SharedArrayBuffer(4));
+  const end = Date.now() + timeoutMs;
+  let size = -1;
+  while (Date.now() < end) {
+    const now = statSync(file).size;
+    if (now === size) return;
+    size = now;
+    Atomics.wait(pause, 0, 0, 300);
+  }
+}
+
 /** The program file a core came from, as `file` reads it from the core's own notes. */
 function coreExecutable(core) {
   try {
@@ -205,6 +219,7 @@ function coreExecutable(core) {
 // megabytes.
 function crashBacktrace(core, binary, since) {
   if (!freshCore(core, since)) return 'no core was written';
+  waitWhileGrowing(core);
   const program = binary ?? coreExecutable(core);
   try {
     const out = execFileSync('gdb', ['-batch', '-nx', '-ex', 'bt 40', ...(program ? [program] : []), core], {
