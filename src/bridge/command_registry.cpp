@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <mutex>
+#include <thread>
 
 namespace brenvo {
 
@@ -97,13 +98,16 @@ void CommandRegistry::dispatch(const Caller& caller, const Json& message, Answer
   }
 
   // Answers from any thread are carried to the main thread; an answer given synchronously on the
-  // main thread goes out directly. The answer holds the page's objects, which only the main thread
-  // may release, and a worker may keep its reply after answering: the answer moves into the call
-  // posted to the main thread, so no copy of it is left elsewhere.
+  // main thread goes out directly. A command run on the main thread may also be answered from a
+  // thread of its own before it returns, so the thread is checked, not only the moment. The
+  // answer holds the page's objects, which only the main thread may release, and a worker may
+  // keep its reply after answering: the answer moves into the call posted to the main thread, so
+  // no copy of it is left elsewhere.
   auto onMain = std::make_shared<std::atomic<bool>>(true);
   PostToMain post = postToMain_;
-  Reply reply([answer = std::move(answer), post, onMain](Result result) mutable {
-    if (onMain->load()) {
+  Reply reply([answer = std::move(answer), post, onMain,
+               mainThread = std::this_thread::get_id()](Result result) mutable {
+    if (onMain->load() && std::this_thread::get_id() == mainThread) {
       answer(result);
     } else {
       post([answer = std::move(answer), result = std::move(result)] { answer(result); });

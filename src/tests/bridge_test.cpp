@@ -63,7 +63,7 @@ class BridgeTest : public ::testing::Test {
   static constexpr Grant kGrants[] = {{"test.echo", "main"},    {"test.slow", "main"},
                                       {"test.later", "main"},   {"test.throws", "main"},
                                       {"test.dropped", "main"}, {"test.missing", "main"},
-                                      {"test.lingers", "main"}};
+                                      {"test.lingers", "main"}, {"test.early", "main"}};
 
   BridgeTest()
       : allowList_(kGrants),
@@ -81,6 +81,11 @@ class BridgeTest : public ::testing::Test {
                    .runOn = RunOn::worker});
     registry_.add({.name = "test.later", .run = [this](const Json&, Reply reply) {
                      std::thread([reply] { reply(Result::value("done")); }).detach();
+                     return Result::later();
+                   }});
+    // Answered from another thread before the command returns on the main thread.
+    registry_.add({.name = "test.early", .run = [](const Json&, Reply reply) {
+                     std::thread([reply] { reply(Result::value("early")); }).join();
                      return Result::later();
                    }});
     registry_.add({.name = "test.throws", .run = [](const Json&, Reply) -> Result {
@@ -143,13 +148,18 @@ TEST_F(BridgeTest, AnswersValuesOnTheMainThreadExactlyOnce) {
   EXPECT_EQ(later.count, 1);
   EXPECT_EQ(later.value, "done");
   EXPECT_EQ(later.thread, std::this_thread::get_id());
+
+  auto early = call({{"id", 4}, {"cmd", "test.early"}});
+  EXPECT_EQ(early.count, 1);
+  EXPECT_EQ(early.value, "early");
+  EXPECT_EQ(early.thread, std::this_thread::get_id());
 }
 
 // The answer carries the page's objects (its reply, its script context), which may be released
 // on the main thread only, whichever thread answered and whoever kept the reply longest.
 TEST_F(BridgeTest, ReleasesEachAnswerOnTheMainThread) {
   for (const char* name :
-       {"test.echo", "test.slow", "test.later", "test.dropped", "test.lingers"}) {
+       {"test.echo", "test.slow", "test.later", "test.early", "test.dropped", "test.lingers"}) {
     SCOPED_TRACE(name);
     std::mutex mutex;
     std::optional<std::thread::id> releasedOn;
