@@ -17,15 +17,12 @@ function run(label, cmd, args, env = {}) {
   const started = Date.now();
   return new Promise((done) => {
     const child = spawn(cmd, args, { stdio: 'inherit', env: { ...process.env, ...env } });
-    const finish = (ok) => {
-      console.log(`=== ${label}: ${ok ? 'ok' : 'FAILED'} (${seconds(started)} s)`);
-      done(ok);
-    };
-    child.on('error', (error) => {
-      console.log(error.message);
-      finish(false);
+    // A command that cannot start reports the error, then closes too.
+    child.on('error', (error) => console.log(error.message));
+    child.on('close', (code) => {
+      console.log(`=== ${label}: ${code === 0 ? 'ok' : 'FAILED'} (${seconds(started)} s)`);
+      done(code === 0);
     });
-    child.on('close', (code) => finish(code === 0));
   });
 }
 

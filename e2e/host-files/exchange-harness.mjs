@@ -16,9 +16,7 @@ import { dropGoFile, geometry, grabScreen, waitFor, x } from '../host/harness.mj
  */
 export async function screenshot(run, name) {
   await run.cmd('frames');
-  const picture = () => {
-    return grabScreen(geometry(run.id));
-  };
+  const picture = () => grabScreen(geometry(run.id));
   let last = picture();
   await waitFor(
     'the screen to settle',
